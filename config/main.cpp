@@ -1,0 +1,2 @@
+// Placeholder until Tavset is built.
+int main() { return 0; }

@@ -1,0 +1,24 @@
+// The memory budget of the Message index: exceeding it is the system's
+// allocation failure (default 64 MiB; TAVRIN_INDEX_BUDGET overrides).
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+namespace platform {
+
+void* budget_malloc(size_t n);
+void* budget_calloc(size_t count, size_t size);
+// Like realloc: nullptr on failure and the old block still valid.
+void* budget_realloc(void* p, size_t n);
+void budget_free(void* p);
+char* budget_strdup(const char* s);
+
+uint64_t budget_limit();
+void set_budget_limit(uint64_t bytes);
+uint64_t budget_in_use();
+uint64_t budget_peak();
+void reset_budget_peak();
+// Reads TAVRIN_INDEX_BUDGET (or sets the default).
+void init_budget_from_env();
+
+}  // namespace platform

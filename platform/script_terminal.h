@@ -1,0 +1,61 @@
+// The script driver: no terminal, keys from a queue, the screen readable
+// cell by cell. When the queue runs dry it fails the run with a screen dump.
+#pragma once
+#include <deque>
+#include <functional>
+#include <initializer_list>
+#include <stdexcept>
+#include <string>
+
+#include "platform/terminal.h"
+
+namespace platform {
+
+// Thrown when a scripted run asks for a key that was not queued.
+struct ScriptExhausted : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+// Thrown by terminate(): the scripted program ended with this status.
+struct ScriptTerminated {
+    int status;
+};
+
+class ScriptTerminal : public Terminal {
+public:
+    explicit ScriptTerminal(DisplayInfo d = {});
+
+    void queue_key(uint16_t key);
+    void queue_keys(std::initializer_list<uint16_t> keys);
+    // Each character typed as its BIOS key.
+    void queue_text(const std::string& text);
+    size_t pending() const { return keys_.size(); }
+    void clear_keys() { keys_.clear(); }
+
+    int bells() const { return bells_; }
+    int hand_backs() const { return hand_backs_; }
+    int keys_read() const { return keys_read_; }
+    const std::string& pause_lines() const { return pause_lines_; }
+    // Called before every key is handed out (tests measure the screen there).
+    void set_before_key(std::function<void()> f) { before_key_ = std::move(f); }
+
+    DisplayInfo display() const override { return display_; }
+    void present(const Screen&) override {}
+    uint16_t read_key() override;
+    bool key_waiting() override { return !keys_.empty(); }
+    void bell() override { ++bells_; }
+    void hand_back() override { ++hand_backs_; }
+    void take_again() override {}
+    uint16_t pause_with_line(const char* text) override;
+    [[noreturn]] void terminate(int status) override;
+
+private:
+    DisplayInfo display_;
+    std::deque<uint16_t> keys_;
+    int bells_ = 0;
+    int hand_backs_ = 0;
+    int keys_read_ = 0;
+    std::string pause_lines_;
+    std::function<void()> before_key_;
+};
+
+}  // namespace platform

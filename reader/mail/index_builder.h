@@ -1,0 +1,21 @@
+// Building, freeing and reloading the Message index; the String pool.
+#pragma once
+#include <string>
+
+#include "platform/dos.h"
+#include "reader/mail/message_index.h"
+
+namespace tavrin {
+
+bool open_mail_file(const char* name);
+bool build_message_index(dos::File& f, MessageIndex& index);
+void free_message_index(MessageIndex& index);
+AreaRecord* add_area(MessageIndex& index, const char* name);
+bool add_message(AreaRecord& area);
+void drop_message_lists(MessageIndex& index);
+MessageRecord* load_area_messages(MessageIndex& index, AreaRecord& area);
+void scan_new_messages(AreaRecord* only_area);
+const char* pool_string(const char* text);
+void free_string_pool();
+
+}  // namespace tavrin

@@ -1,0 +1,45 @@
+// State of the mail subsystem: the Message index and what lives beside it.
+#pragma once
+#include <cstdint>
+
+#include "platform/dos.h"
+#include "reader/mail/message_index.h"
+#include "reader/shell/selection_list.h"
+
+namespace tavrin {
+
+struct PoolNode {
+    PoolNode* next;
+    char* text;
+};
+
+struct StringPool {
+    PoolNode* buckets[91] = {};
+};
+
+struct MailState {
+    MessageIndex index;
+    dos::FilePtr mail_file;             // stays open while the index is in use
+    int16_t low_memory = 0;
+    MessageRecord scratch;
+    char current_area_name[101] = {};
+    char user_name[101] = {};
+    char line_buffer[200] = {};         // the Line buffer the header readers look at
+    StringPool pool;
+
+    // Opening mail files.
+    char last_mail_file[14] = {};
+    SelectionList mail_files_list;
+    char (*mail_names)[14] = nullptr;
+    int32_t mail_name_count = 0;
+
+    // The area list.
+    SelectionList area_list;
+    int32_t current_area_index = -1;
+    char area_title[64] = {};
+
+    // Unpacking.
+    char unpacked_name[16] = {};
+};
+
+}  // namespace tavrin

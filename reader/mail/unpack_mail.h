@@ -1,0 +1,8 @@
+// "Unpack mail": FASTMAIL packets into Mail files.
+#pragma once
+
+namespace tavrin {
+
+const char* unpack_mail();
+
+}  // namespace tavrin

@@ -1,0 +1,56 @@
+// State shared by the message list, the viewer and the message actions.
+#pragma once
+#include <cstdint>
+
+#include "platform/dos.h"
+#include "reader/mail/message_index.h"
+#include "reader/shell/command_bar.h"
+#include "reader/shell/selection_list.h"
+
+namespace tavrin {
+
+struct LineCacheEntry {
+    char* text = nullptr;
+    uint32_t offset = 0;   // 0: not found yet (entry 0 holds the start offset)
+};
+
+struct LineCache {
+    dos::File* source = nullptr;        // the Mail file or an own Reply file
+    dos::FilePtr own_file;              // set when the source is a side file
+    int64_t start_offset = 0;
+    uint32_t entry_count = 0;
+    LineCacheEntry* entries = nullptr;  // none when it could not be allocated
+};
+
+struct ReadingState {
+    AreaRecord* current_area = nullptr;
+    int32_t current_index = 0;
+    MessageRecord* current_message = nullptr;
+
+    SelectionList message_list;
+    CommandBar list_bar;
+    bool list_bar_ready = false;
+    CommandItem list_items[13] = {
+        {"View", 'V'}, {"Next", 'N'},   {"Thread", 'T'}, {"Mark", 'M'},   {"Quote", 'Q'},
+        {"Reply", 'R'}, {"Add", 'A'},   {"Edit", 'E'},   {"Save", 'S'},   {"Kill", 'K'},
+        {"Ignore", 'I'}, {"eXit", 'X'}, {nullptr, 0},
+    };
+    char list_title[80] = {};
+
+    SelectionList viewer;
+    CommandBar viewer_bar;
+    bool viewer_bar_ready = false;
+    CommandItem viewer_items[12] = {
+        {"Next", 'N'},  {"Thread", 'T'}, {"Mark", 'M'},   {"Quote", 'Q'},   {"Reply", 'R'}, {"Edit", 'E'},
+        {"Save", 'S'},  {"Kill", 'K'},   {"Ignore", 'I'}, {"Unreply", 'U'}, {"eXit", 'X'},  {nullptr, 0},
+    };
+    char status_line[256] = {};
+    char viewer_line[128] = {};
+    LineCache cache;
+    bool viewer_open = false;
+
+    char mailbox_name[51] = {};
+    dos::FilePtr mailbox;
+};
+
+}  // namespace tavrin

@@ -1,0 +1,21 @@
+// The message viewer.
+#pragma once
+#include <cstdint>
+
+#include "platform/dos.h"
+#include "reader/mail/message_index.h"
+
+namespace tavrin {
+
+void open_viewer(int32_t message_index);
+void show_message(int32_t index);
+const char* read_viewer_line(int32_t line, uint8_t& attr);
+int32_t next_unread();
+int32_t next_in_thread(const MessageRecord& message);
+const char* thread_subject(const char* subject);
+bool same_thread(const MessageRecord& candidate, const char* reference_subject);
+// Line cache of the shown message.
+void start_line_cache(dos::File* source, dos::FilePtr owned, int64_t start_offset, uint32_t line_count);
+void release_line_cache();
+
+}  // namespace tavrin

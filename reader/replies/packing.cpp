@@ -1,0 +1,5 @@
+#include "reader/replies/packing.h"
+// Placeholder until packing is built.
+namespace tavrin {
+void pack_replies() {}
+}  // namespace tavrin

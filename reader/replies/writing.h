@@ -1,0 +1,22 @@
+// Writing replies and new messages, quoting, and the reply header form.
+#pragma once
+#include <cstdint>
+
+#include "platform/dos.h"
+#include "reader/mail/message_index.h"
+
+namespace tavrin {
+
+void reply_to_message(AreaRecord& area, MessageRecord& message);
+int add_new_message(AreaRecord& area);
+int edit_text(MessageRecord& message, bool viewer_open);
+int collect_quote(MessageRecord& message);
+void quote_message(const MessageRecord& message, const char* writer, dos::File& out);
+void append_collected_quotes(dos::File& out);
+void discard_collected_quotes();
+int reply_header_form(char kind, char* addressee, char* subject, char* privacy);
+void write_reply_header(dos::File& f, const char* area, const char* addressee, const char* subject, char privacy);
+void run_editor(const char* file_name);
+void refresh_own_message(dos::File& f, MessageRecord& record, int number);
+
+}  // namespace tavrin

@@ -1,0 +1,13 @@
+// The host list of boards and changing into a board's directory.
+#pragma once
+#include <cstdint>
+
+namespace tavrin {
+
+bool load_host_list();
+bool choose_board();
+bool enter_board(const char* subdirectory);
+const char* board_name(int16_t net, int16_t node);
+void free_host_list();
+
+}  // namespace tavrin

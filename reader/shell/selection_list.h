@@ -1,0 +1,36 @@
+// The Selection list: a scrolling pick list that asks its owner for the
+// text of each row it draws, and redraws as little as it can.
+#pragma once
+#include <cstdint>
+#include <functional>
+
+#include "platform/window_kit.h"
+
+namespace tavrin {
+
+// Returns the text of item i and stores its attribute.
+using RowFormatter = std::function<const char*(int32_t item, uint8_t& attr)>;
+
+struct SelectionList {
+    char heading[133] = {};
+    kit::WindowHandle window = nullptr;
+    int32_t count = 0;            // wider than 16 bits: long lists and messages
+    int16_t view_only = 0;
+    RowFormatter formatter;
+    int16_t drawn = 0;
+    int32_t selected = 0;
+    int32_t selected_row = 1;
+    int32_t page_height = 0;      // V: inner rows, heading included
+};
+
+void reset_list(SelectionList& list);
+void list_key(SelectionList& list, uint16_t key);
+uint8_t run_list(SelectionList& list);      // returns 0x0D or 0x1B
+void select_item(SelectionList& list, int32_t n);
+void redraw_item(SelectionList& list, int32_t n);
+void redraw_heading(SelectionList& list);
+void item_inserted(SelectionList& list, int32_t n);
+void item_removed(SelectionList& list, int32_t n);
+void set_heading(SelectionList& list, const char* text);
+
+}  // namespace tavrin
