@@ -131,5 +131,7 @@ int run_program(const std::vector<std::string>& argv);
 std::string command_interpreter();
 // Whether a program of that name can be found as named or along the PATH.
 bool program_on_path(const std::string& name);
+// The directory holding the running program's executable (POSIX form), or "".
+std::string executable_directory();
 
 }  // namespace dos

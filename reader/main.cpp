@@ -1,0 +1,18 @@
+// Tavrin: the offline mail reader.
+#include <cstdio>
+
+#include "platform/tty_session.h"
+#include "reader/shell/main_menu.h"
+#include "reader/shell/reader.h"
+
+int main(int argc, char** argv) {
+    int status;
+    {
+        platform::TtySession session;
+        if (!session.ok()) return 1;
+        status = tavrin::reader_main(argc, argv);
+    }
+    // The farewell goes to standard output once the terminal is given back.
+    if (const char* farewell = tavrin::reader().shell.farewell) std::fputs(farewell, stdout);
+    return status;
+}

@@ -1,0 +1,129 @@
+#include "reader/shell/main_menu.h"
+
+#include <cstdint>
+
+#include "platform/dos.h"
+#include "platform/window_kit.h"
+#include "reader/mail/area_list.h"
+#include "reader/mail/index_builder.h"
+#include "reader/mail/mail_files.h"
+#include "reader/mail/unpack_mail.h"
+#include "reader/reading/message_list.h"
+#include "reader/replies/packing.h"
+#include "reader/shell/command_bar.h"
+#include "reader/shell/host_list.h"
+#include "reader/shell/message_box.h"
+#include "reader/shell/program_run.h"
+#include "reader/shell/reader.h"
+#include "reader/shell/selection_list.h"
+
+namespace tavrin {
+
+namespace {
+
+void hide_area_list(ShellState& sh) {
+    if (!sh.current_area_list) return;
+    kit::activate_window(sh.current_area_list->window);
+    kit::hide_window(sh.current_area_list->window);
+    sh.current_area_list = nullptr;
+}
+
+// Shows the areas of the Mail file just opened, or, when the open emptied
+// the index (a bad header), takes away a list whose areas are gone.
+void after_open(ShellState& sh, bool opened) {
+    if (opened)
+        sh.current_area_list = show_area_list();
+    else if (reader().mail.index.area_count < 0)
+        hide_area_list(sh);
+}
+
+bool exit_sequence() {
+    ShellState& sh = reader().shell;
+    if (!ask_confirm("Exit Tavrin")) return false;
+    dos::change_directory(sh.start_directory);
+    kit::fill_screen(0, 0, kit::screen_rows() - 1, kit::screen_cols() - 1, ' ', sh.start_attr);
+    kit::cursor_to(0, 0);
+    kit::set_cursor_shape(sh.start_cursor);
+    if (sh.start_cursor_visible) kit::show_cursor();
+    sh.farewell = "Thanks for using Tavrin!\n";
+    return true;
+}
+
+}  // namespace
+
+void reset_side_file_presence() { reader().shell.side_files = SideFiles::Undecided; }
+void set_side_file_presence_no() { reader().shell.side_files = SideFiles::No; }
+
+bool pack_replies_enabled() {
+    ShellState& sh = reader().shell;
+    const MessageIndex& index = reader().mail.index;
+    int16_t total = static_cast<int16_t>(index.replies_total + index.new_total);
+    if (total > 0) return true;
+    if (sh.side_files == SideFiles::Undecided) {
+        bool yes = dos::any_match("*._??") || dos::any_match("*.@??");
+        sh.side_files = yes ? SideFiles::Yes : SideFiles::No;
+    }
+    return sh.side_files == SideFiles::Yes;
+}
+
+void refresh_main_menu() {
+    ShellState& sh = reader().shell;
+    set_command_item(sh.main_items[kItemUnpack], dos::any_match("fastmail.*"));
+    set_command_item(sh.main_items[kItemOpen], dos::any_match("*.qv?"));
+    sh.side_files = SideFiles::Undecided;
+    set_command_item(sh.main_items[kItemPack], pack_replies_enabled());
+}
+
+int run_main_menu() {
+    ShellState& sh = reader().shell;
+    for (;;) {
+        uint16_t choice = run_command_bar(sh.main_menu, sh.current_area_list);
+        switch (choice) {
+            case '\r':
+                if (sh.current_area_list) {
+                    SelectionList& list = *sh.current_area_list;
+                    open_message_list(list.selected);
+                    redraw_item(list, list.selected);
+                }
+                break;
+            case 'B':
+                if (!choose_board()) continue;
+                hide_area_list(sh);
+                refresh_main_menu();
+                break;
+            case 'U': {
+                const char* name = unpack_mail();
+                if (!name) continue;
+                set_command_item(sh.main_items[kItemUnpack], false);
+                after_open(sh, open_mail_file(name));
+                reset_side_file_presence();
+                break;
+            }
+            case 'O': {
+                const char* name = choose_mail_file();
+                after_open(sh, open_mail_file(name));
+                reset_side_file_presence();
+                break;
+            }
+            case 'P':
+                pack_replies();
+                if (sh.current_area_list) {
+                    sh.current_area_list->drawn = 0;
+                    list_key(*sh.current_area_list, 0);
+                }
+                break;
+            case 'D':
+                run_shell();
+                reset_side_file_presence();
+                break;
+            case 'X':
+                if (exit_sequence()) return 0;
+                break;
+            default:
+                break;
+        }
+        set_command_item(sh.main_items[kItemPack], pack_replies_enabled());
+    }
+}
+
+}  // namespace tavrin

@@ -1,0 +1,24 @@
+// The reader's entry, start-up and main menu.
+#pragma once
+#include <string>
+
+namespace tavrin {
+
+// Runs start-up and the main loop; returns the exit status once the user
+// has left (the farewell line is in reader().shell.farewell).
+int reader_main(int argc, char** argv);
+
+void start_up(int argc, char** argv);
+// Returns the exit status when the user leaves.
+int run_main_menu();
+
+void refresh_main_menu();
+void reset_side_file_presence();
+void set_side_file_presence_no();
+bool pack_replies_enabled();
+
+// The help file's search: current directory, PATH, the executable's own
+// directory and the installed data directory. Empty when not found.
+std::string find_help_file();
+
+}  // namespace tavrin

@@ -1,0 +1,112 @@
+#include "reader/shell/message_box.h"
+
+#include <cstring>
+#include <string>
+
+#include "platform/keys.h"
+#include "platform/window_kit.h"
+#include "reader/shell/configuration.h"
+
+namespace tavrin {
+
+namespace {
+
+constexpr kit::Attr kErrorBorder = 0x4F;
+constexpr kit::Attr kErrorText = 0x4E;
+
+kit::Attr bottom_row_attr() { return colour(common::Background, common::HighlightedText); }
+
+void blank_bottom_row() {
+    int r = kit::screen_rows() - 1;
+    kit::put_repeat(r, 0, ' ', kit::screen_cols(), colour(common::Background, common::NormalText));
+}
+
+// The Confirm box's keys: Y yes, N no, Esc no without echo, Enter the default yes.
+// Returns 'Y', 'N' or 0 for Esc.
+char read_answer() {
+    for (;;) {
+        uint16_t key = kit::read_key();
+        uint8_t ch = keys::char_of(key);
+        if (ch == 'Y' || ch == 'y' || ch == '\r') return 'Y';
+        if (ch == 'N' || ch == 'n') return 'N';
+        if (ch == 0x1B) return 0;
+    }
+}
+
+}  // namespace
+
+void show_error(const char* text) {
+    int len = static_cast<int>(std::strlen(text));
+    int cur_r = kit::cursor_row();
+    int cur_c = kit::cursor_col();
+    int top = cur_r > 20 ? cur_r - 4 : cur_r + 2;
+    int left = cur_c;
+    if (left + len + 3 > kit::screen_cols() - 1) left = kit::screen_cols() - 1 - (len + 3);
+
+    kit::WindowHandle w = nullptr;
+    if (left >= 0) w = kit::open_window(top, left, top + 2, left + len + 3, kit::Single, kErrorBorder, kErrorText);
+    if (!w) {
+        // No room for the box: the bottom row carries the message instead.
+        kit::put_text(kit::screen_rows() - 1, 0, text, bottom_row_attr());
+        kit::bell();
+        kit::read_key();
+        blank_bottom_row();
+        return;
+    }
+    kit::set_title(w, "[ Error ]", kit::TitlePos::Centre, kErrorBorder);
+    kit::write_text(w, 0, 0, " ", kErrorText);
+    kit::write_text(w, 0, 1, text, kErrorText);
+    kit::bell();
+    // Keys typed before the error must not close it unseen.
+    kit::flush_keys();
+    kit::read_key();
+    kit::close_window(w);
+    kit::cursor_to(cur_r, cur_c);
+}
+
+bool ask_confirm(const char* question) {
+    int len = static_cast<int>(std::strlen(question));
+    int w = len + 14;
+    int rows = kit::screen_rows();
+    int cols = kit::screen_cols();
+    int top = (rows - 1) / 2 - 1;
+    int left = (cols - 1 - w) / 2;
+    std::string prompt = std::string("  ") + question + " (Y/N)? ";
+
+    kit::WindowHandle box = nullptr;
+    if (left >= 0)
+        box = kit::open_window(top, left, top + 2, left + w, kit::Double, colour(common::ConfirmBox, common::Border),
+                               colour(common::ConfirmBox, common::NormalText));
+    if (!box) {
+        std::string line = std::string(" ") + question + " (Y/N)? ";
+        int r = rows - 1;
+        kit::put_text(r, 0, line.c_str(), bottom_row_attr());
+        int col = static_cast<int>(line.size());
+        kit::cursor_to(r, col);
+        kit::show_cursor();
+        char answer = read_answer();
+        if (answer) kit::put_char(r, col, static_cast<uint8_t>(answer), bottom_row_attr());
+        blank_bottom_row();
+        kit::hide_cursor();
+        return answer == 'Y';
+    }
+    kit::set_title(box, " Confirm ", kit::TitlePos::Centre, colour(common::ConfirmBox, common::Title));
+    kit::set_shadow(box, 0x07);
+    kit::write_text(box, 0, 0, prompt.c_str(), colour(common::ConfirmBox, common::NormalText));
+    int col = static_cast<int>(prompt.size());
+    kit::cursor_to_window(box, 0, col);
+    kit::show_cursor();
+    char answer = read_answer();
+    if (answer) kit::write_char(box, 0, col, static_cast<uint8_t>(answer), colour(common::ConfirmBox, common::NormalText));
+    kit::close_window(box);
+    kit::hide_cursor();
+    return answer == 'Y';
+}
+
+dos::FilePtr open_or_report(const std::string& name, const char* mode) {
+    dos::FilePtr f = dos::open_file(name, mode);
+    if (!f) show_error("Cannot open " + name);
+    return f;
+}
+
+}  // namespace tavrin

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Installs with apt-get whatever the build and the tests need and is missing.
+set -euo pipefail
+need=()
+have() { command -v "$1" >/dev/null 2>&1; }
+have g++ || need+=(g++)
+have cmake || need+=(cmake)
+have ninja || need+=(ninja-build)
+have tmux || need+=(tmux)
+have zip || need+=(zip)
+have unzip || need+=(unzip)
+[ -e /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
+if [ ${#need[@]} -gt 0 ]; then
+  sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo=sudo
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${need[@]}" >/dev/null
+fi
