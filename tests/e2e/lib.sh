@@ -1,0 +1,60 @@
+# Helpers for the end-to-end tests: the real binaries in a detached tmux
+# session of 80x25. Source it; $BUILD is the build directory.
+set -euo pipefail
+BUILD=${1:?build directory}
+BUILD=$(cd "$BUILD" && pwd)
+SESSION=tavrin-e2e-$$-$RANDOM
+WORK=$(mktemp -d /tmp/tavrin-e2e-XXXXXX)
+export TMUX_TMPDIR=$WORK
+export HOME=$WORK/home
+mkdir -p "$HOME"
+
+cleanup() {
+  tmux kill-server >/dev/null 2>&1 || true
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  echo "---- screen ----" >&2
+  tmux capture-pane -p -t "$SESSION" >&2 2>/dev/null || true
+  exit 1
+}
+
+# start_tmux DIR COMMAND...: runs COMMAND in DIR; when it ends the pane
+# shows "[exit N]" under whatever it wrote to standard output.
+start_tmux() {
+  local dir=$1; shift
+  local cmd
+  printf -v cmd '%q ' "$@"
+  tmux -f /dev/null new-session -d -s "$SESSION" -x 80 -y 25 \
+    "cd $(printf %q "$dir") && TERM=xterm-256color $cmd; echo \"[exit \$?]\"; sleep 60"
+  tmux set-option -t "$SESSION" status off >/dev/null
+}
+
+keys() { tmux send-keys -t "$SESSION" "$@"; sleep 0.15; }
+
+screen_text() { tmux capture-pane -p -t "$SESSION"; }
+screen_colours() { tmux capture-pane -p -e -t "$SESSION"; }
+
+# wait_for TEXT [SECONDS]: waits until the screen shows TEXT.
+wait_for() {
+  local text=$1 secs=${2:-10} i
+  for ((i = 0; i < secs * 10; i++)); do
+    if screen_text | grep -qF -- "$text"; then return 0; fi
+    sleep 0.1
+  done
+  fail "screen never showed: $text"
+}
+
+# wait_exit [SECONDS]: waits for the program to end; prints its exit status.
+wait_exit() {
+  local secs=${1:-10} i line
+  for ((i = 0; i < secs * 10; i++)); do
+    line=$(screen_text | grep -o '\[exit [0-9]*\]' | tail -1 || true)
+    if [ -n "$line" ]; then echo "$line" | tr -dc 0-9; return 0; fi
+    sleep 0.1
+  done
+  fail "program did not end"
+}

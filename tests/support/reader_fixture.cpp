@@ -1,0 +1,22 @@
+#include "tests/support/reader_fixture.h"
+
+#include "platform/memory_budget.h"
+#include "reader/mail/dates.h"
+#include "reader/shell/configuration.h"
+#include "reader/shell/reader.h"
+
+namespace testing_support {
+
+ReaderTest::ReaderTest() {
+    tavrin::reset_reader();
+    tavrin::restore_shipped_configuration();
+    tavrin::forget_country_info();
+    platform::set_budget_limit(64ull << 20);
+}
+
+ReaderTest::~ReaderTest() {
+    tavrin::reset_reader();
+    tavrin::restore_shipped_configuration();
+}
+
+}  // namespace testing_support
