@@ -124,12 +124,16 @@ const char* get_env(const char* name);
 
 // Runs a program with an argument vector (entry 0 the program), searching
 // the PATH, never through a shell; the terminal is handed back around it.
-// Returns the exit status, or -1 when it could not be started.
-int run_program(const std::vector<std::string>& argv);
+// When `pause_line` is given it is shown after the program ends and one key
+// is awaited, while the program's output is still on the user's terminal.
+// Returns the exit status (128 + the signal for a killed program), or -1
+// when it could not be started.
+int run_program(const std::vector<std::string>& argv, const char* pause_line = nullptr);
 // The command interpreter: COMSPEC, else "command.com" when it is on the
 // PATH, else $SHELL, else /bin/sh.
 std::string command_interpreter();
-// Whether a program of that name can be found as named or along the PATH.
+// Whether a program of that name can be found as named (a name with a
+// directory part) or along the PATH (a bare name), as a run would find it.
 bool program_on_path(const std::string& name);
 // The directory holding the running program's executable (POSIX form), or "".
 std::string executable_directory();

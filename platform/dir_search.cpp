@@ -1,0 +1,52 @@
+// Find first / find next over the normal files of a directory.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <string>
+
+#include "platform/dos.h"
+
+namespace dos {
+
+bool DirSearch::first(const std::string& dos_pattern) {
+    entries_.clear();
+    pos_ = 0;
+    name_.clear();
+    size_ = 0;
+
+    std::string posix = to_posix(dos_pattern);
+    size_t slash = posix.rfind('/');
+    std::string dir = slash == std::string::npos ? "." : posix.substr(0, slash + 1);
+    std::string pattern = slash == std::string::npos ? posix : posix.substr(slash + 1);
+    if (pattern.empty() || has_bad_name_chars(dir)) return false;
+
+    DIR* d = opendir(resolve(dir).c_str());
+    if (!d) return false;
+    int dfd = dirfd(d);
+    // Taken whole at the first call, so files deleted during the walk do no harm.
+    while (struct dirent* e = readdir(d)) {
+        std::string name = e->d_name;
+        if (name[0] == '.' || !is_8_3_name(name) || !wildcard_match(pattern, name)) continue;
+        struct stat st;
+        if (fstatat(dfd, e->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
+        entries_.emplace_back(std::move(name), int64_t(st.st_size));
+    }
+    closedir(d);
+    return next();
+}
+
+bool DirSearch::next() {
+    if (pos_ >= entries_.size()) return false;
+    name_ = entries_[pos_].first;
+    size_ = entries_[pos_].second;
+    ++pos_;
+    return true;
+}
+
+bool any_match(const std::string& dos_pattern) {
+    DirSearch search;
+    return search.first(dos_pattern);
+}
+
+}  // namespace dos

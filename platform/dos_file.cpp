@@ -1,0 +1,154 @@
+// DOS files in text and untranslated modes over stdio streams.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/dos.h"
+#include "platform/dos_name.h"
+
+namespace dos {
+
+File::~File() {
+    if (f_) std::fclose(f_);
+}
+
+int File::getc() {
+    int c = getc_unlocked(f_);
+    if (!text_ || c != '\r') return c;
+    int next = getc_unlocked(f_);
+    if (next == '\n') return '\n';
+    if (next != EOF) {
+        ungetc(next, f_);
+    } else if (!std::ferror(f_)) {
+        // The look-ahead must not report the end before the CR itself was taken.
+        std::clearerr(f_);
+    }
+    return c;
+}
+
+char* File::gets(char* buf, int size) {
+    if (!text_) return std::fgets(buf, size, f_);
+    if (size <= 0) return nullptr;
+    int n = 0;
+    while (n < size - 1) {
+        int c = getc();
+        if (c == EOF) break;
+        buf[n++] = char(c);
+        if (c == '\n') break;
+    }
+    buf[n] = 0;
+    if (n == 0 && size > 1) return nullptr;
+    return buf;
+}
+
+size_t File::read(void* buf, size_t n) {
+    if (!text_) return std::fread(buf, 1, n, f_);
+    unsigned char* out = static_cast<unsigned char*>(buf);
+    size_t got = 0;
+    while (got < n) {
+        int c = getc();
+        if (c == EOF) break;
+        out[got++] = static_cast<unsigned char>(c);
+    }
+    return got;
+}
+
+bool File::putc(int ch) {
+    if (text_ && ch == '\n' && putc_unlocked('\r', f_) == EOF) return false;
+    return putc_unlocked(ch, f_) != EOF;
+}
+
+size_t File::write(const void* buf, size_t n) {
+    if (!text_) return std::fwrite(buf, 1, n, f_);
+    const char* p = static_cast<const char*>(buf);
+    size_t done = 0;
+    while (done < n) {
+        const void* lf = std::memchr(p + done, '\n', n - done);
+        size_t run = lf ? size_t(static_cast<const char*>(lf) - (p + done)) : n - done;
+        if (std::fwrite(p + done, 1, run, f_) != run) return done;
+        done += run;
+        if (!lf) break;
+        if (std::fwrite("\r\n", 1, 2, f_) != 2) return done;
+        ++done;
+    }
+    return done;
+}
+
+bool File::puts(const char* text) {
+    size_t n = std::strlen(text);
+    return write(text, n) == n;
+}
+
+int File::printf(const char* fmt, ...) {
+    va_list ap;
+    va_start(ap, fmt);
+    int n = vprintf(fmt, ap);
+    va_end(ap);
+    return n;
+}
+
+int File::vprintf(const char* fmt, va_list ap) {
+    if (!text_) return std::vfprintf(f_, fmt, ap);
+    char small[512];
+    va_list again;
+    va_copy(again, ap);
+    int n = std::vsnprintf(small, sizeof small, fmt, ap);
+    if (n < 0) {
+        va_end(again);
+        return -1;
+    }
+    std::string big;
+    const char* text = small;
+    if (size_t(n) >= sizeof small) {
+        big.resize(size_t(n) + 1);
+        std::vsnprintf(big.data(), big.size(), fmt, again);
+        text = big.data();
+    }
+    va_end(again);
+    return write(text, size_t(n)) == size_t(n) ? n : -1;
+}
+
+bool File::seek(int64_t offset, int whence) { return fseeko(f_, off_t(offset), whence) == 0; }
+
+int64_t File::tell() { return int64_t(ftello(f_)); }
+
+bool File::eof() { return std::feof(f_) != 0; }
+
+bool File::error() { return std::ferror(f_) != 0; }
+
+bool File::flush() { return std::fflush(f_) == 0; }
+
+bool File::sync() { return flush() && fsync(fileno(f_)) == 0; }
+
+FilePtr open_file(const std::string& dos_path, const char* mode) {
+    if (!mode || (mode[0] != 'r' && mode[0] != 'w' && mode[0] != 'a')) return nullptr;
+    bool text = true;
+    // stdio needs no 't' or 'b' here; 'e' keeps the file from external programs.
+    std::string posix_mode(1, mode[0]);
+    for (const char* m = mode + 1; *m; ++m) {
+        switch (*m) {
+        case 't': text = true; break;
+        case 'b': text = false; break;
+        case '+': posix_mode += '+'; break;
+        default: return nullptr;
+        }
+    }
+    posix_mode += 'e';
+
+    std::string path;
+    if (!usable_name(dos_path, path)) return nullptr;
+    std::FILE* f = std::fopen(path.c_str(), posix_mode.c_str());
+    if (!f) return nullptr;
+    struct stat st;
+    // DOS cannot open a directory as a file; Linux can, for reading.
+    if (fstat(fileno(f), &st) != 0 || S_ISDIR(st.st_mode)) {
+        std::fclose(f);
+        return nullptr;
+    }
+    return FilePtr(new File(f, text, dos_path));
+}
+
+}  // namespace dos

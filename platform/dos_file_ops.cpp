@@ -1,0 +1,58 @@
+// Whole-file operations by name: test, size, delete, rename.
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "platform/dos.h"
+#include "platform/dos_name.h"
+
+namespace dos {
+
+namespace {
+
+bool stat_of(const std::string& dos_path, struct stat& st) {
+    std::string p;
+    return usable_name(dos_path, p) && stat(p.c_str(), &st) == 0;
+}
+
+}  // namespace
+
+bool exists(const std::string& dos_path) {
+    struct stat st;
+    return stat_of(dos_path, st);
+}
+
+bool is_directory(const std::string& dos_path) {
+    struct stat st;
+    return stat_of(dos_path, st) && S_ISDIR(st.st_mode);
+}
+
+int64_t file_size(const std::string& dos_path) {
+    struct stat st;
+    if (!stat_of(dos_path, st) || !S_ISREG(st.st_mode)) return -1;
+    return int64_t(st.st_size);
+}
+
+bool remove_file(const std::string& dos_path) {
+    std::string p;
+    return usable_name(dos_path, p) && unlink(p.c_str()) == 0;
+}
+
+bool rename_file(const std::string& from, const std::string& to) {
+    std::string source, target;
+    if (!usable_name(from, source) || !usable_name(to, target)) return false;
+    struct stat st;
+    if (lstat(source.c_str(), &st) != 0) return false;
+    // resolve() found the target under any letter case: DOS refuses to replace it.
+    if (lstat(target.c_str(), &st) == 0) return false;
+    // The kernel refuses too, so a file appearing meanwhile is not lost either.
+    if (renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    return rename(source.c_str(), target.c_str()) == 0;
+}
+
+}  // namespace dos

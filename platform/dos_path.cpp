@@ -1,0 +1,99 @@
+// DOS-shaped paths on the single drive C, and their case-blind resolution
+// to the names stored on disk.
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/ascii_case.h"
+#include "platform/dos.h"
+
+namespace dos {
+
+namespace {
+
+bool is_drive_prefix(const std::string& p) {
+    char c = ascii_lower(p.size() >= 2 ? p[0] : 0);
+    return c >= 'a' && c <= 'z' && p[1] == ':';
+}
+
+bool present(const std::string& posix_path) {
+    struct stat st;
+    return lstat(posix_path.c_str(), &st) == 0;
+}
+
+std::string join(const std::string& dir, const std::string& name) {
+    if (dir.empty()) return name;
+    if (dir.back() == '/') return dir + name;
+    return dir + "/" + name;
+}
+
+// The entry of `dir` that equals `name` but for letter case; the smallest in
+// byte order when several do, so the choice does not depend on readdir.
+bool find_ignoring_case(const std::string& dir, const std::string& name, std::string& found) {
+    DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+    if (!d) return false;
+    bool any = false;
+    while (struct dirent* e = readdir(d)) {
+        if (!same_ignoring_case(e->d_name, name)) continue;
+        if (!any || found.compare(e->d_name) > 0) found = e->d_name;
+        any = true;
+    }
+    closedir(d);
+    return any;
+}
+
+}  // namespace
+
+std::string to_posix(const std::string& dos_path) {
+    std::string p = is_drive_prefix(dos_path) ? dos_path.substr(2) : dos_path;
+    for (char& c : p) {
+        if (c == '\\') c = '/';
+    }
+    // "c:" alone is the current directory of the drive.
+    if (p.empty() && !dos_path.empty()) p = ".";
+    return p;
+}
+
+std::string resolve(const std::string& posix_path) {
+    if (posix_path.empty() || present(posix_path)) return posix_path;
+
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= posix_path.size()) {
+        size_t slash = posix_path.find('/', start);
+        if (slash == std::string::npos) slash = posix_path.size();
+        if (slash > start) parts.push_back(posix_path.substr(start, slash - start));
+        start = slash + 1;
+    }
+
+    std::string path = posix_path[0] == '/' ? "/" : "";
+    bool matching = true;
+    for (const std::string& part : parts) {
+        std::string exact = join(path, part);
+        if (!matching || part == "." || part == ".." || present(exact)) {
+            path = exact;
+            continue;
+        }
+        std::string found;
+        if (find_ignoring_case(path, part, found)) {
+            path = join(path, found);
+        } else {
+            // Nothing further can exist; the rest keeps the spelling a create will use.
+            path = exact;
+            matching = false;
+        }
+    }
+    if (posix_path.back() == '/' && path.back() != '/') path += '/';
+    return path;
+}
+
+bool has_bad_name_chars(const std::string& dos_path) {
+    for (unsigned char c : dos_path) {
+        if (c < 0x20 || c == '<' || c == '>' || c == '|' || c == '"' || c == '*' || c == '?') return true;
+    }
+    return false;
+}
+
+}  // namespace dos

@@ -1,0 +1,120 @@
+// The Message index's memory budget: each block carries its size in front,
+// so that freeing and resizing keep the count exact without a table.
+#include "platform/memory_budget.h"
+
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+constexpr uint64_t default_limit = 64ull * 1024 * 1024;
+// Keeps the caller's block aligned as malloc's own.
+constexpr size_t header_size = alignof(std::max_align_t);
+static_assert(header_size >= sizeof(size_t));
+
+struct Budget {
+    uint64_t limit = default_limit;
+    uint64_t in_use = 0;
+    uint64_t peak = 0;
+    bool configured = false;
+};
+Budget budget;
+
+void configure_once() {
+    if (!budget.configured) init_budget_from_env();
+}
+
+bool fits(size_t more) {
+    configure_once();
+    return budget.in_use <= budget.limit && more <= budget.limit - budget.in_use;
+}
+
+void count(int64_t delta) {
+    budget.in_use += uint64_t(delta);
+    if (budget.in_use > budget.peak) budget.peak = budget.in_use;
+}
+
+size_t& size_of_block(void* raw) { return *static_cast<size_t*>(raw); }
+void* user_of(void* raw) { return static_cast<char*>(raw) + header_size; }
+void* raw_of(void* user) { return static_cast<char*>(user) - header_size; }
+
+}  // namespace
+
+void* budget_malloc(size_t n) {
+    if (!fits(n) || n > SIZE_MAX - header_size) return nullptr;
+    void* raw = std::malloc(n + header_size);
+    if (!raw) return nullptr;
+    size_of_block(raw) = n;
+    count(int64_t(n));
+    return user_of(raw);
+}
+
+void* budget_calloc(size_t count_of, size_t size) {
+    if (size && count_of > SIZE_MAX / size) return nullptr;
+    size_t n = count_of * size;
+    void* p = budget_malloc(n);
+    if (p) std::memset(p, 0, n);
+    return p;
+}
+
+void* budget_realloc(void* p, size_t n) {
+    if (!p) return budget_malloc(n);
+    void* raw = raw_of(p);
+    size_t old = size_of_block(raw);
+    if (n > old && !fits(n - old)) return nullptr;
+    if (n > SIZE_MAX - header_size) return nullptr;
+    void* moved = std::realloc(raw, n + header_size);
+    if (!moved) return nullptr;
+    size_of_block(moved) = n;
+    count(int64_t(n) - int64_t(old));
+    return user_of(moved);
+}
+
+void budget_free(void* p) {
+    if (!p) return;
+    void* raw = raw_of(p);
+    budget.in_use -= size_of_block(raw);
+    std::free(raw);
+}
+
+char* budget_strdup(const char* s) {
+    if (!s) return nullptr;
+    size_t n = std::strlen(s) + 1;
+    char* copy = static_cast<char*>(budget_malloc(n));
+    if (copy) std::memcpy(copy, s, n);
+    return copy;
+}
+
+uint64_t budget_limit() {
+    configure_once();
+    return budget.limit;
+}
+
+void set_budget_limit(uint64_t bytes) {
+    budget.limit = bytes;
+    budget.configured = true;
+}
+
+uint64_t budget_in_use() { return budget.in_use; }
+uint64_t budget_peak() { return budget.peak; }
+void reset_budget_peak() { budget.peak = budget.in_use; }
+
+void init_budget_from_env() {
+    uint64_t limit = default_limit;
+    // Only a plain decimal number of bytes counts; anything else keeps the default.
+    if (const char* text = std::getenv("TAVRIN_INDEX_BUDGET"); text && *text) {
+        uint64_t value = 0;
+        bool valid = true;
+        for (const char* c = text; *c && valid; ++c) {
+            if (*c < '0' || *c > '9' || value > (UINT64_MAX - 9) / 10) valid = false;
+            else value = value * 10 + uint64_t(*c - '0');
+        }
+        if (valid) limit = value;
+    }
+    set_budget_limit(limit);
+}
+
+}  // namespace platform
