@@ -1,6 +1,56 @@
 #include "reader/mail/area_list.h"
-// Placeholder until the area list is built.
+
+#include <cstdio>
+
+#include "reader/mail/dates.h"
+#include "reader/shell/configuration.h"
+#include "reader/shell/host_list.h"
+#include "reader/shell/reader.h"
+#include "reader/shell/screen_windows.h"
+
 namespace tavrin {
-SelectionList* show_area_list() { return nullptr; }
-const char* format_area_row(int32_t, uint8_t&) { return ""; }
+
+namespace {
+
+constexpr const char* kAreaHeading = "  Area                                     Msgs  Unread  Replies  New";
+
+}  // namespace
+
+const char* format_area_row(int32_t area_index, uint8_t& attr) {
+    // Wide enough for four counts of ten digits each.
+    static char text[112];
+    const AreaRecord& a = reader().mail.index.areas[area_index];
+    std::snprintf(text, sizeof text, "  %-40.40s %4u  %4u     %4u   %4u", a.name ? a.name : "",
+                  static_cast<unsigned>(a.message_count), static_cast<unsigned>(a.unread_count),
+                  static_cast<unsigned>(a.replies_count), static_cast<unsigned>(a.list_length - a.message_count));
+    attr = colour(common::SelectWindows, common::NormalText);
+    return text;
+}
+
+SelectionList* show_area_list() {
+    ShellState& sh = reader().shell;
+    MailState& m = reader().mail;
+    if (!sh.area_list.handle) sh.area_list.handle = open_hidden_window(6, 1, 15, 73);
+    kit::WindowHandle w = sh.area_list.handle;
+    show_list_window(w, sh.area_list.first_use, true);
+
+    SelectionList& list = m.area_list;
+    reset_list(list);
+    set_heading(list, kAreaHeading);
+    list.window = w;
+    list.count = m.index.area_count > 0 ? m.index.area_count : 0;
+    list.view_only = 0;
+    list.formatter = format_area_row;
+    m.current_area_index = -1;
+
+    // The three texts live in three different buffers.
+    std::snprintf(m.area_title, sizeof m.area_title, " Mail from %.30s %s %s ",
+                  board_name(m.index.board_net, m.index.board_node), format_date(m.index.download_date),
+                  format_time(m.index.download_time));
+    kit::set_title(w, m.area_title, kit::TitlePos::Centre, colour(common::SelectWindows, common::Title));
+
+    list_key(list, 0);
+    return &list;
+}
+
 }  // namespace tavrin
