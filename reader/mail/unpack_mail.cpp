@@ -1,5 +1,96 @@
 #include "reader/mail/unpack_mail.h"
-// Placeholder until unpacking is built.
+
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+#include <string>
+#include <vector>
+
+#include "platform/dos.h"
+#include "reader/mail/mail_format.h"
+#include "reader/shell/configuration.h"
+#include "reader/shell/message_box.h"
+#include "reader/shell/program_run.h"
+#include "reader/shell/reader.h"
+
 namespace tavrin {
-const char* unpack_mail() { return nullptr; }
+
+namespace {
+
+constexpr const char kNameLetters[] = "m123456789";
+
+// The mail text the unarchiver left: the first "mail*.txt" that is not the
+// default mailbox.
+bool find_mail_text(std::string& name) {
+    dos::DirSearch search;
+    if (!search.first("mail*.txt")) return false;
+    if (strcasecmp(search.name().c_str(), "MAILBOX.TXT") == 0 && !search.next()) return false;
+    name = search.name();
+    return true;
+}
+
+// Unpacks one packet; returns false when the whole unpack must end.
+bool unpack_one(const std::string& packet, int64_t packet_size, char* result, size_t result_size) {
+    uint64_t needed = 3 * static_cast<uint64_t>(packet_size < 0 ? 0 : packet_size);
+    if (dos::free_space() < needed && !ask_confirm("Warning: running low on disk space. Proceed")) return false;
+
+    std::vector<std::string> argv{config().unarchive_program};
+    add_options(argv, config().unarchive_options);
+    argv.push_back(packet);
+    if (run_program(config().unarchive_program, argv, true, "") != 0) {
+        show_error("Unpack program failed");
+        return false;
+    }
+
+    std::string text_name;
+    if (!find_mail_text(text_name)) {
+        show_error("Cannot find MAILnnnn.TXT file");
+        return false;
+    }
+    dos::FilePtr f = open_or_report(text_name, "rt");
+    if (!f) return false;
+
+    // The header reader also sets the User name; an open index keeps its own.
+    MailState& mail = reader().mail;
+    char saved_user[sizeof mail.user_name];
+    std::memcpy(saved_user, mail.user_name, sizeof saved_user);
+    MessageIndex header;
+    bool good = read_packet_header(*f, header);
+    std::memcpy(mail.user_name, saved_user, sizeof saved_user);
+    f.reset();
+    if (!good) {
+        show_error("Bad header in mail file");
+        return false;
+    }
+    dos::remove_file(packet);
+
+    // The platform's rename never replaces a file, so an earlier Mail file
+    // of the same day is kept and the next letter is tried.
+    char name[16];
+    for (const char* letter = kNameLetters; *letter; ++letter) {
+        std::snprintf(name, sizeof name, "%.8s.qv%c", header.download_date_text, *letter);
+        if (dos::rename_file(text_name, name)) {
+            std::snprintf(result, result_size, "%s", name);
+            return true;
+        }
+    }
+    show_error("Couldn't rename mail file");
+    std::snprintf(result, result_size, "%s", text_name.c_str());
+    return true;
+}
+
+}  // namespace
+
+const char* unpack_mail() {
+    char* result = reader().mail.unpacked_name;
+    dos::DirSearch packets;
+    if (!packets.first("fastmail.*")) return nullptr;
+    bool produced = false;
+    do {
+        if (!unpack_one(packets.name(), packets.size(), result, sizeof reader().mail.unpacked_name)) return nullptr;
+        produced = true;
+    } while (packets.next());
+    return produced ? result : nullptr;
+}
+
 }  // namespace tavrin

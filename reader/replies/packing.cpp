@@ -1,5 +1,87 @@
 #include "reader/replies/packing.h"
-// Placeholder until packing is built.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/dos.h"
+#include "reader/mail/index_builder.h"
+#include "reader/replies/reply_files.h"
+#include "reader/shell/configuration.h"
+#include "reader/shell/main_menu.h"
+#include "reader/shell/message_box.h"
+#include "reader/shell/program_run.h"
+#include "reader/shell/reader.h"
+
 namespace tavrin {
-void pack_replies() {}
+
+namespace {
+
+void delete_matching(const char* pattern) {
+    dos::DirSearch search;
+    std::vector<std::string> names;
+    if (search.first(pattern)) {
+        do names.push_back(search.name());
+        while (search.next());
+    }
+    for (const auto& n : names) dos::remove_file(n);
+}
+
+}  // namespace
+
+void pack_replies() {
+    MailState& mail = reader().mail;
+    MessageIndex& index = mail.index;
+    const common::ConfigurationBlock& c = config();
+
+    std::vector<std::string> argv{c.archive_program};
+    add_options(argv, c.archive_options);
+    argv.push_back("fastrply");
+    argv.push_back("fastrply.hdr");
+
+    char reply_pattern[16], new_pattern[16];
+    std::snprintf(reply_pattern, sizeof reply_pattern, "%.8s.%c??", index.packet_id, kReplyKind);
+    std::snprintf(new_pattern, sizeof new_pattern, "%.8s.%c??", index.packet_id, kNewKind);
+    // Without an open Mail file there is no packet to answer.
+    bool have_mail = mail.mail_file && index.area_count >= 0;
+    bool replies = have_mail && dos::any_match(reply_pattern);
+    bool news = have_mail && dos::any_match(new_pattern);
+    if (replies) argv.push_back(reply_pattern);
+    if (news) argv.push_back(new_pattern);
+    if (!replies && !news) {
+        show_error("No mail to pack");
+        return;
+    }
+
+    {
+        dos::FilePtr header = open_or_report("fastrply.hdr", "wt");
+        if (!header) return;
+        mail.mail_file->seek(0);
+        copy_lines(*mail.mail_file, *header, 4, "");
+    }
+    int status = run_program(c.archive_program, argv, true, "");
+    dos::remove_file("fastrply.hdr");
+    if (status != 0) {
+        // The Reply files are the user's only copy until the archiver succeeded.
+        show_error("Non-zero exit status returned");
+        return;
+    }
+
+    delete_matching(reply_pattern);
+    delete_matching(new_pattern);
+
+    for (int32_t i = 0; i < index.area_count; ++i) {
+        AreaRecord& area = index.areas[i];
+        MessageRecord* list = load_area_messages(index, area);
+        if (!list && area.list_length > 0) break;
+        for (int32_t m = 0; m < area.message_count && list; ++m) list[m].flags &= static_cast<uint8_t>(~kReplied);
+        area.list_length = area.message_count;
+        area.replies_count = 0;
+    }
+    // The Reply files are gone whatever the reload managed.
+    index.replies_total = 0;
+    index.new_total = 0;
+    set_side_file_presence_no();
+}
+
 }  // namespace tavrin
