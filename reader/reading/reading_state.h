@@ -15,11 +15,24 @@ struct LineCacheEntry {
 };
 
 struct LineCache {
+    LineCache() = default;
+    LineCache(const LineCache&) = delete;
+    LineCache& operator=(const LineCache&) = delete;
+    ~LineCache();                       // frees the table and its lines
+
     dos::File* source = nullptr;        // the Mail file or an own Reply file
     dos::FilePtr own_file;              // set when the source is a side file
     int64_t start_offset = 0;
     uint32_t entry_count = 0;
     LineCacheEntry* entries = nullptr;  // none when it could not be allocated
+    uint32_t known = 0;                 // entries 0 .. known-1 have their offsets
+    // Without a table: the last line reached and its offset, so that drawing
+    // the rows of a page one after another does not walk from the start each time.
+    uint32_t hint_line = 0;
+    uint32_t hint_offset = 0;
+    // Reads from the text source (the benchmark and the tests look at them).
+    uint64_t line_reads = 0;
+    uint64_t offsets_found = 0;
 };
 
 struct ReadingState {
@@ -36,6 +49,7 @@ struct ReadingState {
         {"Ignore", 'I'}, {"eXit", 'X'}, {nullptr, 0},
     };
     char list_title[80] = {};
+    char list_row[96] = {};
 
     SelectionList viewer;
     CommandBar viewer_bar;

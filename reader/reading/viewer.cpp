@@ -1,13 +1,228 @@
+// The message viewer: one message of the current area under its status line.
 #include "reader/reading/viewer.h"
-// Placeholder until the viewer is built.
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/window_kit.h"
+#include "reader/reading/message_actions.h"
+#include "reader/reading/reading_windows.h"
+#include "reader/replies/reply_files.h"
+#include "reader/replies/writing.h"
+#include "reader/shell/command_bar.h"
+#include "reader/shell/message_box.h"
+#include "reader/shell/reader.h"
+#include "reader/shell/screen_windows.h"
+
 namespace tavrin {
-void open_viewer(int32_t) {}
-void show_message(int32_t) {}
-const char* read_viewer_line(int32_t, uint8_t&) { return ""; }
-int32_t next_unread() { return -1; }
-int32_t next_in_thread(const MessageRecord&) { return -1; }
-const char* thread_subject(const char* s) { return s; }
-bool same_thread(const MessageRecord&, const char*) { return false; }
-void start_line_cache(dos::File*, dos::FilePtr, int64_t, uint32_t) {}
-void release_line_cache() {}
+
+namespace {
+
+constexpr uint8_t kHelpViewer = 3;
+constexpr const char* kViewerExtraKeys = "+-\x1b";
+
+// Positions of the viewer bar's items.
+enum ViewerItem : int { kNext = 0, kThread, kMark, kQuote, kReply, kEdit, kSave, kKill, kIgnore, kUnreply, kExit };
+
+MessageRecord* shown_message() {
+    ReadingState& rs = reader().reading;
+    AreaRecord* area = rs.current_area;
+    if (!area || !area->messages || rs.current_index < 0 || rs.current_index >= area->list_length) return nullptr;
+    return &area->messages[rs.current_index];
+}
+
+void build_status_line(const MessageRecord& m) {
+    ReadingState& rs = reader().reading;
+    char* s = rs.status_line;
+    int size = int(sizeof rs.status_line);
+    int n = std::snprintf(s, size, "\xC4\xC4\xC4 Message %u, %u lines %s%s%s%s", unsigned(m.number), unsigned(m.line_count),
+                          (m.flags & kOwnNew) ? "(New msg) " : "", (m.flags & kRead) ? "(Read) " : "",
+                          (m.flags & kKilled) ? "(Killed) " : "", (m.flags & kReplied) ? "(Replied) " : "");
+    if (n < 0) n = 0;
+    if (n > size - 1) n = size - 1;
+    int width = kit::screen_cols() - 1;
+    if (width > size - 1) width = size - 1;
+    while (n < width) s[n++] = char(0xC4);
+    s[n] = '\0';
+    // The heading holds 132 characters: on a wider screen the rule stops there.
+    size_t len = std::min(size_t(n), sizeof rs.viewer.heading - 1);
+    std::memcpy(rs.viewer.heading, s, len);
+    rs.viewer.heading[len] = '\0';
+}
+
+void set_viewer_items(const MessageRecord& m) {
+    CommandItem* items = reader().reading.viewer_items;
+    bool own = m.flags & kOwnNew;
+    bool replied = m.flags & kReplied;
+    set_command_item(items[kReply], !own);
+    set_command_item(items[kEdit], replied || own);
+    set_command_item(items[kIgnore], !own);
+    set_command_item(items[kUnreply], replied);
+}
+
+// After a command changed the shown message's flags.
+void refresh_status(const MessageRecord& m, bool items_too) {
+    build_status_line(m);
+    redraw_heading(reader().reading.viewer);
+    if (items_too) set_viewer_items(m);
+}
+
+constexpr int32_t kNoTarget = INT32_MIN;
+
+}  // namespace
+
+bool show_message(int32_t index) {
+    ReadingState& rs = reader().reading;
+    AreaRecord* area = rs.current_area;
+    if (!area || !area->messages || index < 0 || index >= area->list_length) return false;
+    MessageRecord& m = area->messages[index];
+    // Opened first: when a side file cannot be opened, the viewer stays on
+    // the message it shows, and its commands on that message.
+    MessageText text = open_message_text(m);
+    if (!text) return false;
+    rs.current_index = index;
+    rs.current_message = &m;
+
+    SelectionList& list = rs.viewer;
+    reset_list(list);
+    list.window = reader().shell.viewer.handle;
+    list.count = int32_t(m.line_count > uint32_t(INT32_MAX) ? INT32_MAX : m.line_count);
+    list.view_only = 1;
+    list.formatter = read_viewer_line;
+    build_status_line(m);  // before this showing marks it read
+    set_viewer_items(m);
+    start_line_cache(text.file, std::move(text.owned), text.offset, m.line_count);
+
+    if (!(m.flags & (kOwnNew | kRead | kKilled)) && area->unread_count > 0) --area->unread_count;
+    m.flags |= kRead | kRowChanged;
+    return true;
+}
+
+int32_t next_unread() {
+    AreaRecord* area = reader().reading.current_area;
+    if (!area || !area->messages) return -1;
+    int32_t end = area->message_count < area->list_length ? area->message_count : area->list_length;
+    for (int32_t i = 0; i < end; ++i) {
+        if (!(area->messages[i].flags & (kRead | kKilled))) return i;
+    }
+    return -1;
+}
+
+int32_t next_in_thread(const MessageRecord& message) {
+    AreaRecord* area = reader().reading.current_area;
+    if (!area || !area->messages) return -1;
+    int32_t end = area->message_count < area->list_length ? area->message_count : area->list_length;
+    const char* reference = thread_subject(message.subject);
+    for (int32_t i = int32_t(&message - area->messages) + 1; i < end; ++i) {
+        if (same_thread(area->messages[i], reference)) return i;
+    }
+    return -1;
+}
+
+void open_viewer(int32_t message_index) {
+    ReadingState& rs = reader().reading;
+    ShellState& sh = reader().shell;
+    open_reading_windows();
+    if (!rs.viewer_bar_ready) {
+        init_command_bar(rs.viewer_bar, sh.menu_window, kHelpViewer, rs.viewer_items, kViewerExtraKeys);
+        rs.viewer_bar_ready = true;
+    }
+    // Nothing to show when the first message's text cannot be opened.
+    if (!show_message(message_index)) return;
+    show_list_window(sh.viewer.handle, sh.viewer.first_use, false);
+    CommandBar* previous = draw_command_bar(rs.viewer_bar);
+    rs.viewer_open = true;
+
+    for (bool open = true; open;) {
+        uint16_t key = run_command_bar(rs.viewer_bar, &rs.viewer);
+        AreaRecord& area = *rs.current_area;
+        MessageRecord* m = shown_message();
+        if (!m) break;
+        int32_t target = kNoTarget;
+        switch (key) {
+            case 0x1B:
+            case 'X':
+                open = false;
+                break;
+            case '+':
+                target = rs.current_index + 1;
+                break;
+            case '-':
+                target = rs.current_index - 1;
+                break;
+            case 'N':
+                target = area.unread_count == 0 ? rs.current_index + 1 : next_unread();
+                break;
+            case 'T':
+                target = next_in_thread(*m);
+                break;
+            case 'M':
+                m->flags |= kMarked | kRowChanged;
+                break;
+            case 'Q':
+                collect_quote(*m);
+                break;
+            case 'R':
+                reply_to_message(area, *m);
+                if ((m = shown_message())) refresh_status(*m, true);
+                break;
+            case 'E':
+                if (!edit_text(*m, true) || !(m = shown_message())) {
+                    open = false;
+                    break;
+                }
+                if (m->flags & kOwnNew) {
+                    SelectionList& list = rs.viewer;
+                    list.count = int32_t(m->line_count > uint32_t(INT32_MAX) ? INT32_MAX : m->line_count);
+                    if (list.selected >= list.count) reset_list(list);  // the text got shorter
+                    list.drawn = 0;
+                    build_status_line(*m);  // its line count changed
+                }
+                break;
+            case 'S':
+                if (ask_mailbox() == 1) {
+                    save_message(*m);
+                    close_mailbox();
+                }
+                break;
+            case 'K':
+                if (m->flags & kOwnNew) {
+                    kill_message(*m);
+                    open = false;
+                    break;
+                }
+                kill_thread(*m);
+                target = next_unread();
+                refresh_status(*m, false);
+                break;
+            case 'I':
+                ignore_author(*m);
+                target = next_unread();
+                refresh_status(*m, false);
+                break;
+            case 'U':
+                if (ask_confirm("Kill reply")) {
+                    unreply(area, *m);
+                    refresh_status(*m, true);
+                }
+                break;
+            default:
+                break;
+        }
+        if (target == kNoTarget) continue;
+        if (target < 0 || target >= area.list_length) {
+            kit::bell();
+            continue;
+        }
+        show_message(target);
+    }
+
+    if (previous) draw_command_bar(*previous);
+    rs.viewer_open = false;
+    release_line_cache();
+    kit::hide_window(sh.viewer.handle);
+}
+
 }  // namespace tavrin

@@ -8,7 +8,8 @@
 namespace tavrin {
 
 void open_viewer(int32_t message_index);
-void show_message(int32_t index);
+// False when the message's text cannot be opened: what was shown stays.
+bool show_message(int32_t index);
 const char* read_viewer_line(int32_t line, uint8_t& attr);
 int32_t next_unread();
 int32_t next_in_thread(const MessageRecord& message);
