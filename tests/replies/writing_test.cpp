@@ -1,0 +1,327 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "platform/dos.h"
+#include "platform/keys.h"
+#include "reader/mail/index_builder.h"
+#include "reader/replies/packing.h"
+#include "reader/replies/reply_files.h"
+#include "reader/replies/writing.h"
+#include "reader/mail/unpack_mail.h"
+#include "reader/shell/configuration.h"
+#include "reader/shell/reader.h"
+#include "tests/support/mail_builder.h"
+#include "tests/support/reader_fixture.h"
+
+using namespace tavrin;
+using namespace testing_support;
+
+namespace {
+
+class WritingTest : public ReaderTest {
+protected:
+    std::string log;
+
+    void SetUp() override {
+        log = dir().path() + "/argv.log";
+        // The fake editor records its arguments and appends a line to the file it was given.
+        std::string editor = make_recording_program(dir().path(), "fake-editor", log,
+                                                    "for f; do last=$f; done; printf 'My text\\r\\n' >> \"$last\"");
+        std::strcpy(config().editor, editor.c_str());
+    }
+
+    void open_mail(const MailBuilder& mail) {
+        write_file(dir().path() + "/19900315.qvm", mail.text());
+        ASSERT_TRUE(open_mail_file("19900315.qvm"));
+        ASSERT_GE(reader().mail.index.area_count, 1);
+        reader().reading.current_area = &reader().mail.index.areas[0];
+    }
+
+    AreaRecord& area(int i = 0) { return reader().mail.index.areas[i]; }
+    MessageRecord& message(int i, int a = 0) { return area(a).messages[i]; }
+    std::string file(const std::string& name) { return read_file(dir().path() + "/" + name); }
+};
+
+MailBuilder meeting_mail() {
+    MailBuilder mail;
+    mail.add({"General", 17, "Second User", "First User", "Meeting", {"Hello there.", "", "See you."}});
+    mail.add({"General", 18, "Third User", "SECOND o'THIRD-FOURTH", "Re: Meeting", {"Count me in."}});
+    mail.add({"General", 19, "First User", "All", "My own words", {"I wrote this."}});
+    return mail;
+}
+
+}  // namespace
+
+TEST_F(WritingTest, ReplyFileHoldsHeaderQuoteAndEditorText) {
+    open_mail(meeting_mail());
+    // Subject kept, Enter to the privacy field, K, Enter accepts.
+    keys({keys::Enter, keys::key_of_char('k'), keys::Enter});
+    reply_to_message(area(), message(0));
+    EXPECT_EQ(file("20ef6600._01"),
+              "   Area: General\r\n     To: Second User\r\nSubject: Re: Meeting\r\n Status: NoKill\r\n\r\n"
+              "In a message to me on Mar 14 1990, you wrote:\r\n> Hello there.\r\n\r\n> See you.\r\n\r\nMy text\r\n");
+    EXPECT_TRUE(message(0).flags & kReplied);
+    EXPECT_EQ(area().replies_count, 1);
+    EXPECT_EQ(reader().mail.index.replies_total, 1);
+    auto argv = read_lines(log);
+    ASSERT_EQ(argv.size(), 2u);
+    EXPECT_EQ(argv[1], "20ef6600._01");
+}
+
+TEST_F(WritingTest, ReplySubjectKeepsOneReAndIsCutToThirty) {
+    MailBuilder mail;
+    mail.add({"General", 1, "Second User", "All", "Re: Meeting", {"x"}});
+    mail.add({"General", 2, "Second User", "All", "A subject that is far longer than thirty", {"x"}});
+    open_mail(mail);
+    config().quote_mode = common::QuoteNever;
+    keys({keys::Enter, keys::Enter});
+    reply_to_message(area(), message(0));
+    EXPECT_NE(file("20ef6600._01").find("Subject: Re: Meeting\r\n"), std::string::npos);
+    keys({keys::Enter, keys::Enter});
+    reply_to_message(area(), message(1));
+    EXPECT_NE(file("20ef6600._02").find("Subject: Re: A subject that is far l\r\n"), std::string::npos);
+}
+
+TEST_F(WritingTest, SecondReplyAsksNothingAndAppendsNewQuotes) {
+    open_mail(meeting_mail());
+    config().quote_mode = common::QuoteNever;
+    keys({keys::Enter, keys::Enter});
+    reply_to_message(area(), message(0));
+    ASSERT_EQ(collect_quote(message(1)), 1);
+    reply_to_message(area(), message(0));  // no keys: no form
+    std::string text = file("20ef6600._01");
+    EXPECT_NE(text.find("My text\r\nIn a message to Second O'third-Fourth on Mar 14 1990, Third User wrote:\r\n"
+                        "> Count me in.\r\n\r\nMy text\r\n"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(area().replies_count, 1);
+    EXPECT_FALSE(dir().exists("tavquote.tmp"));
+}
+
+TEST_F(WritingTest, PromptModeAnsweredNoLeavesOnlyTheHeader) {
+    open_mail(meeting_mail());
+    config().quote_mode = common::QuotePrompt;
+    keys({keys::Enter, keys::Enter, keys::key_of_char('n')});
+    reply_to_message(area(), message(0));
+    EXPECT_EQ(file("20ef6600._01"), "   Area: General\r\n     To: Second User\r\nSubject: Re: Meeting\r\n\r\nMy text\r\n");
+}
+
+TEST_F(WritingTest, QuotesOfThreeMessagesThenAdd) {
+    open_mail(meeting_mail());
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(collect_quote(message(i)), 1);
+    EXPECT_TRUE(dir().exists("tavquote.tmp"));
+    // To stays "All"; subject typed; Enter to privacy; Enter accepts.
+    keys({keys::Enter});
+    type("Hello");
+    keys({keys::Enter, keys::Enter});
+    ASSERT_EQ(add_new_message(area()), 1);
+    EXPECT_EQ(file("20ef6600.@01"),
+              "   Area: General\r\n     To: All\r\nSubject: Hello\r\n\r\n"
+              "In a message to me on Mar 14 1990, Second User wrote:\r\n> Hello there.\r\n\r\n> See you.\r\n\r\n"
+              "In a message to Second O'third-Fourth on Mar 14 1990, Third User wrote:\r\n> Count me in.\r\n\r\n"
+              "In a message to All on Mar 14 1990, I wrote:\r\n> I wrote this.\r\n\r\n"
+              "My text\r\n");
+    EXPECT_FALSE(dir().exists("tavquote.tmp"));
+    EXPECT_EQ(area().list_length, 4);
+    MessageRecord& own = message(3);
+    EXPECT_TRUE(own.flags & kOwnNew);
+    EXPECT_EQ(own.number, 1);
+    EXPECT_STREQ(own.subject, "Hello");
+    EXPECT_STREQ(own.from, "First User");
+    EXPECT_EQ(reader().mail.index.new_total, 1);
+    EXPECT_EQ(reader().mail.index.highest_new, 1);
+}
+
+TEST_F(WritingTest, NoEditorRefusesBeforeAskingAnything) {
+    open_mail(meeting_mail());
+    config().editor[0] = 0;
+    term().set_before_key(
+        [&] { EXPECT_NE(session().screen().dump().find("No editor selected. Run TAVSET"), std::string::npos); });
+    keys({keys::Esc});
+    reply_to_message(area(), message(0));
+    EXPECT_EQ(term().pending(), 0u);
+    EXPECT_FALSE(dir().exists("20ef6600._01"));
+    keys({keys::Esc});
+    EXPECT_EQ(add_new_message(area()), 0);
+}
+
+TEST_F(WritingTest, EscInTheFormWritesNothing) {
+    open_mail(meeting_mail());
+    ASSERT_EQ(collect_quote(message(1)), 1);
+    keys({keys::Esc});
+    reply_to_message(area(), message(0));
+    EXPECT_FALSE(dir().exists("20ef6600._01"));
+    EXPECT_FALSE(message(0).flags & kReplied);
+    EXPECT_TRUE(dir().exists("tavquote.tmp")) << "collected quotes stay for the next attempt";
+}
+
+TEST_F(WritingTest, EditRunsTheEditorOnTheReplyOrOwnText) {
+    open_mail(meeting_mail());
+    config().quote_mode = common::QuoteNever;
+    EXPECT_EQ(edit_text(message(0), false), 1);  // not replied: a beep
+    EXPECT_EQ(term().bells(), 1);
+    keys({keys::Enter, keys::Enter});
+    reply_to_message(area(), message(0));
+    EXPECT_EQ(edit_text(message(0), false), 1);
+    EXPECT_EQ(read_lines(log).back(), "20ef6600._01");
+    keys({keys::Enter});
+    type("Note");
+    keys({keys::Enter, keys::Enter});
+    ASSERT_EQ(add_new_message(area()), 1);
+    uint32_t before = message(3).line_count;
+    EXPECT_EQ(edit_text(message(3), false), 1);
+    EXPECT_EQ(message(3).line_count, before + 1);
+}
+
+TEST_F(WritingTest, UnreplyDeletesTheReplyAndCounts) {
+    open_mail(meeting_mail());
+    config().quote_mode = common::QuoteNever;
+    keys({keys::Enter, keys::Enter});
+    reply_to_message(area(), message(0));
+    ASSERT_TRUE(dir().exists("20ef6600._01"));
+    unreply(area(), message(0));
+    EXPECT_FALSE(dir().exists("20ef6600._01"));
+    EXPECT_FALSE(message(0).flags & kReplied);
+    EXPECT_EQ(area().replies_count, 0);
+    EXPECT_EQ(reader().mail.index.replies_total, 0);
+}
+
+// ------------------------------------------------------------- packing
+
+namespace {
+
+class PackingTest : public WritingTest {
+protected:
+    std::string archiver(int status) {
+        return make_recording_program(dir().path(), "fake-zip", log,
+                                      "cp fastrply.hdr '" + dir().path() + "/hdr.copy'", status);
+    }
+};
+
+}  // namespace
+
+TEST_F(PackingTest, OnlyOwnNewMessagesGiveOnlyTheNewPattern) {
+    open_mail(meeting_mail());
+    write_file(dir().path() + "/20ef6600.@01", "   Area: General\r\n     To: All\r\nSubject: Hi\r\n\r\nText\r\n");
+    write_file(dir().path() + "/1a2b3c4d._01", "another packet's reply\r\n");
+    ASSERT_TRUE(open_mail_file("19900315.qvm"));
+    std::strcpy(config().archive_program, archiver(0).c_str());
+    keys({keys::Esc});  // "Hit any key to continue ..."
+    pack_replies();
+    auto argv = read_lines(log);
+    ASSERT_EQ(argv.size(), 5u);
+    EXPECT_EQ(argv[1], "/m");
+    EXPECT_EQ(argv[2], "fastrply");
+    EXPECT_EQ(argv[3], "fastrply.hdr");
+    EXPECT_EQ(argv[4], "20ef6600.@??");
+    EXPECT_EQ(file("hdr.copy"), "FASTMAIL\r\nDownloaded 03/15/1990 - 14:30:24\r\nFrom 123/456\r\nFor First User\r\n");
+    EXPECT_FALSE(dir().exists("fastrply.hdr"));
+    EXPECT_FALSE(dir().exists("20ef6600.@01"));
+    EXPECT_TRUE(dir().exists("1a2b3c4d._01")) << "another packet's reply is not ours";
+    EXPECT_EQ(reader().mail.index.new_total, 0);
+    EXPECT_EQ(area().list_length, area().message_count);
+}
+
+TEST_F(PackingTest, FailingArchiverKeepsEveryReplyFile) {
+    open_mail(meeting_mail());
+    config().quote_mode = common::QuoteNever;
+    config().archive_options[0] = 0;
+    keys({keys::Enter, keys::Enter});
+    reply_to_message(area(), message(0));
+    std::strcpy(config().archive_program, archiver(1).c_str());
+    std::remove(log.c_str());
+    term().set_before_key([&] {
+        if (term().keys_read() == 1)
+            EXPECT_NE(session().screen().dump().find("Non-zero exit status returned"), std::string::npos);
+    });
+    keys({keys::Esc, keys::Esc});
+    pack_replies();
+    EXPECT_EQ(read_lines(log)[1], "fastrply") << "empty options add no argument";
+    EXPECT_TRUE(dir().exists("20ef6600._01"));
+    EXPECT_FALSE(dir().exists("fastrply.hdr"));
+    EXPECT_EQ(reader().mail.index.replies_total, 1);
+    EXPECT_TRUE(message(0).flags & kReplied);
+    // A missing archiver fails the same way.
+    std::strcpy(config().archive_program, "no-such-archiver");
+    keys({keys::Esc, keys::Esc});
+    pack_replies();
+    EXPECT_TRUE(dir().exists("20ef6600._01"));
+}
+
+TEST_F(PackingTest, NothingToPack) {
+    open_mail(meeting_mail());
+    term().set_before_key([&] { EXPECT_NE(session().screen().dump().find("No mail to pack"), std::string::npos); });
+    keys({keys::Esc});
+    pack_replies();
+}
+
+// ------------------------------------------------------------ unpacking
+
+namespace {
+
+class UnpackTest : public WritingTest {
+protected:
+    // A fake unarchiver: records its arguments and drops MAIL0001.TXT.
+    void fake_unarchiver(const std::string& options = "") {
+        write_file(dir().path() + "/mail.src", MailBuilder().add({"General", 1, "A", "B", "S", {"x"}}).text());
+        std::string prog = make_recording_program(dir().path(), "fake-unzip", log,
+                                                  "cp '" + dir().path() + "/mail.src' MAIL0001.TXT");
+        std::strcpy(config().unarchive_program, prog.c_str());
+        std::strcpy(config().unarchive_options, options.c_str());
+    }
+};
+
+}  // namespace
+
+TEST_F(UnpackTest, NamesFromTheDownloadDateWithTheFirstFreeLetter) {
+    fake_unarchiver();
+    write_file(dir().path() + "/fastmail.zip", "packet");
+    write_file(dir().path() + "/MAILBOX.TXT", "saved mail");
+    keys({keys::Esc});
+    const char* name = unpack_mail();
+    ASSERT_NE(name, nullptr);
+    EXPECT_STREQ(name, "19900315.qvm");
+    EXPECT_FALSE(dir().exists("fastmail.zip"));
+    EXPECT_EQ(file("MAILBOX.TXT"), "saved mail");
+    write_file(dir().path() + "/fastmail.zip", "packet");
+    keys({keys::Esc});
+    EXPECT_STREQ(unpack_mail(), "19900315.qv1");
+    EXPECT_TRUE(dir().exists("19900315.qvm")) << "the first day's Mail file is never overwritten";
+}
+
+TEST_F(UnpackTest, FailingUnarchiverKeepsThePacket) {
+    write_file(dir().path() + "/fastmail.zip", "packet");
+    // The shipped "pkunzip" does not exist here.
+    keys({keys::Esc, keys::Esc});
+    EXPECT_EQ(unpack_mail(), nullptr);
+    EXPECT_TRUE(dir().exists("fastmail.zip"));
+}
+
+TEST_F(UnpackTest, BadHeaderKeepsPacketAndText) {
+    std::string prog = make_recording_program(dir().path(), "fake-unzip", log, "printf 'NOT MAIL\\r\\n' > MAIL0002.TXT");
+    std::strcpy(config().unarchive_program, prog.c_str());
+    write_file(dir().path() + "/fastmail.zip", "packet");
+    term().set_before_key([&] {
+        if (term().keys_read() == 1)
+            EXPECT_NE(session().screen().dump().find("Bad header in mail file"), std::string::npos);
+    });
+    keys({keys::Esc, keys::Esc});
+    EXPECT_EQ(unpack_mail(), nullptr);
+    EXPECT_TRUE(dir().exists("fastmail.zip"));
+    EXPECT_TRUE(dir().exists("MAIL0002.TXT"));
+}
+
+TEST_F(UnpackTest, OptionsAndNamesNeverReachAShell) {
+    fake_unarchiver("-n ; touch pwned $(touch pwned2) 'q'");
+    write_file(dir().path() + "/fastmail.zip", "packet");
+    keys({keys::Esc});
+    ASSERT_NE(unpack_mail(), nullptr);
+    auto argv = read_lines(log);
+    std::vector<std::string> expected{"-n", ";", "touch", "pwned", "$(touch", "pwned2)", "'q'", "fastmail.zip"};
+    ASSERT_EQ(argv.size(), expected.size() + 1);
+    for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(argv[i + 1], expected[i]);
+    EXPECT_FALSE(dir().exists("pwned"));
+    EXPECT_FALSE(dir().exists("pwned2"));
+}
