@@ -1,0 +1,227 @@
+#include "platform/tty_terminal.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/cp437.h"
+#include "platform/keys.h"
+#include "platform/signal_restore.h"
+
+namespace platform {
+
+namespace {
+
+// Without a byte after an Esc for this long, the Esc was the Esc key.
+constexpr int kEscTimeoutMs = 25;
+
+termios raw_of(const termios& t) {
+    termios raw = t;
+    // No signal keys (Ctrl-C and Ctrl-Z are keys, as on a PC), no flow control
+    // (Ctrl-S and Ctrl-Q too), no CR translation (Enter is CR).
+    raw.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
+    raw.c_oflag &= ~OPOST;
+    raw.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    raw.c_cflag &= ~(CSIZE | PARENB);
+    raw.c_cflag |= CS8;
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    return raw;
+}
+
+std::string setup_string(bool console) {
+    std::string s = "\x1b[?1049h";       // alternate screen
+    if (!console) s += "\x1b[>4;1m";     // modifyOtherKeys: report Ctrl-Enter and the like
+    return s;
+}
+
+std::string restore_string(bool console) {
+    std::string s = "\x1b[0m";
+    if (console) {
+        s += "\x1b[2J\x1b[H";            // no alternate screen there: leave it clean
+    } else {
+        s += "\x1b[0 q";                 // the user's own cursor shape
+        s += "\x1b[>4m";                 // modifyOtherKeys as it was
+    }
+    s += "\x1b[?25h\x1b[?1049l";
+    return s;
+}
+
+}  // namespace
+
+DisplayInfo display_for(int term_rows, int term_cols, bool monochrome) {
+    DisplayInfo d;
+    d.rows = 25;
+    for (int rows : {60, 50, 43, 25}) {
+        if (rows <= term_rows) {
+            d.rows = rows;
+            break;
+        }
+    }
+    d.cols = term_cols < 80 ? 80 : term_cols;
+    d.monochrome = monochrome;
+    d.cga = false;
+    return d;
+}
+
+std::unique_ptr<TtyTerminal> TtyTerminal::open(std::string& error) {
+    int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        error = std::string("/dev/tty: ") + std::strerror(errno);
+        return nullptr;
+    }
+    termios original;
+    if (!isatty(fd) || tcgetattr(fd, &original) != 0) {
+        error = "/dev/tty is not a terminal";
+        ::close(fd);
+        return nullptr;
+    }
+    int wake[2];
+    if (pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) {
+        error = std::string("pipe: ") + std::strerror(errno);
+        ::close(fd);
+        return nullptr;
+    }
+    ColourEnv env = colour_env_from_process();
+    bool console = is_linux_console(env);
+    std::unique_ptr<TtyTerminal> t(new TtyTerminal(fd, wake[0], wake[1], choose_colour_mode(env), console));
+    tty_signals::install(fd, original, raw_of(original), setup_string(console), restore_string(console), wake[1]);
+    tty_signals::take();
+    t->query_size();
+    t->display_ = display_for(t->term_rows_, t->term_cols_, t->mode_ == ColourMode::Mono);
+    return t;
+}
+
+TtyTerminal::TtyTerminal(int fd, int wake_read, int wake_write, ColourMode mode, bool console)
+    : fd_(fd), wake_read_(wake_read), wake_write_(wake_write), mode_(mode), writer_(mode, !console) {}
+
+TtyTerminal::~TtyTerminal() {
+    tty_signals::give_back();
+    tty_signals::uninstall();
+    ::close(wake_read_);
+    ::close(wake_write_);
+    ::close(fd_);
+}
+
+void TtyTerminal::query_size() {
+    winsize ws{};
+    if (ioctl(fd_, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+        term_rows_ = ws.ws_row;
+        term_cols_ = ws.ws_col;
+    }
+}
+
+void TtyTerminal::handle_events() {
+    char drain[64];
+    while (::read(wake_read_, drain, sizeof drain) > 0) {
+    }
+    if (tty_signals::take_resized()) {
+        query_size();
+        // A terminal may reflow or keep stale cells on resize; paint all again.
+        writer_.invalidate();
+    }
+    if (tty_signals::take_repaint()) {
+        query_size();
+        writer_.invalidate();
+    }
+}
+
+void TtyTerminal::write_out(const std::string& bytes) {
+    const char* p = bytes.data();
+    size_t n = bytes.size();
+    while (n > 0) {
+        ssize_t w = ::write(fd_, p, n);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return;  // the terminal is gone; reading will notice
+        p += w;
+        n -= static_cast<size_t>(w);
+    }
+}
+
+void TtyTerminal::present(const Screen& s) {
+    if (tty_signals::state() != tty_signals::State::Ours) {
+        writer_.invalidate();  // not ours to draw on; repaint when taken again
+        return;
+    }
+    handle_events();
+    std::string bytes = writer_.frame(s, term_rows_, term_cols_);
+    if (!bytes.empty()) write_out(bytes);
+}
+
+bool TtyTerminal::wait_and_read(int timeout_ms) {
+    pollfd fds[2] = {{fd_, POLLIN, 0}, {wake_read_, POLLIN, 0}};
+    int r = poll(fds, 2, timeout_ms);
+    if (r == 0) return false;
+    if (r < 0) return true;  // a signal: the caller looks at what it changed
+    if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+        char buf[256];
+        ssize_t n = ::read(fd_, buf, sizeof buf);
+        if (n > 0) {
+            decoder_.feed(std::string_view(buf, static_cast<size_t>(n)));
+        } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+            terminate(1);  // the terminal has gone away: no key will ever come
+        }
+    }
+    return true;
+}
+
+uint16_t TtyTerminal::next_key() {
+    for (;;) {
+        uint16_t key;
+        if (decoder_.next(key)) return key;
+        bool pending = decoder_.pending_escape();
+        if (!wait_and_read(pending ? kEscTimeoutMs : -1) && pending) decoder_.timeout();
+        if (tty_signals::state() == tty_signals::State::Ours) present(screen());
+    }
+}
+
+uint16_t TtyTerminal::read_key() {
+    present(screen());
+    return next_key();
+}
+
+bool TtyTerminal::key_waiting() {
+    if (decoder_.has_key()) return true;
+    wait_and_read(0);
+    if (!decoder_.has_key() && decoder_.pending_escape() && !wait_and_read(kEscTimeoutMs)) decoder_.timeout();
+    return decoder_.has_key();
+}
+
+void TtyTerminal::bell() { write_out("\a"); }
+
+void TtyTerminal::hand_back() {
+    tty_signals::give_back();
+    writer_.invalidate();
+}
+
+void TtyTerminal::take_again() {
+    tty_signals::take();
+    query_size();
+    writer_.invalidate();
+    present(screen());
+}
+
+uint16_t TtyTerminal::pause_with_line(const char* text) {
+    bool was_ours = tty_signals::state() == tty_signals::State::Ours;
+    if (was_ours) hand_back();
+    write_out(cp437::to_utf8(text ? text : ""));
+    tty_signals::begin_pause();
+    uint16_t key = next_key();
+    tty_signals::end_pause();
+    write_out("\r\n");
+    if (was_ours) take_again();
+    return key;
+}
+
+void TtyTerminal::terminate(int status) {
+    tty_signals::give_back();
+    std::exit(status);
+}
+
+}  // namespace platform

@@ -1,0 +1,60 @@
+// The tty driver: presents the virtual screen on the user's terminal
+// (/dev/tty) and reads its keys, in raw mode on the alternate screen.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "platform/colour_mode.h"
+#include "platform/key_decoder.h"
+#include "platform/terminal.h"
+#include "platform/tty_writer.h"
+
+namespace platform {
+
+// The PC screen for a terminal of this size: ROWS the largest of 60, 50, 43
+// and 25 that fits (else 25), COLS the terminal's columns but at least 80.
+DisplayInfo display_for(int term_rows, int term_cols, bool monochrome);
+
+class TtyTerminal : public Terminal {
+public:
+    // Opens /dev/tty and takes it; nullptr and the reason in `error` when
+    // there is no terminal.
+    static std::unique_ptr<TtyTerminal> open(std::string& error);
+    ~TtyTerminal() override;
+    TtyTerminal(const TtyTerminal&) = delete;
+    TtyTerminal& operator=(const TtyTerminal&) = delete;
+
+    DisplayInfo display() const override { return display_; }
+    void present(const Screen& s) override;
+    uint16_t read_key() override;
+    bool key_waiting() override;
+    void bell() override;
+    void hand_back() override;
+    void take_again() override;
+    uint16_t pause_with_line(const char* text) override;
+    [[noreturn]] void terminate(int status) override;
+
+private:
+    TtyTerminal(int fd, int wake_read, int wake_write, ColourMode mode, bool console);
+
+    void query_size();
+    void handle_events();
+    // Waits for input up to timeout_ms (-1: no limit) and feeds it to the
+    // decoder; false when the time ran out.
+    bool wait_and_read(int timeout_ms);
+    uint16_t next_key();
+    void write_out(const std::string& bytes);
+
+    int fd_;
+    int wake_read_;
+    int wake_write_;
+    ColourMode mode_;
+    TtyWriter writer_;
+    KeyDecoder decoder_;
+    DisplayInfo display_;
+    int term_rows_ = 25;
+    int term_cols_ = 80;
+    const Screen* last_screen_ = nullptr;
+};
+
+}  // namespace platform
