@@ -1,0 +1,52 @@
+#include "config/configuration_file.h"
+
+#include "config/reader_executable.h"
+#include "config/tavset_state.h"
+#include "platform/window_kit.h"
+
+namespace tavset {
+
+namespace {
+
+void status_line(const char* text) { kit::put_text(kStatusRow, 0, text, tavset().colours.normal); }
+
+void clear_status_line() {
+    kit::cursor_to(kStatusRow, 0);
+    kit::put_repeat(kStatusRow, 0, ' ', kit::screen_cols(), tavset().colours.normal);
+}
+
+// The pop-up opens two rows below the cursor, here under the title.
+void report(ReaderFileError e) {
+    kit::cursor_to(kTitleRow, 0);
+    kit::error_popup(error_text(e));
+}
+
+}  // namespace
+
+bool find_configuration() {
+    TavsetState& t = tavset();
+    ReaderFileError e = open_reader_executable(t.given_file, t.reader);
+    if (e != ReaderFileError::None) {
+        report(e);
+        return false;
+    }
+    status_line("Reading options from TAVRIN.EXE ...");
+    e = read_settings(t.reader, t.block);
+    if (e != ReaderFileError::None) {
+        clear_status_line();
+        report(e);
+        return false;
+    }
+    clear_status_line();
+    return true;
+}
+
+void save_configuration() {
+    TavsetState& t = tavset();
+    status_line("Saving changes to TAVRIN.EXE ...");
+    ReaderFileError e = write_settings(t.reader, t.block);
+    clear_status_line();
+    if (e != ReaderFileError::None) report(e);
+}
+
+}  // namespace tavset

@@ -1,0 +1,96 @@
+#include "config/reader_executable.h"
+
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "config/program_search.h"
+#include "platform/file_update.h"
+
+namespace tavset {
+
+namespace {
+
+uint8_t* settings_bytes(common::ConfigurationBlock& block) {
+    return reinterpret_cast<uint8_t*>(&block) + common::kSettingsOffset;
+}
+const uint8_t* settings_bytes(const common::ConfigurationBlock& block) {
+    return reinterpret_cast<const uint8_t*>(&block) + common::kSettingsOffset;
+}
+
+// Offset of the first signature in the file, -1 when there is none, -2 on a
+// read error. Reads in large pieces and keeps the last nine bytes of each so
+// that a signature split between two pieces is still found.
+int64_t find_signature(dos::File& f) {
+    uint8_t sig[common::kSettingsOffset];
+    common::signature_bytes(sig);
+    const std::string_view needle(reinterpret_cast<const char*>(sig), sizeof sig);
+    if (!f.seek(0)) return -2;
+    std::vector<char> piece(1 << 16);
+    std::string window;
+    int64_t window_start = 0;
+    for (;;) {
+        size_t n = f.read(piece.data(), piece.size());
+        if (n == 0) return f.error() ? -2 : -1;
+        window.append(piece.data(), n);
+        size_t at = std::string_view(window).find(needle);
+        if (at != std::string_view::npos) return window_start + int64_t(at);
+        size_t keep = needle.size() - 1;
+        if (window.size() > keep) {
+            window_start += int64_t(window.size() - keep);
+            window.erase(0, window.size() - keep);
+        }
+    }
+}
+
+}  // namespace
+
+const char* error_text(ReaderFileError e) {
+    switch (e) {
+    case ReaderFileError::None: return "";
+    case ReaderFileError::NotFound: return "Cannot find TAVRIN.EXE";
+    case ReaderFileError::CannotOpen: return "Cannot open TAVRIN.EXE for updating";
+    case ReaderFileError::WrongVersion: return "Incorrect version of Tavrin";
+    case ReaderFileError::Incomplete: return "Options of TAVRIN.EXE are incomplete";
+    case ReaderFileError::ReadFailed: return "Cannot read TAVRIN.EXE";
+    case ReaderFileError::WriteFailed: return "Cannot save changes to TAVRIN.EXE";
+    }
+    return "";
+}
+
+ReaderFileError open_reader_executable(const std::string& given, ReaderExecutable& out) {
+    std::string path = given.empty() ? find_on_path(kReaderFileName) : given;
+    if (path.empty() || !dos::exists(path)) return ReaderFileError::NotFound;
+    dos::FilePtr f = dos::open_for_update(path);
+    if (!f) return ReaderFileError::CannotOpen;
+    out.file = std::move(f);
+    out.path = path;
+    out.block_position = 0;
+    return ReaderFileError::None;
+}
+
+ReaderFileError read_settings(ReaderExecutable& reader, common::ConfigurationBlock& block) {
+    int64_t at = find_signature(*reader.file);
+    if (at == -2) return ReaderFileError::ReadFailed;
+    if (at < 0) return ReaderFileError::WrongVersion;
+    reader.block_position = at + common::kSettingsOffset;
+    common::ConfigurationBlock copy;
+    common::signature_bytes(reinterpret_cast<uint8_t*>(copy.signature));
+    if (!reader.file->seek(reader.block_position)) return ReaderFileError::ReadFailed;
+    size_t got = reader.file->read(settings_bytes(copy), common::kSettingsSize);
+    if (got != size_t(common::kSettingsSize)) {
+        return reader.file->error() ? ReaderFileError::ReadFailed : ReaderFileError::Incomplete;
+    }
+    block = copy;
+    return ReaderFileError::None;
+}
+
+ReaderFileError write_settings(ReaderExecutable& reader, const common::ConfigurationBlock& block) {
+    if (!reader.file || reader.block_position <= 0) return ReaderFileError::WriteFailed;
+    if (!dos::write_at(*reader.file, reader.block_position, settings_bytes(block), common::kSettingsSize)) {
+        return ReaderFileError::WriteFailed;
+    }
+    return ReaderFileError::None;
+}
+
+}  // namespace tavset

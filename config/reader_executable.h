@@ -1,0 +1,46 @@
+// The reader's executable file as Tavset sees it: found, opened for update,
+// its Configuration block located by the signature, the setting bytes read
+// and written back in place. Nothing here draws; callers report the error.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "common/configuration_block.h"
+#include "platform/dos.h"
+
+namespace tavset {
+
+// The name the reader's file has on this system.
+constexpr const char* kReaderFileName = "tavrin";
+
+enum class ReaderFileError {
+    None,
+    NotFound,      // neither in the current directory nor along the PATH
+    CannotOpen,    // read-only, locked, no rights
+    WrongVersion,  // no signature of version 100 in the file
+    Incomplete,    // the file ends before the 563 setting bytes do
+    ReadFailed,
+    WriteFailed,   // failed or short write-back
+};
+
+// The user's message for an error ("" for None).
+const char* error_text(ReaderFileError e);
+
+struct ReaderExecutable {
+    dos::FilePtr file;
+    std::string path;
+    int64_t block_position = 0;  // just after the signature
+};
+
+// The reader's file: `given` when not empty, else "tavrin" in the current
+// directory, then along the PATH. Opened for update without truncation.
+ReaderFileError open_reader_executable(const std::string& given, ReaderExecutable& out);
+
+// Finds the first occurrence of the signature, sets the block position and
+// reads the setting bytes into `block` (its signature filled in too).
+ReaderFileError read_settings(ReaderExecutable& reader, common::ConfigurationBlock& block);
+
+// Writes the setting bytes of `block` back at the block position.
+ReaderFileError write_settings(ReaderExecutable& reader, const common::ConfigurationBlock& block);
+
+}  // namespace tavset

@@ -1,0 +1,91 @@
+#include "config/scripted_settings.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "config/reader_executable.h"
+#include "config/setting_names.h"
+
+namespace tavset {
+
+namespace {
+
+int fail(std::FILE* err, const std::string& line) {
+    std::fprintf(err, "tavset: %s\n", line.c_str());
+    return kScriptError;
+}
+
+int fail_file(std::FILE* err, ReaderFileError e, const std::string& path) {
+    std::string line = error_text(e);
+    if (!path.empty()) line += " (" + path + ")";
+    return fail(err, line);
+}
+
+// Opens the reader's file and reads its settings; the error has been printed
+// when this returns false.
+bool load(const CommandLine& cl, ReaderExecutable& reader, common::ConfigurationBlock& block, std::FILE* err,
+          int& status) {
+    ReaderFileError e = open_reader_executable(cl.file, reader);
+    if (e == ReaderFileError::None) e = read_settings(reader, block);
+    if (e != ReaderFileError::None) {
+        status = fail_file(err, e, reader.path.empty() ? cl.file : reader.path);
+        return false;
+    }
+    return true;
+}
+
+int show(const CommandLine& cl, std::FILE* out, std::FILE* err) {
+    ReaderExecutable reader;
+    common::ConfigurationBlock block;
+    int status = 0;
+    if (!load(cl, reader, block, err, status)) return status;
+    for (const SettingName& s : setting_names()) {
+        std::fprintf(out, "%s: %s\n", s.name.c_str(), setting_value(s, block).c_str());
+    }
+    return 0;
+}
+
+int set(const CommandLine& cl, std::FILE* err) {
+    // Every assignment is checked before the file is opened, so that a bad
+    // one leaves the file as it was.
+    std::vector<std::pair<const SettingName*, std::string>> changes;
+    common::ConfigurationBlock scratch = common::shipped_block();
+    for (const std::string& a : cl.assignments) {
+        size_t eq = a.find('=');
+        std::string name = a.substr(0, eq);
+        const SettingName* s = find_setting(name);
+        if (!s) return fail(err, "unknown setting \"" + name + "\" (see tavset --help)");
+        if (eq == std::string::npos) return fail(err, name + ": no value given (write " + name + "=VALUE)");
+        std::string value = a.substr(eq + 1);
+        std::string why;
+        if (!set_setting(*s, value, scratch, why)) return fail(err, name + ": " + why);
+        changes.emplace_back(s, value);
+    }
+    ReaderExecutable reader;
+    common::ConfigurationBlock block;
+    int status = 0;
+    if (!load(cl, reader, block, err, status)) return status;
+    for (const auto& [s, value] : changes) {
+        std::string why;
+        set_setting(*s, value, block, why);
+    }
+    ReaderFileError e = write_settings(reader, block);
+    if (e != ReaderFileError::None) return fail_file(err, e, reader.path);
+    return 0;
+}
+
+}  // namespace
+
+int run_scripted(const CommandLine& cl, std::FILE* out, std::FILE* err) {
+    if (!cl.error.empty()) return fail(err, cl.error);
+    switch (cl.mode) {
+    case CommandLine::Mode::Help: print_usage(out); return 0;
+    case CommandLine::Mode::Show: return show(cl, out, err);
+    case CommandLine::Mode::Set: return set(cl, err);
+    case CommandLine::Mode::Interactive: break;
+    }
+    return fail(err, "nothing to do (see tavset --help)");
+}
+
+}  // namespace tavset

@@ -1,0 +1,13 @@
+// The interactive Tavset: screen prepared, block found, Settings menu run,
+// block written back, screen restored.
+#pragma once
+#include <string>
+
+namespace tavset {
+
+// Runs the whole interactive program on the installed screen and terminal;
+// `mono_letter` asks for the monochrome program colours, `given_file` names
+// the reader's executable instead of the search. Always returns 0.
+int run_tavset(bool mono_letter, const std::string& given_file);
+
+}  // namespace tavset
