@@ -305,10 +305,7 @@ void KeyDecoder::decode() {
         if (b == ESC) {
             Parsed p = parse_escape(s.substr(i));
             if (p.length == 0) {
-                if (s.size() - i > kMaxSequence) {  // never finishes: drop the Esc
-                    ++i;
-                    continue;
-                }
+                if (s.size() - i > kMaxSequence) i = s.size();  // never finishes: noise
                 break;
             }
             emit(p.key);

@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+
+#include "platform/cp437.h"
+
+namespace {
+
+TEST(Cp437, SpotChecksOfTheTable) {
+    struct Case {
+        uint8_t ch;
+        char32_t unicode;
+    };
+    const Case cases[] = {
+        {0x00, U' '}, {0x01, U'☺'}, {0x02, U'☻'}, {0x03, U'♥'}, {0x0E, U'♫'}, {0x0F, U'☼'},
+        {0x10, U'►'}, {0x1F, U'▼'}, {0x20, U' '}, {0x41, U'A'}, {0x7E, U'~'}, {0x7F, U'⌂'},
+        {0x80, U'Ç'}, {0x82, U'é'}, {0x9E, U'₧'}, {0xA9, U'⌐'}, {0xB0, U'░'}, {0xB3, U'│'},
+        {0xBA, U'║'}, {0xC4, U'─'}, {0xC9, U'╔'}, {0xCD, U'═'}, {0xDB, U'█'}, {0xDF, U'▀'},
+        {0xE0, U'α'}, {0xE1, U'ß'}, {0xE6, U'µ'}, {0xEA, U'Ω'}, {0xF9, U'∙'}, {0xFA, U'·'},
+        {0xFE, U'■'}, {0xFF, U'\u00A0'},
+    };
+    for (const Case& c : cases) EXPECT_EQ(uint32_t(cp437::to_unicode(c.ch)), uint32_t(c.unicode)) << std::hex << int(c.ch);
+}
+
+TEST(Cp437, Utf8Encoding) {
+    EXPECT_EQ(cp437::utf8_of('A'), "A");
+    EXPECT_EQ(cp437::utf8_of(0x82), "\xc3\xa9");
+    EXPECT_EQ(cp437::utf8_of(0xC4), "\xe2\x94\x80");
+    EXPECT_EQ(cp437::to_utf8(std::string("\xc9\xcd\xbb", 3)), "╔═╗");
+    std::string four;
+    cp437::append_utf8(four, 0x1F600);
+    EXPECT_EQ(four, "\xf0\x9f\x98\x80");
+}
+
+TEST(Cp437, EveryShownGlyphTypesBackToItsByte) {
+    // A table with a duplicate or a wrong entry would break this for some byte.
+    for (int b = 1; b < 256; ++b) {
+        auto back = cp437::from_unicode(cp437::to_unicode(static_cast<uint8_t>(b)));
+        ASSERT_TRUE(back.has_value()) << std::hex << b;
+        EXPECT_EQ(*back, b) << std::hex << b;
+    }
+}
+
+TEST(Cp437, TypedCharactersWithoutACp437FormHaveNone) {
+    EXPECT_EQ(cp437::from_unicode(U'é'), 0x82);
+    EXPECT_EQ(cp437::from_unicode(U'β'), 0xE1);  // the PC draws beta and sharp s alike
+    EXPECT_FALSE(cp437::from_unicode(U'€').has_value());
+    EXPECT_FALSE(cp437::from_unicode(U'ł').has_value());
+    EXPECT_FALSE(cp437::from_unicode(0x01).has_value());  // a control character is a key, not a glyph
+    EXPECT_FALSE(cp437::from_unicode(0x1F600).has_value());
+}
+
+}  // namespace
