@@ -5,25 +5,27 @@
 
 namespace platform {
 
-std::unique_ptr<TtySession> TtySession::open(const char* program) {
+TtySession::TtySession(const char* program) {
     std::string error;
-    std::unique_ptr<TtyTerminal> t = TtyTerminal::open(error);
-    if (!t) {
+    terminal_ = TtyTerminal::open(error);
+    if (!terminal_) {
         std::fprintf(stderr, "%s: needs a terminal (%s)\n", program ? program : "tavrin", error.c_str());
-        return nullptr;
+        return;
     }
-    DisplayInfo d = t->display();
-    auto s = std::make_unique<Screen>(d.rows, d.cols);
-    return std::unique_ptr<TtySession>(new TtySession(std::move(t), std::move(s)));
-}
-
-TtySession::TtySession(std::unique_ptr<TtyTerminal> t, std::unique_ptr<Screen> s)
-    : terminal_(std::move(t)), screen_(std::move(s)) {
+    DisplayInfo d = terminal_->display();
+    screen_ = std::make_unique<Screen>(d.rows, d.cols);
     install_screen(screen_.get());
     install_terminal(terminal_.get());
 }
 
+std::unique_ptr<TtySession> TtySession::open(const char* program) {
+    auto session = std::make_unique<TtySession>(program);
+    if (!session->ok()) return nullptr;
+    return session;
+}
+
 TtySession::~TtySession() {
+    if (!terminal_) return;
     install_terminal(nullptr);
     install_screen(nullptr);
     terminal_.reset();  // gives the terminal back before the screen goes
