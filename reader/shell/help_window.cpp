@@ -95,7 +95,13 @@ int HelpSession::draw_run(int row, int col, const std::string& text, kit::Attr a
     const int cols = kit::inner_cols(w_);
     for (unsigned char ch : text) {
         switch (ch) {
-            case '\t': col = (col / 8 + 1) * 8; break;
+            case '\t': {
+                // As the writer does: the gap takes the text's colour.
+                int stop = (col / 8 + 1) * 8;
+                for (; col < stop; ++col)
+                    if (col < cols) kit::write_char(w_, row, col, ' ', attr);
+                break;
+            }
             case 7: kit::bell(); break;
             case 8: if (col > 0) --col; break;
             case 13: col = 0; break;
