@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,8 +21,35 @@ namespace {
 constexpr int kNameRow = 4;
 constexpr int kLeft = 19;
 
+// The text of the Error box on screen, or "".
+std::string error_box_text(testing_support::ScriptSession& s) {
+    for (int r = 0; r + 1 < s.screen().rows(); ++r) {
+        if (s.row(r).find("[ Error ]") == std::string::npos) continue;
+        std::string line = s.row(r + 1);
+        size_t a = line.find_first_not_of(" \xB3");
+        size_t b = line.find_last_not_of(" \xB3");
+        return a == std::string::npos ? "" : line.substr(a, b - a + 1);
+    }
+    return "";
+}
+
 class MailFilesTest : public testing_support::ReaderTest {
 protected:
+    std::vector<std::string> errors;  // texts of the Error boxes answered
+    std::function<void()> watch;      // a test's own look before each key
+
+    // An Error box throws away the keys queued before it: it is answered here.
+    MailFilesTest() {
+        term().set_before_key([this] {
+            if (watch) watch();
+            std::string e = error_box_text(session());
+            if (!e.empty() && term().pending() == 0) {
+                errors.push_back(e);
+                term().queue_key(keys::Esc);
+            }
+        });
+    }
+
     void files(std::initializer_list<const char*> names) {
         for (const char* n : names) dir().write(n, "x");
     }
@@ -45,7 +73,7 @@ TEST_F(MailFilesTest, CollectedInByteOrder) {
 
 TEST_F(MailFilesTest, ChoosingShowsTheWindowAndRemembersTheName) {
     files({"19900315.QVM", "19900315.QV1", "19900301.QVM"});
-    term().set_before_key([&] {
+    watch = [&] {
         if (term().keys_read() != 0) return;
         EXPECT_EQ(session().text(3, kLeft, 14), "  Mail Files  ");
         EXPECT_EQ(row(0), " 19900301.QVM ");
@@ -53,49 +81,46 @@ TEST_F(MailFilesTest, ChoosingShowsTheWindowAndRemembersTheName) {
         EXPECT_EQ(row(2), " 19900315.QVM ");
         EXPECT_EQ(row_attr(2), 0x1B);
         EXPECT_EQ(session().ch(2, 18), 0xD5);
-    });
+    };
     keys({keys::Down, keys::Enter});
     EXPECT_STREQ(choose_mail_file(), "19900315.QV1");
     EXPECT_TRUE(kit::window_hidden(reader().shell.mail_files.handle));
     EXPECT_EQ(reader().mail.mail_names, nullptr);
 
     // The next time the same file is highlighted; Esc still remembers the move.
-    term().set_before_key([&] {
+    watch = [&] {
         if (term().keys_read() == 2) {
             EXPECT_EQ(row_attr(1), 0x6E);
         }
-    });
+    };
     keys({keys::Down, keys::Esc});
     EXPECT_EQ(choose_mail_file(), nullptr);
     EXPECT_STREQ(reader().mail.last_mail_file, "19900315.QVM");
 
     // A remembered name that is gone: the first file.
     std::remove((dir().path() + "/19900315.QVM").c_str());
-    term().set_before_key(nullptr);
+    watch = nullptr;
     keys({keys::Enter});
     EXPECT_STREQ(choose_mail_file(), "19900301.QVM");
 }
 
 TEST_F(MailFilesTest, NoMailFiles) {
     files({"fastmail.zip"});
-    bool shown = false;
-    term().set_before_key([&] { shown = session().screen().dump().find("No QV mail files found") != std::string::npos; });
-    keys({keys::Esc});
     EXPECT_EQ(choose_mail_file(), nullptr);
-    EXPECT_TRUE(shown);
+    EXPECT_EQ(errors, (std::vector<std::string>{"No QV mail files found"}));
     EXPECT_TRUE(reader().shell.mail_files.handle == nullptr || kit::window_hidden(reader().shell.mail_files.handle));
     EXPECT_EQ(reader().mail.last_mail_file[0], 0);
 }
 
 TEST_F(MailFilesTest, MoreNamesThanRowsScroll) {
     for (int i = 0; i < 12; ++i) dir().write("1990030" + std::to_string(i % 10) + (i < 10 ? ".qvm" : ".qv1"), "x");
-    term().set_before_key([&] {
+    watch = [&] {
         if (term().keys_read() != 1) return;
         EXPECT_EQ(row(0), " 19900302.qvm ");
         EXPECT_EQ(row(7), " 19900309.qvm ");
         EXPECT_EQ(row_attr(7), 0x6E);
         EXPECT_EQ(session().ch(kNameRow + 7, 33), 0x1F);  // the scroll mark: more names than rows
-    });
+    };
     keys({keys::End, keys::Enter});
     EXPECT_STREQ(choose_mail_file(), "19900309.qvm");
 }
@@ -104,9 +129,6 @@ TEST_F(MailFilesTest, ShortOfMemoryOffersTheNamesStoredSoFar) {
     for (int i = 0; i < 7; ++i) dir().write("1990030" + std::to_string(i) + ".qvm", "x");
     // Room for one step of five names, not for the second.
     platform::set_budget_limit(platform::budget_in_use() + 5 * 14 + 10);
-    bool shown = false;
-    term().set_before_key([&] { shown |= session().screen().dump().find("Too many mail files") != std::string::npos; });
-    keys({keys::Esc});
     EXPECT_EQ(collect_mail_files(), 5);
-    EXPECT_TRUE(shown);
+    EXPECT_EQ(errors, (std::vector<std::string>{"Too many mail files"}));
 }

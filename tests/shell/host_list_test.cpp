@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,15 +22,32 @@ namespace {
 
 constexpr const char* kSyntax = "Syntax error in HOSTLIST file";
 
+// The text of the Error box on screen, or "".
+std::string error_box_text(testing_support::ScriptSession& s) {
+    for (int r = 0; r + 1 < s.screen().rows(); ++r) {
+        if (s.row(r).find("[ Error ]") == std::string::npos) continue;
+        std::string line = s.row(r + 1);
+        size_t a = line.find_first_not_of(" \xB3");
+        size_t b = line.find_last_not_of(" \xB3");
+        return a == std::string::npos ? "" : line.substr(a, b - a + 1);
+    }
+    return "";
+}
+
 class HostListTest : public testing_support::ReaderTest {
 protected:
-    std::vector<std::string> errors;  // texts of the Error boxes that waited for a key
+    std::vector<std::string> errors;  // texts of the Error boxes answered
+    std::function<void()> watch;      // a test's own look before each key
 
+    // An Error box throws away the keys queued before it: it is answered here,
+    // once it waits for its key.
     HostListTest() {
         term().set_before_key([this] {
-            std::string all = session().screen().dump();
-            for (const char* e : {kSyntax, "Insufficient memory to load full HOSTLIST", "Cannot access directory for"}) {
-                if (all.find(e) != std::string::npos) errors.push_back(e);
+            if (watch) watch();
+            std::string e = error_box_text(session());
+            if (!e.empty() && term().pending() == 0) {
+                errors.push_back(e);
+                term().queue_key(keys::Esc);
             }
         });
     }
@@ -81,10 +99,9 @@ TEST_F(HostListTest, ReadsRecordsAsThePatternTakesThem) {
         free_host_list();
         errors.clear();
         write_file(dir().path() + "/hostlist.txt", c.file);
-        if (c.syntax_error) keys({keys::Esc});
         EXPECT_EQ(load_host_list(), c.records > 0);
         EXPECT_EQ(count(), c.records);
-        EXPECT_EQ(!errors.empty() && errors[0] == kSyntax, c.syntax_error);
+        EXPECT_EQ(errors, c.syntax_error ? std::vector<std::string>{kSyntax} : std::vector<std::string>{});
         if (c.records > 0) {
             EXPECT_STREQ(board(count() - 1).subdirectory, c.last_subdir);
             EXPECT_STREQ(board(count() - 1).name, c.last_name);
@@ -123,7 +140,6 @@ TEST_F(HostListTest, MemoryShortKeepsTheBoardsReadSoFar) {
     write_file(dir().path() + "/hostlist.txt", file);
     // Room for the first array of four and its texts, not for the second.
     platform::set_budget_limit(platform::budget_in_use() + 4 * sizeof(BoardRecord) + 60);
-    keys({keys::Esc});
     EXPECT_TRUE(load_host_list());
     EXPECT_EQ(count(), 4);
     ASSERT_EQ(errors.size(), 1u);
@@ -144,7 +160,7 @@ TEST_F(HostListTest, BoardListShowsEveryBoardAndEscChangesNothing) {
     dos::change_directory("qvmail");
     reader().shell.mail_directory = dos::current_directory();
     std::string before = dos::current_directory();
-    term().set_before_key([&] {
+    watch = [&] {
         if (term().keys_read() != 0) return;
         EXPECT_EQ(session().text(3, 3, 22), "  Node   Subdir.  Name");
         EXPECT_EQ(session().text(4, 3, 48), " 100/002 FIRST    " + padded("First board of the net", 30));
@@ -152,18 +168,18 @@ TEST_F(HostListTest, BoardListShowsEveryBoardAndEscChangesNothing) {
         EXPECT_EQ(session().text(5, 3, 48), " 007/003 second   " + padded("Second", 30));
         EXPECT_EQ(session().attr(5, 3), 0x1B);
         EXPECT_EQ(session().ch(2, 2), 0xD5);  // double horizontal, single vertical
-    });
+    };
     keys({keys::Down, keys::Esc});
     EXPECT_FALSE(choose_board());
     EXPECT_EQ(dos::current_directory(), before);
     EXPECT_TRUE(kit::window_hidden(reader().shell.board_list.handle));
 
     // The list opens on the first board again.
-    term().set_before_key([&] {
+    watch = [&] {
         if (term().keys_read() == 2) {
             EXPECT_EQ(session().attr(4, 3), 0x6E);
         }
-    });
+    };
     keys({keys::Enter});
     EXPECT_TRUE(choose_board());
     EXPECT_EQ(last_component(dos::current_directory()), "FIRST");
@@ -189,11 +205,10 @@ TEST_F(HostListTest, BoardDirectoryThatCannotBeEntered) {
     dos::change_directory("qvmail");
     reader().shell.mail_directory = dos::current_directory();
     std::string before = dos::current_directory();
-    keys({keys::Enter, keys::Esc});
+    keys({keys::Enter});
     EXPECT_FALSE(choose_board());
     EXPECT_EQ(dos::current_directory(), before);
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0], "Cannot access directory for");
+    EXPECT_EQ(errors, (std::vector<std::string>{"Cannot access directory for Lost board"}));
     EXPECT_FALSE(enter_board("MISSING"));
     EXPECT_FALSE(enter_board(""));
 }
@@ -224,9 +239,9 @@ TEST_F(BoardMenuTest, BoardChangeSetsUnpackAndOpen) {
         bool unpack, open;
     };
     std::vector<Seen> seen;
-    term().set_before_key([&] {
+    watch = [&] {
         seen.push_back({last_component(dos::current_directory()), unpack_enabled(), open_enabled()});
-    });
+    };
     uint16_t b = keys::key_of_char('b');
     keys({b, keys::Enter, b, keys::Down, keys::Enter, b, keys::Esc, keys::key_of_char('x'), keys::Enter});
     EXPECT_EQ(run_reader(), 0);
@@ -248,12 +263,12 @@ TEST_F(BoardMenuTest, BoardChangeSetsUnpackAndOpen) {
 TEST_F(BoardMenuTest, PreferredBbsIsEnteredAtStartUp) {
     std::strcpy(config().preferred_bbs, "second");
     bool checked = false;
-    term().set_before_key([&] {
+    watch = [&] {
         if (term().keys_read() != 0) return;
         checked = true;
         EXPECT_EQ(last_component(dos::current_directory()), "SECOND");
         EXPECT_TRUE(open_enabled());
-    });
+    };
     keys({keys::key_of_char('x'), keys::Enter});
     EXPECT_EQ(run_reader(), 0);
     EXPECT_TRUE(checked);
@@ -261,11 +276,11 @@ TEST_F(BoardMenuTest, PreferredBbsIsEnteredAtStartUp) {
 
 TEST_F(BoardMenuTest, NoHostListDisablesBoard) {
     std::remove((dir().path() + "/qvmail/hostlist.txt").c_str());
-    term().set_before_key([&] {
+    watch = [&] {
         if (term().keys_read() == 0) {
             EXPECT_EQ(session().attr(0, 1), 0x2B);
         }
-    });
+    };
     // "b" is swallowed; the run goes on to the exit.
     keys({keys::key_of_char('b'), keys::key_of_char('x'), keys::Enter});
     EXPECT_EQ(run_reader(), 0);

@@ -35,6 +35,8 @@ protected:
     char text[64] = {};
 
     void make(int32_t count, bool view_only = false) {
+        if (window.handle) kit::close_window(window.handle);
+        window = PrebuiltWindow{};
         window.handle = open_hidden_window(2, 2, 12, 51);
         show_list_window(window.handle, window.first_use, true);
         items.clear();
@@ -226,7 +228,9 @@ TEST_F(SelectionListTest, InsertedAndRemovedItemsPatchThePage) {
     items.erase(items.begin());
     item_removed(list, 0);
     EXPECT_EQ(list.count, 5);
-    list.selected = 0;  // the owner keeps its item, which moved up to row 1
+    // The owner keeps its item, which moved up to row 1.
+    list.selected = 0;
+    list.selected_row = 1;
     expect_page(0, 0);
     // Removing the selected last item selects the one before it.
     press({keys::End});
