@@ -81,7 +81,7 @@ TEST_F(WritingTest, ReplySubjectKeepsOneReAndIsCutToThirty) {
     EXPECT_NE(file("20ef6600._01").find("Subject: Re: Meeting\r\n"), std::string::npos);
     keys({keys::Enter, keys::Enter});
     reply_to_message(area(), message(1));
-    EXPECT_NE(file("20ef6600._02").find("Subject: Re: A subject that is far l\r\n"), std::string::npos);
+    EXPECT_NE(file("20ef6600._02").find("Subject: Re: A subject that is far long\r\n"), std::string::npos);
 }
 
 TEST_F(WritingTest, SecondReplyAsksNothingAndAppendsNewQuotes) {
@@ -139,11 +139,11 @@ TEST_F(WritingTest, NoEditorRefusesBeforeAskingAnything) {
     config().editor[0] = 0;
     term().set_before_key(
         [&] { EXPECT_NE(session().screen().dump().find("No editor selected. Run TAVSET"), std::string::npos); });
-    keys({keys::Esc});
+    keys({keys::None, keys::Esc});
     reply_to_message(area(), message(0));
     EXPECT_EQ(term().pending(), 0u);
     EXPECT_FALSE(dir().exists("20ef6600._01"));
-    keys({keys::Esc});
+    keys({keys::None, keys::Esc});
     EXPECT_EQ(add_new_message(area()), 0);
 }
 
@@ -236,7 +236,7 @@ TEST_F(PackingTest, FailingArchiverKeepsEveryReplyFile) {
         if (term().keys_read() == 1)
             EXPECT_NE(session().screen().dump().find("Non-zero exit status returned"), std::string::npos);
     });
-    keys({keys::Esc, keys::Esc});
+    keys({keys::Esc, keys::None, keys::Esc});
     pack_replies();
     EXPECT_EQ(read_lines(log)[1], "fastrply") << "empty options add no argument";
     EXPECT_TRUE(dir().exists("20ef6600._01"));
@@ -245,7 +245,7 @@ TEST_F(PackingTest, FailingArchiverKeepsEveryReplyFile) {
     EXPECT_TRUE(message(0).flags & kReplied);
     // A missing archiver fails the same way.
     std::strcpy(config().archive_program, "no-such-archiver");
-    keys({keys::Esc, keys::Esc});
+    keys({keys::Esc, keys::None, keys::Esc});
     pack_replies();
     EXPECT_TRUE(dir().exists("20ef6600._01"));
 }
@@ -253,7 +253,7 @@ TEST_F(PackingTest, FailingArchiverKeepsEveryReplyFile) {
 TEST_F(PackingTest, NothingToPack) {
     open_mail(meeting_mail());
     term().set_before_key([&] { EXPECT_NE(session().screen().dump().find("No mail to pack"), std::string::npos); });
-    keys({keys::Esc});
+    keys({keys::None, keys::Esc});
     pack_replies();
 }
 
@@ -294,7 +294,7 @@ TEST_F(UnpackTest, NamesFromTheDownloadDateWithTheFirstFreeLetter) {
 TEST_F(UnpackTest, FailingUnarchiverKeepsThePacket) {
     write_file(dir().path() + "/fastmail.zip", "packet");
     // The shipped "pkunzip" does not exist here.
-    keys({keys::Esc, keys::Esc});
+    keys({keys::Esc, keys::None, keys::Esc});
     EXPECT_EQ(unpack_mail(), nullptr);
     EXPECT_TRUE(dir().exists("fastmail.zip"));
 }
@@ -307,7 +307,7 @@ TEST_F(UnpackTest, BadHeaderKeepsPacketAndText) {
         if (term().keys_read() == 1)
             EXPECT_NE(session().screen().dump().find("Bad header in mail file"), std::string::npos);
     });
-    keys({keys::Esc, keys::Esc});
+    keys({keys::Esc, keys::None, keys::Esc});
     EXPECT_EQ(unpack_mail(), nullptr);
     EXPECT_TRUE(dir().exists("fastmail.zip"));
     EXPECT_TRUE(dir().exists("MAIL0002.TXT"));

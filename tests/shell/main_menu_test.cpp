@@ -92,7 +92,7 @@ TEST_F(MainMenuTest, MailDirectoryThatCannotBeEnteredFallsBackToDot) {
         if (term().keys_read() == 0)
             EXPECT_NE(session().screen().dump().find("Cannot change to mail directory"), std::string::npos);
     });
-    keys({keys::Esc, keys::key_of_char('x'), keys::Enter});
+    keys({keys::None, keys::Esc, keys::key_of_char('x'), keys::Enter});
     EXPECT_EQ(run_reader(), 0);
     EXPECT_STREQ(config().mail_directory, ".");
 }

@@ -27,7 +27,7 @@ TEST_F(MessageBoxTest, ErrorBoxBelowTheCursorThenAboveItPastRowTwenty) {
             EXPECT_EQ(session().attr(c.box_top, 10), 0x4F);
             EXPECT_NE(session().row(c.box_top).find("[ Error ]"), std::string::npos);
         });
-        keys({keys::Esc});
+        keys({keys::None, keys::Esc});
         show_error("Bad thing");
         term().set_before_key(nullptr);
         EXPECT_EQ(kit::cursor_row(), c.cursor_row);
@@ -38,21 +38,21 @@ TEST_F(MessageBoxTest, ErrorBoxBelowTheCursorThenAboveItPastRowTwenty) {
 TEST_F(MessageBoxTest, ErrorBoxSlidesLeftAtTheRightEdgeAndFallsBackWhenTooWide) {
     kit::cursor_to(2, 75);
     term().set_before_key([&] { EXPECT_EQ(session().text(5, 73, 5), " Oops"); });
-    keys({keys::Esc});
+    keys({keys::None, keys::Esc});
     show_error("Oops");
     std::string wide(90, 'w');
     term().set_before_key([&] {
         EXPECT_EQ(session().text(24, 0, 80), std::string(80, 'w'));
         EXPECT_EQ(session().attr(24, 0), 0x71);
     });
-    keys({keys::Esc});
+    keys({keys::Esc});  // the bottom-row fall-back does not flush
     show_error(wide.c_str());
     term().set_before_key(nullptr);
     EXPECT_EQ(session().text(24, 0, 3), "   ");
 }
 
 TEST_F(MessageBoxTest, KeysTypedBeforeTheErrorDoNotCloseIt) {
-    // Queued before the box opens: thrown away, so the script runs dry.
+    // Typed ahead (no pause mark in the script): thrown away, so the script runs dry.
     keys({keys::Esc});
     EXPECT_THROW(show_error("Wait"), platform::ScriptExhausted);
 }
@@ -79,7 +79,7 @@ TEST_F(MessageBoxTest, ConfirmBoxLayout) {
         // w = 11 + 14 = 25; columns (79 - 25) / 2 = 27 to 52; rows 11 to 13.
         EXPECT_EQ(session().ch(11, 27), 0xC9);
         EXPECT_EQ(session().ch(13, 52), 0xBC);
-        EXPECT_EQ(session().text(12, 28, 24), "  Exit Tavrin (Y/N)? ");
+        EXPECT_EQ(session().text(12, 28, 21), "  Exit Tavrin (Y/N)? ");
         EXPECT_EQ(session().attr(12, 30), 0x4E);
         EXPECT_EQ(session().attr(11, 27), 0x4F);
         EXPECT_NE(session().row(11).find(" Confirm "), std::string::npos);
@@ -92,7 +92,7 @@ TEST_F(MessageBoxTest, ConfirmBoxLayout) {
 
 TEST_F(MessageBoxTest, OpenOrReportNamesTheFile) {
     term().set_before_key([&] { EXPECT_NE(session().screen().dump().find("Cannot open nothere.txt"), std::string::npos); });
-    keys({keys::Esc});
+    keys({keys::None, keys::Esc});
     EXPECT_EQ(open_or_report("nothere.txt", "rb"), nullptr);
 }
 

@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# The whole road of a packet with real zip and unzip: unpack, read, reply
+# with a fake editor, pack, then take the reply back out of the packet.
+source "$(dirname "$0")/lib.sh"
+
+mail=$WORK/qvmail
+mkdir -p "$mail" "$WORK/bin"
+cp "$BUILD/tavrin" "$WORK/bin/tavrin"
+cat >"$WORK/fake-editor" <<'SH'
+#!/bin/sh
+for f; do last=$f; done
+printf 'Thanks, see you there.\r\n' >>"$last"
+SH
+chmod +x "$WORK/fake-editor"
+"$BUILD/tavset" --file "$WORK/bin/tavrin" --set "mail-directory=$mail" unarchive-program=unzip \
+  unarchive-options=-n archive-program=zip archive-options=-m "editor=$WORK/fake-editor" quote-mode=always \
+  || fail "tavset --set"
+
+sep=$(printf '%35s*---**---*' '')
+{
+  printf 'FASTMAIL\r\nDownloaded 03/15/1990 - 14:30:24\r\nFrom 123/456\r\nFor First User\r\n\r\n'
+  printf '   Area: General\r\n Msg No: 17     03/14/90\r\n   From: Second User\r\n     To: First User\r\n'
+  printf 'Subject: Meeting\r\n\r\nCan you come on Friday?\r\n%s\r\n' "$sep"
+} >"$WORK/MAIL0001.TXT"
+(cd "$WORK" && zip -q "$mail/fastmail.zip" MAIL0001.TXT)
+
+start_tmux "$mail" "$WORK/bin/tavrin"
+wait_for "Press F1 for help"
+keys u
+wait_for "Hit any key to continue"
+keys Space
+wait_for "Mail from 123/456"
+screen_text | grep -q "General" || fail "area list"
+[ -f "$mail/19900315.qvm" ] || fail "mail file not renamed"
+[ ! -f "$mail/fastmail.zip" ] || fail "packet not deleted"
+
+keys Enter
+wait_for "Second User"
+keys Enter
+wait_for "Can you come on Friday?"
+keys r
+wait_for "Privacy:"
+keys Enter Enter
+sleep 0.5
+[ -f "$mail/20ef6600._01" ] || fail "no reply file"
+grep -q "Thanks, see you there." "$mail/20ef6600._01" || fail "editor text"
+grep -q "> Can you come on Friday?" "$mail/20ef6600._01" || fail "quote"
+keys x
+keys x
+wait_for "Replies"
+
+keys p
+wait_for "Hit any key to continue"
+keys Space
+sleep 0.3
+[ -f "$mail/fastrply.zip" ] || fail "no reply packet"
+unzip -l "$mail/fastrply.zip" | grep -q "fastrply.hdr" || fail "header not packed"
+unzip -l "$mail/fastrply.zip" | grep -q "20ef6600._01" || fail "reply not packed"
+[ ! -f "$mail/20ef6600._01" ] || fail "reply file left after packing"
+[ ! -f "$mail/fastrply.hdr" ] || fail "fastrply.hdr left"
+
+keys o
+wait_for "Mail Files"
+keys Enter
+wait_for "Extract messages from FASTRPLY archive (Y/N)?"
+keys y
+wait_for "Hit any key to continue"
+keys Space
+wait_for "Mail from 123/456"
+[ -f "$mail/20ef6600._01" ] || fail "reply not taken back"
+screen_text | grep -E "General +1 +1 +1 +0" >/dev/null || fail "area row should show the reply again"
+
+keys x
+wait_for "Exit Tavrin"
+keys y
+status=$(wait_exit)
+[ "$status" = 0 ] || fail "exit status $status"
+echo "replies: ok"
