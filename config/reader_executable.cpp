@@ -61,11 +61,10 @@ const char* error_text(ReaderFileError e) {
 ReaderFileError open_reader_executable(const std::string& given, ReaderExecutable& out) {
     std::string path = given.empty() ? find_on_path(kReaderFileName) : given;
     if (path.empty() || !dos::exists(path)) return ReaderFileError::NotFound;
-    dos::FilePtr f = dos::open_for_update(path);
-    if (!f) return ReaderFileError::CannotOpen;
-    out.file = std::move(f);
     out.path = path;
     out.block_position = 0;
+    out.file = dos::open_for_update(path);
+    if (!out.file) return ReaderFileError::CannotOpen;
     return ReaderFileError::None;
 }
 
