@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "reader/mail/area_list.h"
 #include "reader/mail/dates.h"
 #include "reader/shell/host_list.h"
+#include "reader/shell/main_menu.h"
 #include "reader/shell/reader.h"
 #include "tests/support/reader_fixture.h"
 
@@ -38,8 +40,11 @@ protected:
         index.download_time = 870;   // 14:30
     }
     ~AreaListTest() override {
-        reader().mail.index.areas = nullptr;
-        reader().mail.index.area_count = -1;
+        // Areas made here belong to the test, not to the index's budget.
+        if (!areas.empty() && reader().mail.index.areas == areas.data()) {
+            reader().mail.index.areas = nullptr;
+            reader().mail.index.area_count = -1;
+        }
         free_host_list();
     }
 
@@ -107,4 +112,101 @@ TEST_F(AreaListTest, MoreThanSevenAreasScroll) {
     EXPECT_EQ(list->selected, 9);
     EXPECT_EQ(session().text(kFirstAreaRow, kLeft, 69), row_of(3));
     EXPECT_EQ(session().text(kFirstAreaRow + 6, kLeft, 69), row_of(9));
+}
+
+namespace {
+
+// A Mail file from board 123/456 of 15 March 1990, 14:30, one message in
+// each of `areas` areas.
+std::string mail_file(int areas) {
+    std::string f = "FASTMAIL\r\nDownloaded 03/15/1990 - 14:30:24\r\nFrom 123/456\r\nFor First User\r\n\r\n";
+    for (int i = 0; i < areas; ++i) {
+        f += "   Area: Area " + std::to_string(i) + "\r\n";
+        f += " Msg No: " + std::to_string(i + 1) + "     03/14/90\r\n";
+        f += "   From: Second User\r\n     To: First User\r\nSubject: Meeting\r\n\r\nText.\r\n";
+        f += std::string(35, ' ') + "*---**---*\r\n";
+    }
+    return f;
+}
+
+// The reader from start-up, in a mail directory with one board.
+class AreaListMenuTest : public AreaListTest {
+protected:
+    std::function<void()> watch;
+
+    void SetUp() override {
+        dos::make_directory("qvmail");
+        dos::make_directory("qvmail/FIRST");
+        dir().write("qvmail/hostlist.txt", "123/456:FIRST:First Board\n");
+        dir().write("qvmail/FIRST/19900315.qvm", mail_file(9));
+        term().set_before_key([this] {
+            if (watch) watch();
+        });
+    }
+    int run_reader() {
+        char prog[] = "tavrin";
+        char* argv[] = {prog, nullptr};
+        return reader_main(1, argv);
+    }
+};
+
+}  // namespace
+
+TEST_F(AreaListMenuTest, OpenShowsTheAreasAndTheMenuPassesThemItsKeys) {
+    uint16_t b = keys::key_of_char('b'), o = keys::key_of_char('o');
+    int checks = 0;
+    watch = [&] {
+        const SelectionList& list = reader().mail.area_list;
+        switch (term().keys_read()) {
+        case 3:  // the Mail Files window, before Enter
+            EXPECT_EQ(session().text(4, 19, 14), " 19900315.qvm ");
+            ++checks;
+            break;
+        case 4:  // the area list under the menu, after the open
+            EXPECT_NE(session().row(6).find(" Mail from First Board 15 Mar 1990 14:30 "), std::string::npos)
+                << session().screen().dump();
+            EXPECT_EQ(session().text(8, 2, 8), "  Area 0");
+            EXPECT_EQ(session().attr(8, 2), 0x6E);
+            EXPECT_EQ(reader().shell.current_area_list, &reader().mail.area_list);
+            ++checks;
+            break;
+        case 5:  // Down went to the list
+            EXPECT_EQ(list.selected, 1);
+            ++checks;
+            break;
+        case 7:  // End, then Esc, which does nothing
+            EXPECT_EQ(list.selected, 8);
+            EXPECT_EQ(session().text(14, 2, 8), "  Area 8");
+            EXPECT_EQ(session().attr(14, 2), 0x6E);
+            ++checks;
+            break;
+        case 9:  // a board change hides the list; the index stays open
+            EXPECT_EQ(reader().shell.current_area_list, nullptr);
+            EXPECT_TRUE(kit::window_hidden(reader().shell.area_list.handle));
+            EXPECT_EQ(reader().mail.index.area_count, 9);
+            ++checks;
+            break;
+        default:
+            break;
+        }
+    };
+    keys({b, keys::Enter, o, keys::Enter, keys::Down, keys::End, keys::Esc, b, keys::Enter, keys::key_of_char('x'),
+          keys::Enter});
+    EXPECT_EQ(run_reader(), 0);
+    EXPECT_EQ(checks, 5);
+}
+
+TEST_F(AreaListMenuTest, EscInTheMailFilesKeepsTheAreaListShowing) {
+    uint16_t b = keys::key_of_char('b'), o = keys::key_of_char('o');
+    bool checked = false;
+    watch = [&] {
+        if (term().keys_read() != 6) return;
+        checked = true;
+        EXPECT_EQ(reader().shell.current_area_list, &reader().mail.area_list);
+        EXPECT_FALSE(kit::window_hidden(reader().shell.area_list.handle));
+        EXPECT_STREQ(reader().mail.last_mail_file, "19900315.qvm");
+    };
+    keys({b, keys::Enter, o, keys::Enter, o, keys::Esc, keys::key_of_char('x'), keys::Enter});
+    EXPECT_EQ(run_reader(), 0);
+    EXPECT_TRUE(checked);
 }
