@@ -2,6 +2,7 @@
 // served here and never reaches a screen.
 #include <utility>
 
+#include "platform/keys.h"
 #include "platform/terminal.h"
 #include "platform/window_kit.h"
 #include "platform/window_layers.h"
@@ -35,7 +36,8 @@ void reset_key_reader() { g_help = HelpHook{}; }
 uint16_t read_key() {
     for (;;) {
         uint16_t key = platform::terminal().read_key();
-        if (key == 0 || key != g_help.key || !g_help.handler || g_help.suspended || g_help.running) return key;
+        if (key == keys::None) continue;  // a pause in a key script, not a key
+        if (key != g_help.key || !g_help.handler || g_help.suspended || g_help.running) return key;
         RunningHelp running;
         g_help.handler();
     }
@@ -45,7 +47,9 @@ bool key_waiting() { return platform::terminal().key_waiting(); }
 
 void flush_keys() {
     platform::Terminal& t = platform::terminal();
-    while (t.key_waiting()) t.read_key();
+    // A script marks with a zero where the user stops typing ahead.
+    while (t.key_waiting())
+        if (t.read_key() == keys::None) break;
 }
 
 void bell() { platform::terminal().bell(); }

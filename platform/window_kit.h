@@ -109,6 +109,8 @@ void set_cursor_shape(platform::CursorShape s);
 // registered and not already running) and goes on waiting.
 uint16_t read_key();
 bool key_waiting();
+// Throws away the keys typed ahead. A key script marks with keys::None where
+// the typing ahead ends: flushing stops there and read_key passes over it.
 void flush_keys();
 void bell();
 void set_help_handler(uint16_t help_key, std::function<void()> handler);
