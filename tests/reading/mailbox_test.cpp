@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include "common/configuration_block.h"
+#include "platform/keys.h"
+#include "platform/window_kit.h"
+#include "reader/shell/configuration.h"
+#include "reader/shell/reader.h"
+#include "tests/reading/reading_fixture.h"
+
+using namespace tavrin;
+using namespace reading_test;
+
+namespace {
+
+class MailboxTest : public ReadingTest {
+protected:
+    // One saved message as the mailbox holds it: an empty line, the lines as
+    // stored, an empty line and the separator line.
+    static std::string entry(const std::vector<std::string>& lines) {
+        std::string out = "\r\n";
+        for (const std::string& line : lines) out += line + "\r\n";
+        return out + "\r\n" + std::string(35, ' ') + "*---**---*\r\n";
+    }
+    std::string field() { return session().text(9, 13, 50); }
+    bool screen_shows(const std::string& text) { return session().screen().dump().find(text) != std::string::npos; }
+};
+
+std::vector<Msg> five() {
+    std::vector<Msg> out;
+    for (int i = 1; i <= 5; ++i)
+        out.push_back({"General", i, "Sender " + std::to_string(i), "All", "Subject " + std::to_string(i),
+                       {"Line one of " + std::to_string(i), "", "Line three."}});
+    return out;
+}
+
+const std::vector<std::string> kOwnBody = {"My own text.", "  indented"};
+
+}  // namespace
+
+TEST_F(MailboxTest, SavesTheMarkedMessagesInListOrderAndClearsTheirMarks) {
+    std::vector<Msg> packet = five();
+    std::string own = own_message_text("General", "All", "Mine", kOwnBody);
+    open_mail(packet, {{"20ef6600.@01", own}});
+    dir().write("qvmail/MAILBOX.TXT", "Kept from before\r\n");
+    at(9, [&] {
+        for (int row : {2, 4, 6}) EXPECT_EQ(list_row(row)[0], 0x10) << row;
+        EXPECT_EQ(list_row(3)[0], ' ');
+    });
+    at(10, [&] {
+        EXPECT_NE(session().row(8).find(" Mailbox name? "), std::string::npos) << session().screen().dump();
+        EXPECT_EQ(field(), "MAILBOX.TXT" + std::string(39, ' '));
+        EXPECT_EQ(session().attr(9, 13), colour(common::SelectWindows, common::HighlightedText));
+    });
+    at(11, [&] {
+        EXPECT_EQ(list_row(2)[0], ' ');
+        EXPECT_EQ(list_row(6).substr(0, 2), " \x0F");
+    });
+    // Marked out of order: 4, then 2, then the own message at the end.
+    run_list({keys::Down, keys::Down, keys::Down, keys::Space, keys::Up, keys::Up, key('m'), keys::End, keys::Space,
+              key('s'), keys::Enter, keys::Esc});
+    EXPECT_EQ(mail_dir_file("MAILBOX.TXT"), "Kept from before\r\n" + entry(message_lines(packet[1])) +
+                                                entry(message_lines(packet[3])) +
+                                                entry({"   Area: General", "     To: All", "Subject: Mine", "",
+                                                       kOwnBody[0], kOwnBody[1]}));
+    for (int i = 0; i < 6; ++i) EXPECT_FALSE(message(i).flags & kMarked) << i;
+    EXPECT_EQ(mail_dir_file("20ef6600.@01"), own) << "the side file stays";
+    EXPECT_FALSE(kit::cursor_shown());
+}
+
+TEST_F(MailboxTest, WithNoneMarkedTheSelectedMessageGoesToTheNameTyped) {
+    std::vector<Msg> packet = five();
+    open_mail(packet);
+    at(13, [&] { EXPECT_EQ(field(), "box.txt" + std::string(43, ' ')) << "offered again without its blanks"; });
+    keys({keys::Down, key('s')});
+    type("box.txt  ");
+    run_list({keys::Enter, key('s'), keys::Esc, keys::Esc});
+    EXPECT_EQ(mail_dir_file("box.txt"), entry(message_lines(packet[1])));
+    EXPECT_FALSE(dir().exists("qvmail/MAILBOX.TXT"));
+    EXPECT_STREQ(reader().reading.mailbox_name, "box.txt");
+}
+
+TEST_F(MailboxTest, EscInTheQuestionSavesNothingAndKeepsTheMarks) {
+    open_mail(five());
+    run_list({keys::Space, key('s'), keys::Esc, keys::Esc});
+    EXPECT_FALSE(dir().exists("qvmail/MAILBOX.TXT"));
+    EXPECT_TRUE(message(0).flags & kMarked);
+    EXPECT_FALSE(kit::cursor_shown());
+    EXPECT_TRUE(kit::window_hidden(reader().shell.mailbox.handle));
+}
+
+TEST_F(MailboxTest, AMailboxThatCannotBeOpenedIsReportedAndTheMarksStay) {
+    open_mail(five());
+    at(5, [&] {
+        EXPECT_TRUE(screen_shows("Cannot open ..")) << session().screen().dump();
+        keys({keys::Esc, keys::Esc});
+    });
+    run_list({keys::Space, key('s'), key('.'), key('.'), keys::Enter});
+    EXPECT_TRUE(message(0).flags & kMarked);
+    EXPECT_FALSE(reader().reading.mailbox);
+}
+
+TEST_F(MailboxTest, AWriteErrorIsReported) {
+    if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+    open_mail(five());
+    at(11, [&] {
+        EXPECT_TRUE(screen_shows("Error writing to file")) << session().screen().dump();
+        keys({keys::Esc, keys::Esc});
+    });
+    keys({key('s')});
+    type("\\dev\\full");
+    run_list({keys::Enter});
+}
