@@ -49,14 +49,15 @@ int run_program(const char* program, std::vector<std::string> argv, bool wait, c
     }
     if (argv.empty()) argv.emplace_back();
     argv[0] = program ? program : "";
-    int status = argv[0].empty() ? -1 : dos::run_program(argv);
+    const char* pause = "Hit any key to continue ...";
     if (wait) {
-        const char* text = "Hit any key to continue ...";
         s.set_cursor(s.rows() - 1, 0);
         int c = 0;
-        for (const char* p = text; *p; ++p) s.put(s.rows() - 1, c++, static_cast<uint8_t>(*p), start_attr);
-        t.pause_with_line(text);
+        for (const char* p = pause; *p; ++p) s.put(s.rows() - 1, c++, static_cast<uint8_t>(*p), start_attr);
     }
+    // The pause is shown while the user still sees the program's output.
+    int status = argv[0].empty() ? -1 : dos::run_program(argv, wait ? pause : nullptr);
+    if (argv[0].empty() && wait) t.pause_with_line(pause);
     t.take_again();
 
     s.cells() = saved;
