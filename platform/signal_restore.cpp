@@ -82,10 +82,10 @@ void set_handler(int sig, void (*handler)(int), int flags) {
 
 void die_by(int sig) {
     set_handler(sig, SIG_DFL, 0);
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, sig);
-    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    sigset_t mask;
+    sigemptyset(&mask);
+    sigaddset(&mask, sig);
+    sigprocmask(SIG_UNBLOCK, &mask, nullptr);
     raise(sig);
 }
 
@@ -137,13 +137,25 @@ void on_tstp(int) {
         set(State::PauseStopped);
     }
     set_handler(SIGTSTP, SIG_DFL, 0);
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, SIGTSTP);
-    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    sigset_t mask;
+    sigemptyset(&mask);
+    sigaddset(&mask, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &mask, nullptr);
     raise(SIGTSTP);
-    // Continued: SIGCONT has taken the terminal again.
-    sigprocmask(SIG_BLOCK, &set, nullptr);
+    // Continued: SIGCONT has taken the terminal again. In an orphaned process
+    // group the stop is discarded and no SIGCONT comes: take it back here.
+    sigprocmask(SIG_BLOCK, &mask, nullptr);
+    if (tcgetpgrp(g.fd) == getpgrp()) {
+        if (is(State::Stopped)) {
+            set(State::Ours);
+            raw_take();
+            g.repaint = 1;
+            wake();
+        } else if (is(State::PauseStopped)) {
+            set(State::Pausing);
+            tcsetattr(g.fd, TCSADRAIN, &g.raw);
+        }
+    }
     set_handler(SIGTSTP, on_tstp, SA_RESTART);
     errno = saved;
 }

@@ -82,15 +82,22 @@ std::unique_ptr<TtyTerminal> TtyTerminal::open(std::string& error) {
         ::close(fd);
         return nullptr;
     }
+    int in_fd = ::open("/dev/tty", O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    if (in_fd < 0) {
+        error = std::string("/dev/tty: ") + std::strerror(errno);
+        ::close(fd);
+        return nullptr;
+    }
     int wake[2];
     if (pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) {
         error = std::string("pipe: ") + std::strerror(errno);
+        ::close(in_fd);
         ::close(fd);
         return nullptr;
     }
     ColourEnv env = colour_env_from_process();
     bool console = is_linux_console(env);
-    std::unique_ptr<TtyTerminal> t(new TtyTerminal(fd, wake[0], wake[1], choose_colour_mode(env), console));
+    std::unique_ptr<TtyTerminal> t(new TtyTerminal(fd, in_fd, wake[0], wake[1], choose_colour_mode(env), console));
     tty_signals::install(fd, original, raw_of(original), setup_string(console), restore_string(console), wake[1]);
     tty_signals::take();
     t->query_size();
@@ -98,14 +105,15 @@ std::unique_ptr<TtyTerminal> TtyTerminal::open(std::string& error) {
     return t;
 }
 
-TtyTerminal::TtyTerminal(int fd, int wake_read, int wake_write, ColourMode mode, bool console)
-    : fd_(fd), wake_read_(wake_read), wake_write_(wake_write), mode_(mode), writer_(mode, !console) {}
+TtyTerminal::TtyTerminal(int fd, int in_fd, int wake_read, int wake_write, ColourMode mode, bool console)
+    : fd_(fd), in_fd_(in_fd), wake_read_(wake_read), wake_write_(wake_write), mode_(mode), writer_(mode, !console) {}
 
 TtyTerminal::~TtyTerminal() {
     tty_signals::give_back();
     tty_signals::uninstall();
     ::close(wake_read_);
     ::close(wake_write_);
+    ::close(in_fd_);
     ::close(fd_);
 }
 
@@ -155,15 +163,19 @@ void TtyTerminal::present(const Screen& s) {
 }
 
 bool TtyTerminal::wait_and_read(int timeout_ms) {
-    pollfd fds[2] = {{fd_, POLLIN, 0}, {wake_read_, POLLIN, 0}};
+    pollfd fds[2] = {{in_fd_, POLLIN, 0}, {wake_read_, POLLIN, 0}};
     int r = poll(fds, 2, timeout_ms);
     if (r == 0) return false;
     if (r < 0) return true;  // a signal: the caller looks at what it changed
     if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
         char buf[256];
-        ssize_t n = ::read(fd_, buf, sizeof buf);
+        ssize_t n = ::read(in_fd_, buf, sizeof buf);
         if (n > 0) {
             decoder_.feed(std::string_view(buf, static_cast<size_t>(n)));
+        } else if (n < 0 && errno == EIO) {
+            // Read from the background of an orphaned group: wait to be brought back.
+            pollfd wake = {wake_read_, POLLIN, 0};
+            poll(&wake, 1, 100);
         } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
             terminate(1);  // the terminal has gone away: no key will ever come
         }

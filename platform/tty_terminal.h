@@ -35,7 +35,7 @@ public:
     [[noreturn]] void terminate(int status) override;
 
 private:
-    TtyTerminal(int fd, int wake_read, int wake_write, ColourMode mode, bool console);
+    TtyTerminal(int fd, int in_fd, int wake_read, int wake_write, ColourMode mode, bool console);
 
     void query_size();
     void handle_events();
@@ -45,7 +45,8 @@ private:
     uint16_t next_key();
     void write_out(const std::string& bytes);
 
-    int fd_;
+    int fd_;     // writes and modes
+    int in_fd_;  // reads, non-blocking: after a stop in the background the input may be gone
     int wake_read_;
     int wake_write_;
     ColourMode mode_;
