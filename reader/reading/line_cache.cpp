@@ -27,9 +27,10 @@ void free_entries(LineCache& cache) {
 
 // Reads the line that starts `offset` bytes into the message; false at the
 // end of the source (a file shorter than its index says) or on a read error.
-bool read_at(LineCache& cache, uint32_t offset, char* buf) {
+// `positioned`: the file already stands there (the line before was just read).
+bool read_at(LineCache& cache, uint32_t offset, char* buf, bool positioned = false) {
     buf[0] = '\0';
-    if (!cache.source->seek(cache.start_offset + offset)) return false;
+    if (!positioned && !cache.source->seek(cache.start_offset + offset)) return false;
     ++cache.line_reads;
     if (!read_line_trimmed(buf, kViewerLineSize, *cache.source)) {
         buf[0] = '\0';
@@ -108,16 +109,19 @@ const char* read_viewer_line(int32_t line, uint8_t& attr) {
         at = cache.hint_line;
         offset = cache.hint_offset;
     }
+    // Within one call nothing else moves the file, so only the first read seeks.
+    bool positioned = false;
     while (at < n) {
-        if (!read_at(cache, offset, buf) || !next_offset(cache, offset)) {
+        if (!read_at(cache, offset, buf, positioned) || !next_offset(cache, offset)) {
             buf[0] = '\0';  // past the end of the source: an empty row
             return buf;
         }
+        positioned = true;
         ++at;
         remember_offset(cache, at, offset);
     }
 
-    if (!read_at(cache, offset, buf)) return buf;
+    if (!read_at(cache, offset, buf, positioned)) return buf;
     // The same read gives the next line's offset, so drawing down a page reads each line once.
     uint32_t after = 0;
     if (cache.entries && n + 1 < cache.entry_count && next_offset(cache, after)) remember_offset(cache, n + 1, after);
