@@ -10,6 +10,7 @@
 #include "platform/field_mask.h"
 #include "platform/keys.h"
 #include "platform/window_kit.h"
+#include "platform/window_layers.h"
 
 namespace kit {
 
@@ -265,6 +266,7 @@ FormResult Form::run() {
 }  // namespace
 
 FormResult run_form(WindowHandle w, std::vector<FormField>& fields) {
+    if (!find(w)) return FormResult::Abandoned;  // no window to edit in
     Form form(w, fields);
     return form.run();
 }

@@ -1,6 +1,7 @@
 // Opening, closing, hiding and stacking windows, and composing the screen
 // from their layers.
 #include <algorithm>
+#include <new>
 
 #include "platform/window_kit.h"
 #include "platform/window_layers.h"
@@ -53,7 +54,30 @@ void clamp_writer(Window& w) {
     w.writer_c = std::clamp(w.writer_c, 0, std::max(w.cols_inside() - 1, 0));
 }
 
+WindowHandle open_in(WindowStack& st, int r0, int c0, int r1, int c1, int style, Attr border, Attr text) {
+    auto w = std::make_unique<Window>();
+    w->r0 = r0;
+    w->c0 = c0;
+    w->r1 = r1;
+    w->c1 = c1;
+    w->style = style;
+    w->border_attr = border;
+    w->text_attr = text;
+    w->cells.assign(static_cast<size_t>(w->height()) * w->width(), platform::Cell{' ', map_attr(text)});
+    draw_frame(*w);
+    take_base_under(*w);
+    Window* handle = w.get();
+    st.order.push_back(std::move(w));
+    st.active = handle;
+    compose_window(*handle);
+    return handle;
+}
+
 void bring_to_front(Window& w) {
+    if (!w.hidden && !g_stack.order.empty() && g_stack.order.back().get() == &w) {
+        g_stack.active = &w;  // already in front: nothing to compose
+        return;
+    }
     take_base_under(w);
     auto it = std::find_if(g_stack.order.begin(), g_stack.order.end(), [&](const auto& p) { return p.get() == &w; });
     std::unique_ptr<Window> owned = std::move(*it);
@@ -196,23 +220,14 @@ WindowHandle open_window(int r0, int c0, int r1, int c1, int style, Attr border,
     if (style < Single || style > NoBorder) style = Single;
     // A frame needs both of its edges.
     if (style != NoBorder && (r1 - r0 < 1 || c1 - c0 < 1)) return nullptr;
-    auto w = std::make_unique<Window>();
-    w->r0 = r0;
-    w->c0 = c0;
-    w->r1 = r1;
-    w->c1 = c1;
-    w->style = style;
-    w->border_attr = border;
-    w->text_attr = text;
-    w->cells.assign(static_cast<size_t>(w->height()) * w->width(), platform::Cell{' ', map_attr(text)});
-    draw_frame(*w);
-    take_base_under(*w);
-    Window* handle = w.get();
-    st.order.push_back(std::move(w));
-    st.active = handle;
-    compose_window(*handle);
-    return handle;
+    // Out of memory is this call's failure value, never an exception.
+    try {
+        return open_in(st, r0, c0, r1, c1, style, border, text);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
 }
+
 
 void close_window(WindowHandle h) {
     Window* w = find(h);
