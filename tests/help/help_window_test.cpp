@@ -3,6 +3,7 @@
 #include <climits>
 #include <deque>
 #include <memory>
+#include <random>
 
 #include "platform/keys.h"
 #include "platform/window_kit.h"
@@ -324,4 +325,28 @@ TEST_F(HelpWindow, TheShippedHelpFileHasEveryScreenAndTopic) {
     ASSERT_TRUE(file.open(std::string(TAVRIN_BINARY_DIR) + "/tavrin.hlp"));
     for (const char* topic : {"Menus", "Windows", "Keys", "Replies", "Quoting", "Boards", "Mail files", "Tavset"})
         EXPECT_GE(file.find(std::string(topic)), 0) << topic;
+}
+
+// Damaged files of every kind: bytes changed at random, or the file cut
+// short. Help must always close on Esc and give the screen back.
+TEST_F(HelpWindow, RandomlyDamagedFilesNeverHurtTheReader) {
+    const std::string good = compiled(
+        "@category 1 A\nsee {B} and {C}\n@page\nsecond {A}\n@category 2 B\nbee {C}\n@page\nb2\n"
+        "@category 3 C\ncee {A}\n");
+    std::mt19937 random(7);
+    for (int round = 0; round < 300; ++round) {
+        std::string bytes = good;
+        if (round % 3 == 0) {
+            bytes.resize(random() % bytes.size());
+        } else {
+            int changes = 1 + static_cast<int>(random() % 8);
+            for (int i = 0; i < changes; ++i) bytes[random() % bytes.size()] = static_cast<char>(random() % 256);
+        }
+        use(bytes, static_cast<int16_t>(1 + random() % 3));
+        SCOPED_TRACE("round " + std::to_string(round));
+        press({keys::F1, keys::PgDn, keys::Enter, keys::Down, keys::Enter, keys::PgUp, keys::End, keys::Enter,
+               keys::Esc, keys::Esc, keys::Esc, kZ});
+        EXPECT_FALSE(reader().help.open);
+        EXPECT_EQ(session().screen().cells(), shots.at(0));
+    }
 }
