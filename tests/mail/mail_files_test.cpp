@@ -50,6 +50,12 @@ protected:
         });
     }
 
+    // collect_mail_files leaves its table for choose_mail_file to free.
+    ~MailFilesTest() override {
+        platform::budget_free(reader().mail.mail_names);
+        reader().mail.mail_names = nullptr;
+    }
+
     void files(std::initializer_list<const char*> names) {
         for (const char* n : names) dir().write(n, "x");
     }
