@@ -127,7 +127,9 @@ void run_message_list(AreaRecord& area, CommandBar* previous) {
                 break;
             }
             case 'Q':
+                // The quoted messages lose their marks: their rows must show it.
                 for_marked_messages(collect_quote);
+                after = true;
                 break;
             case 'R':
                 if (!m) break;

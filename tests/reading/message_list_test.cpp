@@ -169,3 +169,15 @@ TEST_F(MessageListTest, ReplyToAnOwnMessageIsRefused) {
     });
     run_list({keys::Down, key('r')});
 }
+
+TEST_F(MessageListTest, QuoteOfMarkedMessagesClearsTheMarksOnScreen) {
+    open_mail(numbered(3));
+    at(4, [&] { EXPECT_EQ(list_row(3)[0], 0x10); });
+    at(5, [&] {
+        EXPECT_EQ(list_row(1)[0], ' ') << session().screen().dump();
+        EXPECT_EQ(list_row(3)[0], ' ');
+    });
+    run_list({keys::Space, keys::Down, keys::Down, keys::Space, key('q'), keys::Esc});
+    EXPECT_TRUE(dir().exists("qvmail/tavquote.tmp"));
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(message(i).flags & kMarked) << i;
+}

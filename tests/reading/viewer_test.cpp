@@ -45,7 +45,9 @@ TEST_F(ViewerTest, StatusLineAndTextOfTheMessage) {
         EXPECT_EQ(session().attr(2, 0), colour(common::ViewWindow, common::NormalText));
         EXPECT_EQ(session().text(0, 1, 4), "Next");
     });
-    run_list({keys::Enter, keys::Esc, keys::Esc});
+    // Mark in the viewer shows in the list once it is back.
+    at(3, [&] { EXPECT_EQ(list_row(1)[0], 0x10); });
+    run_list({keys::Enter, key('m'), keys::Esc, keys::Esc});
     EXPECT_EQ(area().unread_count, 0);
     EXPECT_TRUE(message(0).flags & kRead);
     // Back in the list, its own bar is on the top row again.
