@@ -17,14 +17,14 @@ namespace tavrin {
 
 namespace {
 
-void delete_matching(const char* pattern) {
+std::vector<std::string> matching(const char* pattern) {
     dos::DirSearch search;
     std::vector<std::string> names;
     if (search.first(pattern)) {
         do names.push_back(search.name());
         while (search.next());
     }
-    for (const auto& n : names) dos::remove_file(n);
+    return names;
 }
 
 }  // namespace
@@ -44,11 +44,16 @@ void pack_replies() {
     std::snprintf(new_pattern, sizeof new_pattern, "%.8s.%c??", index.packet_id, kNewKind);
     // Without an open Mail file there is no packet to answer.
     bool have_mail = mail.mail_file && index.area_count >= 0;
-    bool replies = have_mail && dos::any_match(reply_pattern);
-    bool news = have_mail && dos::any_match(new_pattern);
-    if (replies) argv.push_back(reply_pattern);
-    if (news) argv.push_back(new_pattern);
-    if (!replies && !news) {
+    // The files themselves, not their patterns: Info-ZIP's zip does not
+    // expand a pattern when adding, warns, and still exits with 0, so the
+    // Reply files would be deleted without having been packed.
+    std::vector<std::string> files;
+    if (have_mail) {
+        files = matching(reply_pattern);
+        for (auto& n : matching(new_pattern)) files.push_back(std::move(n));
+    }
+    argv.insert(argv.end(), files.begin(), files.end());
+    if (files.empty()) {
         show_error("No mail to pack");
         return;
     }
@@ -67,8 +72,7 @@ void pack_replies() {
         return;
     }
 
-    delete_matching(reply_pattern);
-    delete_matching(new_pattern);
+    for (const auto& n : files) dos::remove_file(n);
 
     for (int32_t i = 0; i < index.area_count; ++i) {
         AreaRecord& area = index.areas[i];

@@ -74,8 +74,10 @@ std::string find_help_file() {
     // An installed or unpacked reader keeps its help beside it or in its data directory.
     std::string self = dos::executable_directory();
     if (!self.empty()) {
-        std::string candidate = join_dir(self, kHelpName);
-        if (dos::exists(candidate)) return candidate;
+        for (const char* rel : {"", "../share/tavrin/"}) {
+            std::string candidate = join_dir(self, (std::string(rel) + kHelpName).c_str());
+            if (dos::exists(candidate)) return candidate;
+        }
     }
     std::string installed = join_dir(TAVRIN_DATADIR, kHelpName);
     if (dos::exists(installed)) return installed;

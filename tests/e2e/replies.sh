@@ -59,6 +59,14 @@ unzip -l "$mail/fastrply.zip" | grep -q "20ef6600._01" || fail "reply not packed
 [ ! -f "$mail/20ef6600._01" ] || fail "reply file left after packing"
 [ ! -f "$mail/fastrply.hdr" ] || fail "fastrply.hdr left"
 
+# "Open mail" is set only at start-up and on a board change: start again.
+keys x
+wait_for "Exit Tavrin"
+keys y
+[ "$(wait_exit)" = 0 ] || fail "exit after packing"
+tmux kill-server >/dev/null 2>&1 || true
+start_tmux "$mail" "$WORK/bin/tavrin"
+wait_for "Press F1 for help"
 keys o
 wait_for "Mail Files"
 keys Enter

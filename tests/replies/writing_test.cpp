@@ -202,7 +202,7 @@ protected:
 
 }  // namespace
 
-TEST_F(PackingTest, OnlyOwnNewMessagesGiveOnlyTheNewPattern) {
+TEST_F(PackingTest, OnlyOwnNewMessagesGiveOnlyTheirFiles) {
     open_mail(meeting_mail());
     write_file(dir().path() + "/20ef6600.@01", "   Area: General\r\n     To: All\r\nSubject: Hi\r\n\r\nText\r\n");
     write_file(dir().path() + "/1a2b3c4d._01", "another packet's reply\r\n");
@@ -215,7 +215,7 @@ TEST_F(PackingTest, OnlyOwnNewMessagesGiveOnlyTheNewPattern) {
     EXPECT_EQ(argv[1], "/m");
     EXPECT_EQ(argv[2], "fastrply");
     EXPECT_EQ(argv[3], "fastrply.hdr");
-    EXPECT_EQ(argv[4], "20ef6600.@??");
+    EXPECT_EQ(argv[4], "20ef6600.@01");
     EXPECT_EQ(file("hdr.copy"), "FASTMAIL\r\nDownloaded 03/15/1990 - 14:30:24\r\nFrom 123/456\r\nFor First User\r\n");
     EXPECT_FALSE(dir().exists("fastrply.hdr"));
     EXPECT_FALSE(dir().exists("20ef6600.@01"));
