@@ -74,6 +74,8 @@ void start_line_cache(dos::File* source, dos::FilePtr owned, int64_t start_offse
     cache.entry_count = line_count;
     cache.hint_line = 0;
     cache.hint_offset = 0;
+    cache.line_reads = 0;
+    cache.offsets_found = 0;
     // Zero-filled: no text, no offset found yet; entry 0 is the start itself.
     cache.entries = line_count ? static_cast<LineCacheEntry*>(platform::budget_calloc(line_count, sizeof(LineCacheEntry)))
                                : nullptr;

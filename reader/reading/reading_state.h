@@ -30,7 +30,7 @@ struct LineCache {
     // the rows of a page one after another does not walk from the start each time.
     uint32_t hint_line = 0;
     uint32_t hint_offset = 0;
-    // Reads from the text source (the benchmark and the tests look at them).
+    // Reads from the text source for the message shown (the benchmark and tests look at them).
     uint64_t line_reads = 0;
     uint64_t offsets_found = 0;
 };
