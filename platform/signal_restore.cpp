@@ -241,6 +241,20 @@ void end_pause() {
     set(State::HandedBack);
 }
 
+bool resume_if_in_front() {
+    if (!g.installed || tcgetpgrp(g.fd) != getpgrp()) return false;
+    if (is(State::Stopped)) {
+        set(State::Ours);
+        raw_take();
+        return true;
+    }
+    if (is(State::PauseStopped)) {
+        set(State::Pausing);
+        tcsetattr(g.fd, TCSADRAIN, &g.raw);
+    }
+    return false;
+}
+
 State state() { return static_cast<State>(static_cast<int>(g.state)); }
 
 bool take_resized() {

@@ -32,6 +32,11 @@ State state();
 void begin_pause();
 void end_pause();
 
+// A job continued in the background and later brought to the front while
+// running gets no SIGCONT: the driver asks this while it waits. Takes the
+// terminal again and returns true when that has happened.
+bool resume_if_in_front();
+
 // Set by SIGWINCH, and by SIGCONT when the terminal was taken again; cleared by reading.
 bool take_resized();
 bool take_repaint();

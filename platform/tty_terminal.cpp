@@ -20,6 +20,8 @@ namespace {
 
 // Without a byte after an Esc for this long, the Esc was the Esc key.
 constexpr int kEscTimeoutMs = 25;
+// How often a job in the background looks whether it is in front again.
+constexpr int kBackgroundCheckMs = 200;
 
 termios raw_of(const termios& t) {
     termios raw = t;
@@ -163,9 +165,18 @@ void TtyTerminal::present(const Screen& s) {
 }
 
 bool TtyTerminal::wait_and_read(int timeout_ms) {
+    using tty_signals::State;
+    State st = tty_signals::state();
+    bool in_background = st == State::Stopped || st == State::PauseStopped;
+    if (in_background && tty_signals::resume_if_in_front()) {
+        writer_.invalidate();
+        return true;
+    }
+    // In the background, look now and then whether we are in front again.
+    bool shortened = in_background && (timeout_ms < 0 || timeout_ms > kBackgroundCheckMs);
     pollfd fds[2] = {{in_fd_, POLLIN, 0}, {wake_read_, POLLIN, 0}};
-    int r = poll(fds, 2, timeout_ms);
-    if (r == 0) return false;
+    int r = poll(fds, 2, shortened ? kBackgroundCheckMs : timeout_ms);
+    if (r == 0) return shortened;  // only the caller's own time running out counts
     if (r < 0) return true;  // a signal: the caller looks at what it changed
     if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
         char buf[256];

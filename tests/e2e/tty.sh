@@ -127,4 +127,12 @@ for way in TERM:143 HUP:129 QUIT:131 INT:130 abort:134 terminate:3; do
   given_back "${way%%:*}"
 done
 
+# No colour wanted: intensity and reverse only.
+keys "clear; NO_COLOR=1 $PROBE" Enter
+wait_for "ttyprobe 25x80 mono"
+screen_colours | grep -q "38;5\|48;5" && fail "mono: colours sent"
+screen_colours | sed -n 25p | grep -qF $'\e[7mbottom row' || fail "mono: no reverse for grey background"
+keys q
+[ "$(probe_status)" = 0 ] || fail "mono: exit status"
+
 echo "tty: ok"
