@@ -112,3 +112,11 @@ TEST_F(MailboxTest, AWriteErrorIsReported) {
     type("\\dev\\full");
     run_list({keys::Enter});
 }
+
+TEST_F(MailboxTest, SaveInTheViewerTakesTheShownMessageOnly) {
+    std::vector<Msg> packet = five();
+    open_mail(packet);
+    run_list({keys::Space, keys::Enter, key('+'), key('s'), keys::Enter, keys::Esc, keys::Esc});
+    EXPECT_EQ(mail_dir_file("MAILBOX.TXT"), entry(message_lines(packet[1])));
+    EXPECT_TRUE(message(0).flags & kMarked) << "the marks are the list's business";
+}
