@@ -106,24 +106,33 @@ void on_fatal(int sig) {
     die_by(sig);
 }
 
-void on_tstp(int);
-
-void on_cont(int) {
-    int saved = errno;
-    // Setting modes from the background would stop us again; the next SIGCONT
-    // (from fg) comes when we are in front.
-    bool in_front = tcgetpgrp(g.fd) == getpgrp();
-    if ((is(State::Ours) || is(State::Stopped)) && in_front) {
+// Takes the terminal again after a stop, once the process is in front:
+// setting modes from the background would only stop it again.
+bool retake_if_in_front() {
+    if (tcgetpgrp(g.fd) != getpgrp()) return false;
+    if (is(State::Stopped)) {
         set(State::Ours);
         raw_take();
         g.repaint = 1;
         wake();
-    } else if (is(State::Ours)) {
-        set(State::Stopped);
-    } else if ((is(State::Pausing) || is(State::PauseStopped)) && in_front) {
+        return true;
+    }
+    if (is(State::PauseStopped)) {
         set(State::Pausing);
         tcsetattr(g.fd, TCSADRAIN, &g.raw);
     }
+    return false;
+}
+
+void on_cont(int) {
+    int saved = errno;
+    if (is(State::Ours)) {
+        // Stopped by SIGSTOP, which cannot be caught: the shell may have changed the modes.
+        set(State::Stopped);
+    } else if (is(State::Pausing)) {
+        set(State::PauseStopped);
+    }
+    retake_if_in_front();
     errno = saved;
 }
 
@@ -145,17 +154,7 @@ void on_tstp(int) {
     // Continued: SIGCONT has taken the terminal again. In an orphaned process
     // group the stop is discarded and no SIGCONT comes: take it back here.
     sigprocmask(SIG_BLOCK, &mask, nullptr);
-    if (tcgetpgrp(g.fd) == getpgrp()) {
-        if (is(State::Stopped)) {
-            set(State::Ours);
-            raw_take();
-            g.repaint = 1;
-            wake();
-        } else if (is(State::PauseStopped)) {
-            set(State::Pausing);
-            tcsetattr(g.fd, TCSADRAIN, &g.raw);
-        }
-    }
+    retake_if_in_front();
     set_handler(SIGTSTP, on_tstp, SA_RESTART);
     errno = saved;
 }
@@ -241,19 +240,7 @@ void end_pause() {
     set(State::HandedBack);
 }
 
-bool resume_if_in_front() {
-    if (!g.installed || tcgetpgrp(g.fd) != getpgrp()) return false;
-    if (is(State::Stopped)) {
-        set(State::Ours);
-        raw_take();
-        return true;
-    }
-    if (is(State::PauseStopped)) {
-        set(State::Pausing);
-        tcsetattr(g.fd, TCSADRAIN, &g.raw);
-    }
-    return false;
-}
+bool resume_if_in_front() { return g.installed && retake_if_in_front(); }
 
 State state() { return static_cast<State>(static_cast<int>(g.state)); }
 
