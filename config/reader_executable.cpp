@@ -58,11 +58,15 @@ const char* error_text(ReaderFileError e) {
     return "";
 }
 
-ReaderFileError open_reader_executable(const std::string& given, ReaderExecutable& out) {
+ReaderFileError open_reader_executable(const std::string& given, ReaderExecutable& out, Access access) {
     std::string path = given.empty() ? find_on_path(kReaderFileName) : given;
     if (path.empty() || !dos::exists(path)) return ReaderFileError::NotFound;
     out.path = path;
     out.block_position = 0;
+    if (access == Access::ReadOnly) {
+        out.file = dos::open_file(path, "rb");
+        return out.file ? ReaderFileError::None : ReaderFileError::ReadFailed;
+    }
     out.file = dos::open_for_update(path);
     if (!out.file) return ReaderFileError::CannotOpen;
     return ReaderFileError::None;

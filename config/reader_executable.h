@@ -32,9 +32,13 @@ struct ReaderExecutable {
     int64_t block_position = 0;  // just after the signature
 };
 
+enum class Access { Update, ReadOnly };
+
 // The reader's file: `given` when not empty, else "tavrin" in the current
-// directory, then along the PATH. Opened for update without truncation.
-ReaderFileError open_reader_executable(const std::string& given, ReaderExecutable& out);
+// directory, then along the PATH. Opened for update without truncation, or
+// only for reading (showing the settings needs no right to change them).
+ReaderFileError open_reader_executable(const std::string& given, ReaderExecutable& out,
+                                       Access access = Access::Update);
 
 // Finds the first occurrence of the signature, sets the block position and
 // reads the setting bytes into `block` (its signature filled in too).

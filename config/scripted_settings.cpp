@@ -24,9 +24,9 @@ int fail_file(std::FILE* err, ReaderFileError e, const std::string& path) {
 
 // Opens the reader's file and reads its settings; the error has been printed
 // when this returns false.
-bool load(const CommandLine& cl, ReaderExecutable& reader, common::ConfigurationBlock& block, std::FILE* err,
-          int& status) {
-    ReaderFileError e = open_reader_executable(cl.file, reader);
+bool load(const CommandLine& cl, Access access, ReaderExecutable& reader, common::ConfigurationBlock& block,
+          std::FILE* err, int& status) {
+    ReaderFileError e = open_reader_executable(cl.file, reader, access);
     if (e == ReaderFileError::None) e = read_settings(reader, block);
     if (e != ReaderFileError::None) {
         status = fail_file(err, e, reader.path.empty() ? cl.file : reader.path);
@@ -39,7 +39,7 @@ int show(const CommandLine& cl, std::FILE* out, std::FILE* err) {
     ReaderExecutable reader;
     common::ConfigurationBlock block;
     int status = 0;
-    if (!load(cl, reader, block, err, status)) return status;
+    if (!load(cl, Access::ReadOnly, reader, block, err, status)) return status;
     for (const SettingName& s : setting_names()) {
         std::fprintf(out, "%s: %s\n", s.name.c_str(), setting_value(s, block).c_str());
     }
@@ -65,7 +65,7 @@ int set(const CommandLine& cl, std::FILE* err) {
     ReaderExecutable reader;
     common::ConfigurationBlock block;
     int status = 0;
-    if (!load(cl, reader, block, err, status)) return status;
+    if (!load(cl, Access::Update, reader, block, err, status)) return status;
     for (const auto& [s, value] : changes) {
         std::string why;
         set_setting(*s, value, block, why);

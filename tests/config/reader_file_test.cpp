@@ -142,6 +142,8 @@ TEST_F(ReaderFileTest, ReadOnlyReaderIsNotOpened) {
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "tavset: Cannot open TAVRIN.EXE for updating (tavrin)\n");
     EXPECT_EQ(read_file(path), before);
+    // Showing the settings needs no right to change them.
+    EXPECT_EQ(shown("editor"), "");
 }
 
 TEST_F(ReaderFileTest, CurrentDirectoryThenPathThenGivenFile) {
