@@ -4,12 +4,6 @@
 
 namespace tavset {
 
-void pad_field(char* field, size_t length) {
-    size_t n = strnlen(field, length);
-    std::memset(field + n, ' ', length - n);
-    field[length] = 0;
-}
-
 void trim_trailing_blanks(char* field) {
     size_t n = std::strlen(field);
     while (n > 0 && field[n - 1] == ' ') field[--n] = 0;

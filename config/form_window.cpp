@@ -16,7 +16,6 @@ kit::WindowHandle open_form_window(int r0, int c0, int r1, int c1, const char* t
 }
 
 kit::FormResult run_text_form(kit::WindowHandle w, std::vector<kit::FormField>& fields) {
-    for (kit::FormField& f : fields) pad_field(f.buffer, size_t(kit::mask_length(f.mask)));
     kit::FormResult result = kit::run_form(w, fields);
     kit::close_window(w);
     kit::hide_cursor();

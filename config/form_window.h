@@ -18,7 +18,7 @@ struct FormLabel {
 kit::WindowHandle open_form_window(int r0, int c0, int r1, int c1, const char* title,
                                    const std::vector<FormLabel>& labels);
 
-// Pads the fields to their mask length, runs the form, closes the window,
+// Runs the form (which pads the fields to their mask length), closes the window,
 // hides the cursor and trims every field, accepted or abandoned.
 kit::FormResult run_text_form(kit::WindowHandle w, std::vector<kit::FormField>& fields);
 

@@ -7,7 +7,9 @@
 
 #include <cstring>
 
+#include "config/configuration_file.h"
 #include "config/directory_settings.h"
+#include "config/reader_executable.h"
 #include "config/program_settings.h"
 #include "config/tavset_state.h"
 #include "platform/keys.h"
@@ -243,4 +245,40 @@ TEST_F(TavsetScreensTest, ProgramCheckTriesExeAndComAlongThePath) {
     EXPECT_NE(screen_with(3, "Cannot find program"), nullptr);
     EXPECT_EQ(tavset::check_program("   "), 1);
     EXPECT_EQ(term().pending(), 0u);
+}
+
+TEST_F(TavsetScreensTest, RefusedReaderFilesAreReportedAndNotWritten) {
+    const std::string block = tavset_testing::shipped_block_bytes();
+    struct Case {
+        std::string bytes;
+        bool read_only;
+        const char* message;
+    } cases[] = {
+        {"head" + tavset_testing::block_bytes_of_version("101") + "tail", false, "Incorrect version of Tavrin"},
+        {"head" + block, true, "Cannot open TAVRIN.EXE for updating"},
+        {"head" + block.substr(0, 300), false, "Options of TAVRIN.EXE are incomplete"},
+    };
+    for (const Case& c : cases) {
+        std::string path = make_reader("tavrin", c.bytes);
+        chmod(path.c_str(), c.read_only ? 0444 : 0644);
+        seen.clear();
+        keys({keys::None, keys::Enter});
+        EXPECT_EQ(run_menus(), 0);
+        EXPECT_NE(screen_with(3, c.message), nullptr) << c.message;
+        EXPECT_EQ(testing_support::read_file(path), c.bytes) << c.message;
+        EXPECT_EQ(term().pending(), 0u) << "no Settings menu after " << c.message;
+        chmod(path.c_str(), 0644);
+    }
+}
+
+TEST_F(TavsetScreensTest, FailedWriteBackIsReported) {
+    std::string path = copy_reader();
+    tavset::TavsetState& t = tavset::tavset();
+    ASSERT_EQ(tavset::open_reader_executable("", t.reader, tavset::Access::ReadOnly), tavset::ReaderFileError::None);
+    ASSERT_EQ(tavset::read_settings(t.reader, t.block), tavset::ReaderFileError::None);
+    // A stream that cannot be written stands for a disk that fails the write.
+    keys({keys::None, keys::Enter});
+    tavset::save_configuration();
+    EXPECT_NE(screen_with(3, "Cannot save changes to TAVRIN.EXE"), nullptr);
+    EXPECT_EQ(screen_with(24, "Saving"), nullptr) << "the status line is cleared before the pop-up";
 }
