@@ -113,7 +113,8 @@ std::string setting_value(const SettingName& s, const Block& block) {
     case SettingKind::Text: {
         // A field without a terminator is shown no further than its end.
         const char* text = reinterpret_cast<const char*>(bytes);
-        return std::string(text, strnlen(text, s.field_size));
+        const void* end = std::memchr(text, 0, s.field_size);
+        return std::string(text, end ? static_cast<const char*>(end) - text : s.field_size);
     }
     case SettingKind::QuoteMode: return word_of(kQuoteWords, *bytes);
     case SettingKind::Switch: return *bytes ? "on" : "off";

@@ -127,7 +127,9 @@ TEST_F(ScriptedSettingsTest, UnusualStoredValuesAreShownAsNumbers) {
     bytes[123 + 530] = 0;   // quote mode
     bytes[123 + 542] = 9;   // video mode
     bytes[123 + 540] = 5;   // stop snow: any other byte is on
+    bytes.replace(123 + 531, 9, "ABCDEFGHI");  // a field without its terminator
     testing_support::write_file(path, bytes);
+    EXPECT_EQ(shown("preferred-bbs"), "ABCDEFGHI");
     EXPECT_EQ(shown("quote-mode"), "0");
     EXPECT_EQ(shown("video-mode"), "9");
     EXPECT_EQ(shown("stop-snow"), "on");
