@@ -219,11 +219,13 @@ bool TtyTerminal::key_waiting() {
 void TtyTerminal::bell() { write_out("\a"); }
 
 void TtyTerminal::hand_back() {
+    if (handed_back_++ > 0) return;
     tty_signals::give_back();
     writer_.invalidate();
 }
 
 void TtyTerminal::take_again() {
+    if (handed_back_ > 0 && --handed_back_ > 0) return;
     tty_signals::take();
     query_size();
     writer_.invalidate();

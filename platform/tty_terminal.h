@@ -56,6 +56,9 @@ private:
     int term_rows_ = 25;
     int term_cols_ = 80;
     const Screen* last_screen_ = nullptr;
+    // Hand-backs nest: a program run inside a caller's own hand-back must
+    // not take the terminal again before the caller is done with it.
+    int handed_back_ = 0;
 };
 
 }  // namespace platform
