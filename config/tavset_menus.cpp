@@ -24,10 +24,6 @@ kit::MenuSpec tavset_menu(int r0, int c0, int r1, int c1, int bar_width) {
     return spec;
 }
 
-}  // namespace tavset
-
-namespace tavset {
-
 kit::WindowHandle draw_menu_backdrop(const kit::MenuSpec& spec, int current) {
     kit::WindowHandle w =
         kit::open_window(spec.r0, spec.c0, spec.r1, spec.c1, spec.border_style, spec.border_attr, spec.inside_attr);
