@@ -233,8 +233,9 @@ TEST_F(PackingTest, FailingArchiverKeepsEveryReplyFile) {
     std::strcpy(config().archive_program, archiver(1).c_str());
     std::remove(log.c_str());
     term().set_before_key([&] {
-        if (term().keys_read() == 1)
+        if (term().keys_read() == 1) {
             EXPECT_NE(session().screen().dump().find("Non-zero exit status returned"), std::string::npos);
+        }
     });
     keys({keys::Esc, keys::None, keys::Esc});
     pack_replies();
@@ -304,8 +305,9 @@ TEST_F(UnpackTest, BadHeaderKeepsPacketAndText) {
     std::strcpy(config().unarchive_program, prog.c_str());
     write_file(dir().path() + "/fastmail.zip", "packet");
     term().set_before_key([&] {
-        if (term().keys_read() == 1)
+        if (term().keys_read() == 1) {
             EXPECT_NE(session().screen().dump().find("Bad header in mail file"), std::string::npos);
+        }
     });
     keys({keys::Esc, keys::None, keys::Esc});
     EXPECT_EQ(unpack_mail(), nullptr);

@@ -72,7 +72,9 @@ TEST_F(MainMenuTest, StartUpTextAndMenuColours) {
 TEST_F(MainMenuTest, MonochromeLetterGivesTheMonochromeSet) {
     dos::make_directory("qvmail");
     term().set_before_key([&] {
-        if (term().keys_read() == 0) EXPECT_EQ(session().attr(0, 0), 0x07);
+        if (term().keys_read() == 0) {
+            EXPECT_EQ(session().attr(0, 0), 0x07);
+        }
     });
     keys({keys::key_of_char('x'), keys::Enter});
     EXPECT_EQ(run_reader("/m"), 0);
@@ -89,8 +91,9 @@ TEST_F(MainMenuTest, RelativeMailDirectoryIsKeptAsTheFullPathEntered) {
 TEST_F(MainMenuTest, MailDirectoryThatCannotBeEnteredFallsBackToDot) {
     // No qvmail directory here.
     term().set_before_key([&] {
-        if (term().keys_read() == 0)
+        if (term().keys_read() == 0) {
             EXPECT_NE(session().screen().dump().find("Cannot change to mail directory"), std::string::npos);
+        }
     });
     keys({keys::None, keys::Esc, keys::key_of_char('x'), keys::Enter});
     EXPECT_EQ(run_reader(), 0);
@@ -101,7 +104,9 @@ TEST_F(MainMenuTest, DisabledItemKeysAreSwallowedAndPackRuleFollowsSideFiles) {
     dos::make_directory("qvmail");
     write_file(dir().path() + "/qvmail/20ef6600._01", "x");
     term().set_before_key([&] {
-        if (term().keys_read() == 0) EXPECT_EQ(session().attr(0, 32), 0x2E) << "Pack replies enabled";
+        if (term().keys_read() == 0) {
+            EXPECT_EQ(session().attr(0, 32), 0x2E) << "Pack replies enabled";
+        }
     });
     keys({keys::key_of_char('u'), keys::key_of_char('o'), keys::key_of_char('x'), keys::Enter});
     EXPECT_EQ(run_reader(), 0);
