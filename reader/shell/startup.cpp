@@ -163,7 +163,9 @@ void start_up(int argc, char** argv) {
     set_command_item(sh.main_items[kItemOpen], false);
 
     if (!load_host_list()) set_command_item(sh.main_items[kItemBoard], false);
-    if (c.preferred_bbs[0]) enter_board(c.preferred_bbs);
+    // The field may be full with no terminator: never read past it.
+    std::string preferred(c.preferred_bbs, strnlen(c.preferred_bbs, sizeof c.preferred_bbs));
+    if (!preferred.empty()) enter_board(preferred.c_str());
 
     refresh_main_menu();
 }
