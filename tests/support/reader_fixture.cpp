@@ -10,7 +10,8 @@ namespace testing_support {
 ReaderTest::ReaderTest() {
     tavrin::reset_reader();
     tavrin::restore_shipped_configuration();
-    tavrin::forget_country_info();
+    // Month-day-year with a colon, whatever the machine's locale says.
+    tavrin::use_country_info(dos::CountryInfo{});
     platform::set_budget_limit(64ull << 20);
 }
 
