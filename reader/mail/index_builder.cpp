@@ -1,14 +1,159 @@
+// Building and freeing the Message index: one sequential read of the Mail
+// file into areas and message lists, with Low-memory mode when the index
+// budget runs out.
 #include "reader/mail/index_builder.h"
-// Placeholder until the Message index is built.
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/memory_budget.h"
+#include "reader/mail/area_lookup.h"
+#include "reader/mail/index_texts.h"
+#include "reader/mail/mail_format.h"
+#include "reader/mail/mail_scanner.h"
+#include "reader/replies/reply_files.h"
+#include "reader/shell/configuration.h"
+#include "reader/shell/message_box.h"
+#include "reader/shell/program_run.h"
+#include "reader/shell/reader.h"
+#include "reader/shell/text_helpers.h"
+
 namespace tavrin {
-bool open_mail_file(const char*) { return false; }
-bool build_message_index(dos::File&, MessageIndex&) { return false; }
-void free_message_index(MessageIndex&) {}
-AreaRecord* add_area(MessageIndex&, const char*) { return nullptr; }
-bool add_message(AreaRecord&) { return false; }
-void drop_message_lists(MessageIndex&) {}
-MessageRecord* load_area_messages(MessageIndex&, AreaRecord&) { return nullptr; }
-void scan_new_messages(AreaRecord*) {}
-const char* pool_string(const char*) { return nullptr; }
-void free_string_pool() {}
+
+namespace {
+
+constexpr int kAreaStep = 5;
+constexpr int kMessageStep = 20;
+
+// Replies packed earlier may be taken back out of a reply packet, so that
+// they can be changed and packed again.
+void offer_replies_back(const MessageIndex& index) {
+    dos::DirSearch search;
+    if (!search.first("fastrply.*")) return;
+    if (!ask_confirm(index_texts::kExtractReplies)) return;
+    const common::ConfigurationBlock& c = config();
+    char members[16];
+    std::snprintf(members, sizeof members, "%.8s.*", index.packet_id);
+    std::vector<std::string> argv{c.unarchive_program};
+    add_options(argv, c.unarchive_options);
+    argv.push_back(search.name());
+    argv.push_back(members);
+    if (run_program(c.unarchive_program, argv, true, "") != 0) show_error(index_texts::kUnpackFailed);
+}
+
+}  // namespace
+
+bool open_mail_file(const char* name) {
+    if (!name || !*name) return false;
+    MailState& mail = reader().mail;
+    dos::FilePtr file = open_or_report(name, "rb");
+    if (!file) return false;
+    mail.mail_file = std::move(file);
+    free_message_index(mail.index);
+    if (!build_message_index(*mail.mail_file, mail.index)) return false;
+    match_replies();
+    scan_new_messages(nullptr);
+    return true;
+}
+
+bool build_message_index(dos::File& f, MessageIndex& index) {
+    MailState& mail = reader().mail;
+    if (index.areas) free_message_index(index);
+    mail.low_memory = 0;
+    if (!read_packet_header(f, index)) {
+        show_error(index_texts::kBadHeader);
+        return false;
+    }
+    offer_replies_back(index);
+
+    index.area_count = 0;
+    index.areas = nullptr;
+    index.replies_total = 0;
+    index.new_total = 0;
+    index.highest_new = 0;
+
+    MailScanner lines(f, f.tell());
+    int32_t last = -1;
+    while (read_message_header(lines, mail.low_memory == 0)) {
+        AreaRecord* area = find_area(index, mail.current_area_name, last);
+        if (!area) {
+            area = add_area(index, mail.current_area_name);
+            if (!area) {
+                show_error(index_texts::kTooManyAreas);
+                break;
+            }
+            area->first_offset = mail.scratch.offset;
+        }
+        last = int32_t(area - index.areas);
+        if (!mail.low_memory && !add_message(*area)) drop_message_lists(index);
+        ++area->message_count;
+        ++area->unread_count;
+    }
+    lines.hand_back();
+    return true;
+}
+
+void free_message_index(MessageIndex& index) {
+    if (index.area_count >= 0 && index.areas) {
+        for (int32_t i = 0; i < index.area_count; ++i) {
+            platform::budget_free(index.areas[i].name);
+            platform::budget_free(index.areas[i].messages);
+        }
+    }
+    platform::budget_free(index.areas);
+    index.areas = nullptr;
+    index.area_count = -1;
+    // Also without areas: texts pooled before a failed first area are freed.
+    free_string_pool();
+    reader().mail.low_memory = 0;
+}
+
+AreaRecord* add_area(MessageIndex& index, const char* name) {
+    if (index.area_count < 0) index.area_count = 0;
+    int32_t count = index.area_count;
+    if (count % kAreaStep == 0) {
+        void* table = grow_array(index.areas, size_t(count) + kAreaStep, sizeof(AreaRecord));
+        if (!table) {
+            drop_message_lists(index);
+            table = grow_array(index.areas, size_t(count) + kAreaStep, sizeof(AreaRecord));
+            if (!table) return nullptr;
+        }
+        index.areas = static_cast<AreaRecord*>(table);
+    }
+    AreaRecord& area = index.areas[count];
+    area = AreaRecord{};
+    char* copy = platform::budget_strdup(name);
+    if (!copy) {
+        drop_message_lists(index);
+        copy = platform::budget_strdup(name);
+        if (!copy) return nullptr;
+    }
+    area.name = copy;
+    ++index.area_count;
+    return &area;
+}
+
+bool add_message(AreaRecord& area) {
+    // A list that is not loaded cannot take a record after the ones it lacks.
+    if (!area.messages && area.list_length != 0) return false;
+    if (area.list_length % kMessageStep == 0) {
+        void* list = grow_array(area.messages, size_t(area.list_length) + kMessageStep, sizeof(MessageRecord));
+        if (!list) return false;
+        area.messages = static_cast<MessageRecord*>(list);
+    }
+    area.messages[area.list_length++] = reader().mail.scratch;
+    return true;
+}
+
+void drop_message_lists(MessageIndex& index) {
+    for (int32_t i = 0; index.areas && i < index.area_count; ++i) {
+        platform::budget_free(index.areas[i].messages);
+        index.areas[i].messages = nullptr;
+    }
+    free_string_pool();
+    reader().mail.low_memory = 1;
+}
+
 }  // namespace tavrin

@@ -1,12 +1,210 @@
 #include "reader/mail/mail_format.h"
-// Placeholder until the mail file readers are built.
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/ascii_case.h"
+#include "reader/mail/message_labels.h"
+#include "reader/mail/string_pool.h"
+#include "reader/shell/reader.h"
+#include "reader/shell/text_helpers.h"
+
 namespace tavrin {
-bool read_mail_line(dos::File&) { return false; }
-bool line_begins(const char*) { return false; }
-int16_t number_at(int) { return 0; }
-uint16_t make_date_key(int, int, int) { return 0; }
-bool read_packet_header(dos::File&, MessageIndex&) { return false; }
-bool read_message_header(dos::File&) { return false; }
-bool is_message_separator(const char*) { return false; }
-const char* none_text() { return "<none>"; }
+
+namespace {
+
+constexpr char kNone[] = "<none>";
+// A From, To or Subject the pool had no memory for.
+constexpr char kNoText[] = "";
+
+constexpr char kSeparatorMark[] = "*---**---*";
+constexpr int kSeparatorIndent = 35;
+constexpr int kMarkLength = 10;
+constexpr int kLabelLength = 9;
+constexpr size_t kNameMax = 100;  // Current area name and User name hold 100 characters
+
+char* line_buffer() { return reader().mail.line_buffer; }
+
+void copy_name(char* destination, const char* text) {
+    size_t n = std::strlen(text);
+    if (n > kNameMax) n = kNameMax;
+    std::memcpy(destination, text, n);
+    destination[n] = 0;
+}
+
+const char* pooled(const char* value, size_t length) {
+    const char* text = pool_string(value, length);
+    return text ? text : kNoText;
+}
+
+enum Label { kArea, kMsgNo, kFrom, kTo, kSubject, kNoLabel };
+constexpr const char* kLabels[] = {"   Area: ", " Msg No: ", "   From: ", "     To: ", "Subject: "};
+
+Label label_of(const char* text) {
+    for (int i = kArea; i < kNoLabel; ++i) {
+        if (std::memcmp(text, kLabels[i], kLabelLength) == 0) return Label(i);
+    }
+    return kNoLabel;
+}
+
+bool same_as_user(const char* value, size_t length, const char* user) {
+    // The letters a to z in either case; the lengths must agree.
+    for (size_t i = 0; i < length; ++i) {
+        if (user[i] == 0 || dos::ascii_lower(value[i]) != dos::ascii_lower(user[i])) return false;
+    }
+    return user[length] == 0;
+}
+
+}  // namespace
+
+bool separator_line(const char* text, int length) {
+    if (length < kSeparatorIndent + kMarkLength || text[kSeparatorIndent] != '*') return false;
+    for (int i = 0; i < kSeparatorIndent; ++i) {
+        if (text[i] != ' ') return false;
+    }
+    return std::memcmp(text + kSeparatorIndent, kSeparatorMark, kMarkLength) == 0;
+}
+
+bool take_label(const char* text, int length, bool pool_texts) {
+    // Shorter lines cannot hold a label (a trailing blank of one is trimmed away).
+    if (length < kLabelLength || text[7] != ':') return false;
+    Label label = label_of(text);
+    if (label == kNoLabel) return false;
+
+    MailState& mail = reader().mail;
+    char* buffer = mail.line_buffer;
+    if (text != buffer) {
+        std::memcpy(buffer, text, size_t(length));
+        buffer[length] = 0;
+    }
+    const char* value = buffer + kLabelLength;
+    size_t value_length = size_t(length) - kLabelLength;
+    MessageRecord& scratch = mail.scratch;
+    switch (label) {
+    case kArea:
+        copy_name(mail.current_area_name, value);
+        break;
+    case kMsgNo:
+        scratch.number = uint16_t(number_at(9));
+        scratch.date = make_date_key(number_at(22), number_at(16), number_at(19));
+        break;
+    case kFrom:
+        if (pool_texts) scratch.from = pooled(value, value_length);
+        break;
+    case kTo:
+        if (pool_texts) scratch.to = pooled(value, value_length);
+        // The flag follows the block's last To line, as its value does.
+        if (same_as_user(value, value_length, mail.user_name)) {
+            scratch.flags |= kToUser;
+        } else {
+            scratch.flags &= uint8_t(~kToUser);
+        }
+        break;
+    case kSubject:
+        if (pool_texts) scratch.subject = pooled(value, value_length);
+        break;
+    case kNoLabel:
+        break;
+    }
+    return true;
+}
+
+namespace {
+
+// Lines of any file through read_line_trimmed and the Line buffer.
+bool read_block(dos::File& f) {
+    char* line = line_buffer();
+    int64_t offset;
+    int length;
+    do {
+        offset = f.tell();
+        if (!read_mail_line(f)) return false;
+        length = int(std::strlen(line));
+    } while (length == 0);
+
+    MessageRecord& scratch = reader().mail.scratch;
+    scratch.offset = offset;
+    scratch.line_count = 0;
+    scratch.flags = 0;
+    scratch.from = scratch.to = scratch.subject = kNone;
+    // Blank lines count only once a text line follows them.
+    uint32_t pending_blank = 0;
+    bool result = false;
+    do {
+        if (separator_line(line, length)) break;
+        if (length == 0) {
+            ++pending_blank;
+        } else {
+            scratch.line_count += pending_blank + 1;
+            pending_blank = 0;
+        }
+        if (take_label(line, length, true)) result = true;
+        if (!read_mail_line(f)) break;
+        length = int(std::strlen(line));
+    } while (true);
+    return result;
+}
+
+}  // namespace
+
+const char* none_text() { return kNone; }
+
+bool read_mail_line(dos::File& f) { return read_line_trimmed(line_buffer(), kLineBufferSize, f) != nullptr; }
+
+bool line_begins(const char* text) { return std::strncmp(line_buffer(), text, std::strlen(text)) == 0; }
+
+int16_t number_at(int column) {
+    const char* line = line_buffer();
+    // A column beyond the end of a short line reads as 0.
+    if (column < 0 || column >= kLineBufferSize || std::memchr(line, 0, size_t(column) + 1)) return 0;
+    const char* p = line + column;
+    while (*p == ' ' || *p == '\t') ++p;
+    bool negative = false;
+    if (*p == '-' || *p == '+') negative = *p++ == '-';
+    // 16-bit arithmetic, wrapping as the value it stands for does.
+    uint16_t value = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) value = uint16_t(value * 10 + (*p - '0'));
+    if (negative) value = uint16_t(-value);
+    return int16_t(value);
+}
+
+uint16_t make_date_key(int year, int month, int day) {
+    if (year > 1900) {
+        year -= 1900;
+    } else if (year < 70) {
+        year += 100;
+    }
+    return uint16_t(((year - 70) * 13 + month) * 32 + day);
+}
+
+bool read_packet_header(dos::File& f, MessageIndex& index) {
+    if (!read_mail_line(f) || !line_begins("FASTMAIL")) return false;
+
+    if (!read_mail_line(f) || !line_begins("Downloaded")) return false;
+    int month = number_at(11);
+    int day = number_at(14);
+    index.download_date = make_date_key(number_at(19), month, day);
+    index.download_time = uint16_t(number_at(24) * 60 + number_at(27));
+    // Odd numbers in the line must not run past the nine bytes: cut to eight characters.
+    char date_text[32];
+    std::snprintf(date_text, sizeof date_text, "%04d%02d%02d", number_at(17), month, day);
+    std::memcpy(index.download_date_text, date_text, 8);
+    index.download_date_text[8] = 0;
+    uint16_t two_second_steps = uint16_t(index.download_time * 30 + number_at(30) / 2);
+    std::snprintf(index.packet_id, sizeof index.packet_id, "%04x%04x", unsigned(index.download_date),
+                  unsigned(two_second_steps));
+
+    if (!read_mail_line(f) || !line_begins("From ")) return false;
+    index.board_net = number_at(5);
+    index.board_node = number_at(9);
+
+    if (!read_mail_line(f) || !line_begins("For ")) return false;
+    copy_name(reader().mail.user_name, line_buffer() + 4);
+    return true;
+}
+
+bool read_message_header(dos::File& f) { return read_block(f); }
+
+bool is_message_separator(const char* line) { return separator_line(line, int(std::strlen(line))); }
+
 }  // namespace tavrin

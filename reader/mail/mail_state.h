@@ -15,6 +15,12 @@ struct PoolNode {
 
 struct StringPool {
     PoolNode* buckets[91] = {};
+    // An open-addressed table over the same nodes: 91 buckets alone make a
+    // pool of many thousand subjects slow to search. From the index budget.
+    uint32_t* lookup_hashes = nullptr;  // 0: a free slot
+    PoolNode** lookup_nodes = nullptr;
+    uint32_t lookup_mask = 0;
+    uint32_t count = 0;
 };
 
 struct MailState {

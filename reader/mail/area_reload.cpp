@@ -1,0 +1,55 @@
+// Reading one area's message list back from the Mail file, as Low-memory
+// mode needs when the area is opened.
+#include <cstring>
+
+#include "reader/mail/index_builder.h"
+#include "reader/mail/index_texts.h"
+#include "reader/mail/mail_scanner.h"
+#include "reader/replies/reply_files.h"
+#include "reader/shell/message_box.h"
+#include "reader/shell/reader.h"
+
+namespace tavrin {
+
+MessageRecord* load_area_messages(MessageIndex& index, AreaRecord& area) {
+    if (area.list_length == 0 || area.messages) return area.messages;
+
+    MailState& mail = reader().mail;
+    drop_message_lists(index);
+    mail.low_memory = 0;
+    dos::File* file = mail.mail_file.get();
+    if (!file || !file->seek(area.first_offset)) {
+        show_error(index_texts::kErrorReading);
+        return nullptr;
+    }
+
+    area.list_length = 0;
+    int32_t count = 0;
+    bool cut = false;
+    MailScanner lines(*file, area.first_offset);
+    while (count < area.message_count) {
+        // Fewer messages than were counted: the file has changed under us.
+        if (!read_message_header(lines, true)) {
+            cut = true;
+            break;
+        }
+        if (std::strcmp(mail.current_area_name, area.name) != 0) continue;
+        if (!add_message(area)) {
+            show_error(index_texts::kTooManyMessages);
+            cut = true;
+            break;
+        }
+        ++count;
+    }
+    lines.hand_back();
+    // The counts follow the records, so that no list is longer than its array.
+    if (cut) area.message_count = count;
+    // Every reloaded record is unread again; the Area list should say so.
+    area.unread_count = area.message_count;
+
+    match_replies();
+    scan_new_messages(&area);
+    return area.messages;
+}
+
+}  // namespace tavrin

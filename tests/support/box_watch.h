@@ -1,0 +1,54 @@
+// Records the text of every Error box and Confirm box on the screen at the
+// moment it waits for its key, so that a test can say which were shown.
+// An Error box throws away the keys typed before it, so the watch answers
+// each one itself when it waits with no key queued.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/screen.h"
+#include "platform/script_terminal.h"
+
+namespace testing_support {
+
+class BoxWatch {
+public:
+    BoxWatch(platform::ScriptTerminal& term, platform::Screen& screen) : term_(term), screen_(screen) {
+        term_.set_before_key([this] { look(); });
+    }
+    ~BoxWatch() { term_.set_before_key(nullptr); }
+    BoxWatch(const BoxWatch&) = delete;
+    BoxWatch& operator=(const BoxWatch&) = delete;
+
+    const std::vector<std::string>& errors() const { return errors_; }
+    const std::vector<std::string>& questions() const { return questions_; }
+    void clear() {
+        errors_.clear();
+        questions_.clear();
+    }
+
+private:
+    // The inner row under a box title, without its frame and outer blanks.
+    static std::string inner(const std::string& row) {
+        size_t a = row.find_first_not_of(" \xB3\xBA");
+        size_t b = row.find_last_not_of(" \xB3\xBA");
+        return a == std::string::npos ? std::string() : row.substr(a, b - a + 1);
+    }
+    void look() {
+        for (int r = 0; r + 1 < screen_.rows(); ++r) {
+            std::string row = screen_.row_text(r);
+            if (row.find("[ Error ]") != std::string::npos && term_.pending() == 0) {
+                errors_.push_back(inner(screen_.row_text(r + 1)));
+                term_.queue_key(0x1C0D);  // Enter
+            }
+            if (row.find(" Confirm ") != std::string::npos) questions_.push_back(inner(screen_.row_text(r + 1)));
+        }
+    }
+
+    platform::ScriptTerminal& term_;
+    platform::Screen& screen_;
+    std::vector<std::string> errors_;
+    std::vector<std::string> questions_;
+};
+
+}  // namespace testing_support

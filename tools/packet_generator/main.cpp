@@ -1,0 +1,158 @@
+// tavgen: writes FASTMAIL Mail files for tests, benchmarks and the demo.
+#include <unistd.h>
+
+#include <cerrno>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "tools/packet_generator/mail_writer.h"
+#include "tools/packet_generator/zip_packet.h"
+
+namespace {
+
+const char kUsage[] =
+    "Usage: tavgen [options]\n"
+    "Writes a FASTMAIL Mail file: the four header lines, then message blocks of\n"
+    "realistic names, subjects and threads (\"Re: ...\"), quotes, blank lines,\n"
+    "long lines and taglines. The same options and seed give the same file.\n"
+    "\n"
+    "  -o, --output FILE       Mail file to write (default MAIL0001.TXT)\n"
+    "  --size BYTES            approximate size of the file; K, M and G suffixes\n"
+    "                          count 1024, 1024^2 and 1024^3 bytes\n"
+    "  --messages N            number of messages (default 1000, or size / 500)\n"
+    "  --areas N               number of message areas (default 10); area i gets a\n"
+    "                          share of 1/(i+1), so the first area is the largest\n"
+    "  --seed N                seed of the generator (default 1)\n"
+    "  --interleave            mix the areas' messages; by default each area's\n"
+    "                          messages come in one run, as boards pack them\n"
+    "  --lf                    LF line ends (default CR LF)\n"
+    "  --user NAME             the user the packet is for (default \"First User\")\n"
+    "  --date MM/DD/YYYY       download date (default 03/15/1990)\n"
+    "  --time HH:MM:SS         download time (default 14:30:24)\n"
+    "  --board NET/NODE        address of the board (default 123/456)\n"
+    "  --long-lines PERCENT    body lines longer than 199 characters (default 2)\n"
+    "  --to-user PERCENT       messages addressed to the user (default 5)\n"
+    "  --replies PERCENT       messages that continue a thread (default 55)\n"
+    "  --huge-message LINES    add, first in the first area, one message of that\n"
+    "                          many body lines (200000 for the viewer benchmark)\n"
+    "  --zip PACKET            pack the Mail file into PACKET (such as fastmail.zip)\n"
+    "                          with zip, then delete the Mail file\n"
+    "  --keep                  with --zip, keep the Mail file too\n"
+    "  -q, --quiet             print no summary\n"
+    "  -h, --help              show this text\n";
+
+bool parse_count(const char* text, uint64_t& value) {
+    char* end = nullptr;
+    errno = 0;
+    unsigned long long v = std::strtoull(text, &end, 10);
+    if (end == text || errno != 0) return false;
+    uint64_t unit = 1;
+    if (*end == 'k' || *end == 'K') unit = 1024, ++end;
+    else if (*end == 'm' || *end == 'M') unit = 1024 * 1024, ++end;
+    else if (*end == 'g' || *end == 'G') unit = 1024ull * 1024 * 1024, ++end;
+    if (*end) return false;
+    value = v * unit;
+    return true;
+}
+
+bool parse_percent(const char* text, double& value) {
+    char* end = nullptr;
+    double v = std::strtod(text, &end);
+    if (end == text || *end || v < 0 || v > 100) return false;
+    value = v;
+    return true;
+}
+
+bool parse_three(const char* text, char sep, int& a, int& b, int& c) {
+    char format[16];
+    std::snprintf(format, sizeof format, "%%d%c%%d%c%%d%%n", sep, sep);
+    int used = 0;
+    return std::sscanf(text, format, &a, &b, &c, &used) == 3 && text[used] == 0;
+}
+
+int fail(const char* what, const char* value) {
+    std::fprintf(stderr, "tavgen: bad %s: %s\n%s", what, value ? value : "(missing)", "Try tavgen --help.\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    tavgen::MailOptions o;
+    std::string packet;
+    bool keep = false, quiet = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
+        auto take = [&] { return v ? (++i, true) : false; };
+        if (a == "-h" || a == "--help") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else if (a == "-o" || a == "--output") {
+            if (!take()) return fail("output", v);
+            o.output = v;
+        } else if (a == "--size") {
+            if (!take() || !parse_count(v, o.size)) return fail("size", v);
+        } else if (a == "--messages") {
+            if (!take() || !parse_count(v, o.messages)) return fail("message count", v);
+        } else if (a == "--areas") {
+            uint64_t n;
+            if (!take() || !parse_count(v, n) || n < 1 || n > 100000) return fail("area count", v);
+            o.areas = int(n);
+        } else if (a == "--seed") {
+            if (!take() || !parse_count(v, o.seed)) return fail("seed", v);
+        } else if (a == "--interleave") {
+            o.interleave = true;
+        } else if (a == "--lf") {
+            o.lf = true;
+        } else if (a == "--user") {
+            if (!take()) return fail("user", v);
+            o.user = v;
+        } else if (a == "--date") {
+            if (!take() || !parse_three(v, '/', o.month, o.day, o.year) || o.month < 1 || o.month > 12 || o.day < 1 ||
+                o.day > 31 || o.year < 1970 || o.year > 2069)
+                return fail("date", v);
+        } else if (a == "--time") {
+            if (!take() || !parse_three(v, ':', o.hour, o.minute, o.second) || o.hour < 0 || o.hour > 23 ||
+                o.minute < 0 || o.minute > 59 || o.second < 0 || o.second > 59)
+                return fail("time", v);
+        } else if (a == "--board") {
+            if (!take() || std::sscanf(v, "%d/%d", &o.net, &o.node) != 2) return fail("board", v);
+        } else if (a == "--long-lines") {
+            if (!take() || !parse_percent(v, o.long_lines)) return fail("percentage", v);
+        } else if (a == "--to-user") {
+            if (!take() || !parse_percent(v, o.to_user)) return fail("percentage", v);
+        } else if (a == "--replies") {
+            if (!take() || !parse_percent(v, o.replies)) return fail("percentage", v);
+        } else if (a == "--huge-message") {
+            if (!take() || !parse_count(v, o.huge_lines)) return fail("line count", v);
+        } else if (a == "--zip") {
+            if (!take()) return fail("packet name", v);
+            packet = v;
+        } else if (a == "--keep") {
+            keep = true;
+        } else if (a == "-q" || a == "--quiet") {
+            quiet = true;
+        } else {
+            return fail("option", argv[i]);
+        }
+    }
+
+    tavgen::MailSummary s;
+    if (!tavgen::write_mail_file(o, s)) return 1;
+    if (!packet.empty()) {
+        // zip adds to an existing archive; a packet holds one Mail file.
+        unlink(packet.c_str());
+        if (!tavgen::zip_packet(packet, o.output)) return 1;
+        if (!keep) unlink(o.output.c_str());
+    }
+    if (!quiet) {
+        std::printf("%s: %llu bytes, %llu messages in %d areas (largest %s, %llu messages)%s%s\n", o.output.c_str(),
+                    (unsigned long long)s.bytes, (unsigned long long)s.messages, s.areas, s.largest_area.c_str(),
+                    (unsigned long long)s.largest_count, packet.empty() ? "" : ", packed into ", packet.c_str());
+    }
+    return 0;
+}
