@@ -41,37 +41,27 @@ int reply_header_form(char kind, char* addressee, char* subject, char* privacy) 
     privacy[1] = 0;
     subject[30] = 0;
 
-    kit::Attr field = colour(common::SelectWindows, common::SelectionBar);
+    kit::Attr attr = colour(common::SelectWindows, common::SelectionBar);
+    // Fields are edited in place: a pre-filled subject is usually kept.
+    auto field = [attr](int row, char* buffer, const char* mask) {
+        kit::FormField f;
+        f.row = row;
+        f.col = 12;
+        f.buffer = buffer;
+        f.mask = mask;
+        f.attr = attr;
+        f.type_over = false;
+        return f;
+    };
     std::vector<kit::FormField> fields;
     if (kind == '@') {
-        kit::FormField to;
-        to.row = 1;
-        to.col = 12;
-        to.buffer = addressee;
-        to.mask = kThirtyAny;
-        to.attr = field;
-        to.type_over = false;
-        fields.push_back(to);
+        fields.push_back(field(1, addressee, kThirtyAny));
     } else {
         kit::clear_to_end_of_row(w, 1, 12);
         kit::write_text(w, 1, 12, addressee, colour(common::SelectWindows, common::HighlightedText));
     }
-    kit::FormField subj;
-    subj.row = 3;
-    subj.col = 12;
-    subj.buffer = subject;
-    subj.mask = kThirtyAny;
-    subj.attr = field;
-    subj.type_over = false;
-    fields.push_back(subj);
-    kit::FormField priv;
-    priv.row = 5;
-    priv.col = 12;
-    priv.buffer = privacy;
-    priv.mask = "<pPkKnN\r\n>";
-    priv.attr = field;
-    priv.type_over = false;
-    fields.push_back(priv);
+    fields.push_back(field(3, subject, kThirtyAny));
+    fields.push_back(field(5, privacy, "<pPkKnN\r\n>"));
 
     kit::FormResult result = kit::run_form(w, fields);
     kit::hide_window(w);
