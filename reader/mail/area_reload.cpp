@@ -5,6 +5,7 @@
 #include "reader/mail/index_builder.h"
 #include "reader/mail/index_texts.h"
 #include "reader/mail/mail_scanner.h"
+#include "reader/mail/text_batch.h"
 #include "reader/replies/reply_files.h"
 #include "reader/shell/message_box.h"
 #include "reader/shell/reader.h"
@@ -27,9 +28,11 @@ MessageRecord* load_area_messages(MessageIndex& index, AreaRecord& area) {
     int32_t count = 0;
     bool cut = false;
     MailScanner lines(*file, area.first_offset);
+    TextBatch batch;
+    int32_t which = int32_t(&area - index.areas);
     while (count < area.message_count) {
         // Fewer messages than were counted: the file has changed under us.
-        if (!read_message_header(lines, true)) {
+        if (!lines.read_block(batch.next(true))) {
             cut = true;
             break;
         }
@@ -39,8 +42,10 @@ MessageRecord* load_area_messages(MessageIndex& index, AreaRecord& area) {
             cut = true;
             break;
         }
+        batch.commit(index, which, area.list_length - 1);
         ++count;
     }
+    batch.resolve(index);
     lines.hand_back();
     // The counts follow the records, so that no list is longer than its array.
     if (cut) area.message_count = count;

@@ -13,6 +13,7 @@
 #include "reader/mail/index_texts.h"
 #include "reader/mail/mail_format.h"
 #include "reader/mail/mail_scanner.h"
+#include "reader/mail/text_batch.h"
 #include "reader/replies/reply_files.h"
 #include "reader/shell/configuration.h"
 #include "reader/shell/message_box.h"
@@ -75,10 +76,13 @@ bool build_message_index(dos::File& f, MessageIndex& index) {
     index.highest_new = 0;
 
     MailScanner lines(f, f.tell());
+    TextBatch batch;
     int32_t last = -1;
-    while (read_message_header(lines, mail.low_memory == 0)) {
+    while (lines.read_block(batch.next(mail.low_memory == 0))) {
         AreaRecord* area = find_area(index, mail.current_area_name, last);
         if (!area) {
+            // Adding an area may drop the lists: the waiting texts go in first.
+            batch.resolve(index);
             area = add_area(index, mail.current_area_name);
             if (!area) {
                 show_error(index_texts::kTooManyAreas);
@@ -87,10 +91,18 @@ bool build_message_index(dos::File& f, MessageIndex& index) {
             area->first_offset = mail.scratch.offset;
         }
         last = int32_t(area - index.areas);
-        if (!mail.low_memory && !add_message(*area)) drop_message_lists(index);
+        if (!mail.low_memory) {
+            if (add_message(*area)) {
+                batch.commit(index, last, area->list_length - 1);
+            } else {
+                batch.discard();
+                drop_message_lists(index);
+            }
+        }
         ++area->message_count;
         ++area->unread_count;
     }
+    batch.resolve(index);
     lines.hand_back();
     return true;
 }

@@ -17,82 +17,108 @@ constexpr char kNone[] = "<none>";
 // A From, To or Subject the pool had no memory for.
 constexpr char kNoText[] = "";
 
-constexpr char kSeparatorMark[] = "*---**---*";
-constexpr int kSeparatorIndent = 35;
-constexpr int kMarkLength = 10;
+// 35 blanks and the mark.
+constexpr char kSeparator[] = "                                   *---**---*";
+constexpr int kSeparatorLength = sizeof kSeparator - 1;
+static_assert(kSeparatorLength == 45);
 constexpr int kLabelLength = 9;
 constexpr size_t kNameMax = 100;  // Current area name and User name hold 100 characters
 
 char* line_buffer() { return reader().mail.line_buffer; }
 
-void copy_name(char* destination, const char* text) {
-    size_t n = std::strlen(text);
-    if (n > kNameMax) n = kNameMax;
-    std::memcpy(destination, text, n);
-    destination[n] = 0;
-}
-
-const char* pooled(const char* value, size_t length) {
-    const char* text = pool_string(value, length);
-    return text ? text : kNoText;
+void copy_name(char* destination, const char* text, size_t length) {
+    if (length > kNameMax) length = kNameMax;
+    std::memcpy(destination, text, length);
+    destination[length] = 0;
 }
 
 enum Label { kArea, kMsgNo, kFrom, kTo, kSubject, kNoLabel };
 constexpr const char* kLabels[] = {"   Area: ", " Msg No: ", "   From: ", "     To: ", "Subject: "};
 
 Label label_of(const char* text) {
-    for (int i = kArea; i < kNoLabel; ++i) {
-        if (std::memcmp(text, kLabels[i], kLabelLength) == 0) return Label(i);
+    // The fourth character tells the labels apart.
+    Label label;
+    switch (text[3]) {
+    case 'A': label = kArea; break;
+    case 'g': label = kMsgNo; break;
+    case 'F': label = kFrom; break;
+    case ' ': label = kTo; break;
+    case 'j': label = kSubject; break;
+    default: return kNoLabel;
     }
-    return kNoLabel;
+    return std::memcmp(text, kLabels[label], kLabelLength) == 0 ? label : kNoLabel;
 }
 
 bool same_as_user(const char* value, size_t length, const char* user) {
     // The letters a to z in either case; the lengths must agree.
+    if (length > kNameMax || user[length] != 0) return false;
     for (size_t i = 0; i < length; ++i) {
-        if (user[i] == 0 || dos::ascii_lower(value[i]) != dos::ascii_lower(user[i])) return false;
+        if (dos::ascii_lower(value[i]) != dos::ascii_lower(user[i])) return false;
     }
-    return user[length] == 0;
+    return true;
+}
+
+// The number at a column of a line of `length` characters (see number_at).
+int16_t number_in(const char* line, size_t length, int column) {
+    // A column beyond the end of a short line reads as 0.
+    if (column < 0 || size_t(column) >= length) return 0;
+    const char* p = line + column;
+    const char* end = line + length;
+    while (p < end && (*p == ' ' || *p == '\t')) ++p;
+    bool negative = false;
+    if (p < end && (*p == '-' || *p == '+')) negative = *p++ == '-';
+    // 16-bit arithmetic, wrapping as the value it stands for does.
+    uint16_t value = 0;
+    for (; p < end && *p >= '0' && *p <= '9'; ++p) value = uint16_t(value * 10 + (*p - '0'));
+    if (negative) value = uint16_t(-value);
+    return int16_t(value);
+}
+
+void keep_text(BlockTexts& texts, BlockTexts::Field field, const char* value, size_t length) {
+    if (!texts.pool_texts) return;
+    // The scanner's buffer may move under a long block: the text is copied.
+    std::memcpy(texts.text[field], value, length);
+    texts.length[field] = uint32_t(length);
+    texts.hash[field] = pool_lookup_hash(value, length);
+    texts.seen[field] = true;
+    prefetch_pooled(texts.hash[field]);
 }
 
 }  // namespace
 
 bool separator_line(const char* text, int length) {
-    if (length < kSeparatorIndent + kMarkLength || text[kSeparatorIndent] != '*') return false;
-    for (int i = 0; i < kSeparatorIndent; ++i) {
-        if (text[i] != ' ') return false;
-    }
-    return std::memcmp(text + kSeparatorIndent, kSeparatorMark, kMarkLength) == 0;
+    // Whatever follows the mark is not looked at.
+    return length >= kSeparatorLength && std::memcmp(text, kSeparator, kSeparatorLength) == 0;
 }
 
-bool take_label(const char* text, int length, bool pool_texts) {
+bool take_label(const char* text, int length, BlockTexts& texts) {
     // Shorter lines cannot hold a label (a trailing blank of one is trimmed away).
     if (length < kLabelLength || text[7] != ':') return false;
     Label label = label_of(text);
     if (label == kNoLabel) return false;
 
     MailState& mail = reader().mail;
-    char* buffer = mail.line_buffer;
-    if (text != buffer) {
-        std::memcpy(buffer, text, size_t(length));
-        buffer[length] = 0;
-    }
-    const char* value = buffer + kLabelLength;
+    const char* value = text + kLabelLength;
     size_t value_length = size_t(length) - kLabelLength;
     MessageRecord& scratch = mail.scratch;
     switch (label) {
     case kArea:
-        copy_name(mail.current_area_name, value);
+        // Most blocks repeat the area of the one before.
+        if (value_length > kNameMax || std::memcmp(mail.current_area_name, value, value_length) != 0 ||
+            mail.current_area_name[value_length] != 0) {
+            copy_name(mail.current_area_name, value, value_length);
+        }
         break;
     case kMsgNo:
-        scratch.number = uint16_t(number_at(9));
-        scratch.date = make_date_key(number_at(22), number_at(16), number_at(19));
+        scratch.number = uint16_t(number_in(text, size_t(length), 9));
+        scratch.date = make_date_key(number_in(text, size_t(length), 22), number_in(text, size_t(length), 16),
+                                     number_in(text, size_t(length), 19));
         break;
     case kFrom:
-        if (pool_texts) scratch.from = pooled(value, value_length);
+        keep_text(texts, BlockTexts::kFrom, value, value_length);
         break;
     case kTo:
-        if (pool_texts) scratch.to = pooled(value, value_length);
+        keep_text(texts, BlockTexts::kTo, value, value_length);
         // The flag follows the block's last To line, as its value does.
         if (same_as_user(value, value_length, mail.user_name)) {
             scratch.flags |= kToUser;
@@ -101,12 +127,26 @@ bool take_label(const char* text, int length, bool pool_texts) {
         }
         break;
     case kSubject:
-        if (pool_texts) scratch.subject = pooled(value, value_length);
+        keep_text(texts, BlockTexts::kSubject, value, value_length);
         break;
     case kNoLabel:
         break;
     }
     return true;
+}
+
+const char* pooled_text(const BlockTexts& texts, BlockTexts::Field field) {
+    if (!texts.seen[field]) return kNone;
+    const char* text = pool_string(texts.text[field], texts.length[field], texts.hash[field]);
+    return text ? text : kNoText;
+}
+
+void finish_block(const BlockTexts& texts) {
+    if (!texts.started) return;
+    MessageRecord& scratch = reader().mail.scratch;
+    scratch.from = pooled_text(texts, BlockTexts::kFrom);
+    scratch.to = pooled_text(texts, BlockTexts::kTo);
+    scratch.subject = pooled_text(texts, BlockTexts::kSubject);
 }
 
 namespace {
@@ -126,11 +166,12 @@ bool read_block(dos::File& f) {
     scratch.offset = offset;
     scratch.line_count = 0;
     scratch.flags = 0;
-    scratch.from = scratch.to = scratch.subject = kNone;
+    BlockTexts texts;
+    texts.started = true;
     // Blank lines count only once a text line follows them.
     uint32_t pending_blank = 0;
     bool result = false;
-    do {
+    for (;;) {
         if (separator_line(line, length)) break;
         if (length == 0) {
             ++pending_blank;
@@ -138,10 +179,11 @@ bool read_block(dos::File& f) {
             scratch.line_count += pending_blank + 1;
             pending_blank = 0;
         }
-        if (take_label(line, length, true)) result = true;
+        if (take_label(line, length, texts)) result = true;
         if (!read_mail_line(f)) break;
         length = int(std::strlen(line));
-    } while (true);
+    }
+    finish_block(texts);
     return result;
 }
 
@@ -155,17 +197,7 @@ bool line_begins(const char* text) { return std::strncmp(line_buffer(), text, st
 
 int16_t number_at(int column) {
     const char* line = line_buffer();
-    // A column beyond the end of a short line reads as 0.
-    if (column < 0 || column >= kLineBufferSize || std::memchr(line, 0, size_t(column) + 1)) return 0;
-    const char* p = line + column;
-    while (*p == ' ' || *p == '\t') ++p;
-    bool negative = false;
-    if (*p == '-' || *p == '+') negative = *p++ == '-';
-    // 16-bit arithmetic, wrapping as the value it stands for does.
-    uint16_t value = 0;
-    for (; *p >= '0' && *p <= '9'; ++p) value = uint16_t(value * 10 + (*p - '0'));
-    if (negative) value = uint16_t(-value);
-    return int16_t(value);
+    return number_in(line, std::strlen(line), column);
 }
 
 uint16_t make_date_key(int year, int month, int day) {
@@ -199,7 +231,7 @@ bool read_packet_header(dos::File& f, MessageIndex& index) {
     index.board_node = number_at(9);
 
     if (!read_mail_line(f) || !line_begins("For ")) return false;
-    copy_name(reader().mail.user_name, line_buffer() + 4);
+    copy_name(reader().mail.user_name, line_buffer() + 4, std::strlen(line_buffer() + 4));
     return true;
 }
 

@@ -19,16 +19,19 @@ namespace {
 constexpr size_t kBufferSize = 256 * 1024;
 constexpr size_t kPieceMax = kLineBufferSize - 1;  // what fgets into the Line buffer takes
 constexpr size_t kChunk = 64;
+// Looks past a line (its 36th byte, a chunk of 64) stay inside the buffer.
+constexpr size_t kSlack = 2 * kChunk;
 
 // Bits of the line feeds among the 64 bytes at p, none at or past `valid`.
 inline uint64_t line_feeds(const char* p, size_t valid) {
     uint64_t bits = 0;
 #if defined(__SSE2__)
     const __m128i lf = _mm_set1_epi8('\n');
-    for (int i = 0; i < 4; ++i) {
+    auto part = [&](int i) {
         __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
-        bits |= uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)))) << (16 * i);
-    }
+        return uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf))));
+    };
+    bits = part(0) | part(1) << 16 | part(2) << 32 | part(3) << 48;
 #else
     for (size_t i = 0; i < kChunk; ++i) bits |= uint64_t(p[i] == '\n') << i;
 #endif
@@ -36,132 +39,125 @@ inline uint64_t line_feeds(const char* p, size_t valid) {
     return bits;
 }
 
-// Writes the offsets of the line feeds in buf[0, end) to out, then a mark
-// past the end. Eight are written per chunk whatever it holds, so that the
-// loop does not branch on the data; out has room for kChunk more.
-void find_line_feeds(const char* buf, size_t end, uint32_t* out) {
-    size_t n = 0;
-    for (size_t at = 0; at < end; at += kChunk) {
-        uint64_t bits = line_feeds(buf + at, end - at);
-        size_t count = size_t(__builtin_popcountll(bits));
-        uint32_t* o = out + n;
-        for (int i = 0; i < 8; ++i) {
-            // The top bit keeps the count of trailing zeros defined once bits runs out.
-            o[i] = uint32_t(at) + uint32_t(__builtin_ctzll(bits | (uint64_t(1) << 63)));
-            bits &= bits - 1;
-        }
-        for (size_t i = 8; i < count; ++i) {
-            o[i] = uint32_t(at) + uint32_t(__builtin_ctzll(bits));
-            bits &= bits - 1;
-        }
-        n += count;
-    }
-    out[n] = uint32_t(-1);
-}
-
 }  // namespace
 
+// The scanner's position, in locals while a block is read, so that stores
+// into the Scratch message do not make the compiler fetch it again.
+struct MailScanner::Cursor {
+    const char* buf;
+    size_t pos, end, nul, mbase;
+    uint64_t mask;
+};
+
+struct MailScanner::Piece {
+    size_t start;
+    int length;  // after trimming
+};
+
 MailScanner::MailScanner(dos::File& file, int64_t start)
-    // Zeroed, so that the look-ahead past the data reads defined bytes.
-    : file_(file),
-      buf_(new char[kBufferSize + kChunk]()),
-      feeds_(new uint32_t[kBufferSize + kChunk + 1]),
-      base_(start) {
-    feeds_[0] = uint32_t(-1);
+    // Zeroed, so that the looks past the data read defined bytes.
+    : file_(file), buf_(new char[kBufferSize + kSlack]()), mbase_(size_t(0) - kChunk), base_(start) {}
+
+void MailScanner::find_nul(Cursor& c) {
+    const void* z = std::memchr(c.buf + c.pos, 0, c.end - c.pos);
+    c.nul = z ? size_t(static_cast<const char*>(z) - c.buf) : c.end;
 }
 
-void MailScanner::find_nul() {
-    const void* z = std::memchr(buf_.get() + pos_, 0, end_ - pos_);
-    nul_ = z ? size_t(static_cast<const char*>(z) - buf_.get()) : end_;
-}
-
-void MailScanner::refill() {
+void MailScanner::refill(Cursor& c) {
     char* buf = buf_.get();
-    size_t rest = end_ - pos_;
-    std::memmove(buf, buf + pos_, rest);
-    base_ += int64_t(pos_);
-    pos_ = 0;
-    end_ = rest;
-    while (end_ < kBufferSize && !at_end_) {
-        size_t got = file_.read(buf + end_, kBufferSize - end_);
+    size_t rest = c.end - c.pos;
+    std::memmove(buf, buf + c.pos, rest);
+    base_ += int64_t(c.pos);
+    c.pos = 0;
+    c.end = rest;
+    while (c.end < kBufferSize && !at_end_) {
+        size_t got = file_.read(buf + c.end, kBufferSize - c.end);
         // A read error counts as the end of the file.
         if (got == 0) at_end_ = true;
-        end_ += got;
+        c.end += got;
     }
-    std::memset(buf + end_, 0, kChunk);
-    find_line_feeds(buf, end_, feeds_.get());
-    next_feed_ = 0;
-    find_nul();
+    std::memset(buf + c.end, 0, kSlack);
+    c.mbase = size_t(0) - kChunk;
+    c.mask = 0;
+    find_nul(c);
 }
 
-bool MailScanner::read_block(bool pool_texts) {
-    // The position lives in locals for the loop; the members are brought up
-    // to date around refills and at the end.
-    const char* const buf = buf_.get();
-    const uint32_t* feeds = feeds_.get();
-    size_t pos = pos_, feed = next_feed_;
-    size_t start = 0;
-    int length = 0;
+// The next piece, as fgets of at most 199 characters and the trimming of
+// read_line_trimmed give it; false at the end of the file.
+inline bool MailScanner::next(Cursor& c, Piece& piece) {
+    if (c.end - c.pos < kPieceMax && !at_end_) refill(c);
+    if (c.pos == c.end) return false;
+    size_t limit = c.end - c.pos < kPieceMax ? c.end : c.pos + kPieceMax;
+    size_t stop;
+    for (;;) {
+        if (c.mask) {
+            size_t lf = c.mbase + size_t(__builtin_ctzll(c.mask));
+            if (lf >= limit) {
+                stop = limit;
+            } else {
+                c.mask &= c.mask - 1;
+                stop = lf + 1;
+            }
+            break;
+        }
+        if (c.mbase + kChunk >= limit) {
+            // Every byte below the limit has been looked at.
+            stop = limit;
+            break;
+        }
+        c.mbase += kChunk;
+        c.mask = line_feeds(c.buf + c.mbase, c.end - c.mbase);
+    }
+    piece.start = c.pos;
+    c.pos = stop;
+    size_t n = stop - piece.start;
+    if (stop > c.nul) {
+        // The Line buffer holds a C string: a zero byte ends the line there.
+        n = c.nul - piece.start;
+        find_nul(c);
+    }
+    const char* p = c.buf + piece.start;
+    if (n > 0 && p[n - 1] == '\n') --n;
+    if (n > 0 && p[n - 1] == '\r') --n;
+    while (n > 0 && p[n - 1] == ' ') --n;
+    piece.length = int(n);
+    return true;
+}
 
-    // The next piece, as fgets of at most 199 characters and the trimming
-    // of read_line_trimmed give it.
-    auto next = [&]() -> bool {
-        if (end_ - pos < kPieceMax && !at_end_) {
-            pos_ = pos;
-            refill();
-            pos = pos_;
-            feed = next_feed_;
-        }
-        if (pos == end_) return false;
-        size_t limit = end_ - pos < kPieceMax ? end_ : pos + kPieceMax;
-        size_t lf = feeds[feed];
-        size_t stop = limit;
-        if (lf < limit) {
-            stop = lf + 1;
-            ++feed;
-        }
-        start = pos;
-        pos = stop;
-        size_t n = stop - start;
-        if (stop > nul_) {
-            // The Line buffer holds a C string: a zero byte ends the line there.
-            n = nul_ - start;
-            pos_ = pos;
-            find_nul();
-        }
-        const char* p = buf + start;
-        if (n > 0 && p[n - 1] == '\n') --n;
-        if (n > 0 && p[n - 1] == '\r') --n;
-        while (n > 0 && p[n - 1] == ' ') --n;
-        length = int(n);
-        return true;
-    };
+bool MailScanner::read_block(BlockTexts& texts) {
+    Cursor c{buf_.get(), pos_, end_, nul_, mbase_, mask_};
+    Piece piece;
     auto done = [&](bool result) {
-        pos_ = pos;
-        next_feed_ = feed;
+        pos_ = c.pos;
+        end_ = c.end;
+        nul_ = c.nul;
+        mbase_ = c.mbase;
+        mask_ = c.mask;
         return result;
     };
 
     do {
-        if (!next()) return done(false);
-    } while (length == 0);
+        if (!next(c, piece)) return done(false);
+    } while (piece.length == 0);
 
     MessageRecord& scratch = reader().mail.scratch;
-    scratch.offset = base_ + int64_t(start);
+    scratch.offset = base_ + int64_t(piece.start);
     scratch.flags = 0;
     scratch.from = scratch.to = scratch.subject = none_text();
+    texts.started = true;
     uint32_t line_count = 0;
     uint32_t pending_blank = 0;  // blank lines count only once a text line follows them
     bool result = false;
     do {
-        // The buffer reaches at least 64 bytes past any line, so these looks are safe.
-        const char* p = buf + start;
+        // The buffer reaches past every line far enough for these looks.
+        const char* p = c.buf + piece.start;
+        int length = piece.length;
         if ((length >= 45) & (p[35] == '*') && separator_line(p, length)) break;
         uint32_t text = length != 0;
         line_count += (pending_blank + 1) & (0u - text);
         pending_blank = (pending_blank + 1) & (text - 1);
-        if ((length > 8) & (p[7] == ':') && take_label(p, length, pool_texts)) result = true;
-    } while (next());
+        if ((length > 8) & (p[7] == ':') && take_label(p, length, texts)) result = true;
+    } while (next(c, piece));
     scratch.line_count = line_count;
     return done(result);
 }

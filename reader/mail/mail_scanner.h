@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/dos.h"
+#include "reader/mail/message_labels.h"
 
 namespace tavrin {
 
@@ -18,33 +19,41 @@ public:
     MailScanner(const MailScanner&) = delete;
     MailScanner& operator=(const MailScanner&) = delete;
 
-    // read_message_header on the scanned file (see there).
-    bool read_block(bool pool_texts);
+    // read_message_header on the scanned file (see there), with From, To and
+    // Subject left in `texts` to be pooled by the caller.
+    bool read_block(BlockTexts& texts);
     // Offset of the first byte not yet taken.
     int64_t position() const { return base_ + int64_t(pos_); }
     // Puts the file at position(), so that readers after us go on from there.
     void hand_back();
 
 private:
-    [[gnu::noinline]] void refill();
-    [[gnu::noinline]] void find_nul();
+    struct Cursor;
+    struct Piece;
+    [[gnu::always_inline]] inline bool next(Cursor& c, Piece& piece);
+    [[gnu::noinline]] void refill(Cursor& c);
+    [[gnu::noinline]] void find_nul(Cursor& c);
 
     dos::File& file_;
     std::unique_ptr<char[]> buf_;
-    // Where the buffer's line feeds are, found in one pass per refill, so that
-    // taking a line costs no search; ends with a mark past the data.
-    std::unique_ptr<uint32_t[]> feeds_;
-    size_t next_feed_ = 0;  // first entry at or after pos_
     size_t pos_ = 0;
     size_t end_ = 0;
-    size_t nul_ = 0;        // first zero byte at or after pos_, or end_
-    int64_t base_ = 0;      // file offset of buf_[0]
+    size_t nul_ = 0;     // first zero byte at or after pos_, or end_
+    size_t mbase_;       // the 64 bytes whose line feeds are in mask_ start here (may wrap below 0)
+    uint64_t mask_ = 0;  // line feeds among them not yet taken
+    int64_t base_ = 0;   // file offset of buf_[0]
     bool at_end_ = false;
 };
 
 // read_message_header over a scanner. `pool_texts` false leaves From, To and
 // Subject as "<none>": a build in Low-memory mode stores no records, so
 // pooling their texts would only fill memory.
-inline bool read_message_header(MailScanner& lines, bool pool_texts) { return lines.read_block(pool_texts); }
+inline bool read_message_header(MailScanner& lines, bool pool_texts) {
+    BlockTexts texts;
+    texts.reset(pool_texts);
+    bool result = lines.read_block(texts);
+    finish_block(texts);
+    return result;
+}
 
 }  // namespace tavrin

@@ -13,12 +13,18 @@ struct PoolNode {
     char* text;
 };
 
+// A slot of the pool's lookup table.
+struct PoolSlot {
+    uint32_t hash;       // 0: a free slot
+    uint32_t length;     // of the node's text
+    PoolNode* node;
+};
+
 struct StringPool {
     PoolNode* buckets[91] = {};
     // An open-addressed table over the same nodes: 91 buckets alone make a
     // pool of many thousand subjects slow to search. From the index budget.
-    uint32_t* lookup_hashes = nullptr;  // 0: a free slot
-    PoolNode** lookup_nodes = nullptr;
+    PoolSlot* lookup = nullptr;
     uint32_t lookup_mask = 0;
     uint32_t count = 0;
 };

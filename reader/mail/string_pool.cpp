@@ -22,9 +22,9 @@ constexpr uint32_t kFirstLookupSize = 64;
 StringPool& pool() { return reader().mail.pool; }
 
 // The pool's own hash: characters as signed bytes, folded to 12 bits.
-uint16_t bucket_hash(const char* text) {
+uint16_t bucket_hash(const char* text, size_t length) {
     uint16_t hash = 0;
-    for (const char* p = text; *p; ++p) {
+    for (const char* p = text; p < text + length; ++p) {
         uint16_t t = uint16_t((hash << 4) ^ uint16_t(int16_t(static_cast<signed char>(*p))));
         // With none of the top four bits set the fold gives t itself.
         hash = uint16_t((t >> 12) ^ (t & 0x0FFF));
@@ -38,80 +38,102 @@ uint64_t load8(const char* p) {
     return v;
 }
 
+void place(PoolSlot* table, uint32_t mask, const PoolSlot& slot) {
+    uint32_t i = slot.hash & mask;
+    while (table[i].hash) i = (i + 1) & mask;
+    table[i] = slot;
+}
+
+bool holds(const PoolSlot& slot, uint32_t hash, const char* text, size_t length) {
+    return slot.hash == hash && slot.length == length && std::memcmp(slot.node->text, text, length) == 0;
+}
+
+}  // namespace
+
 // Never 0, which marks a free slot.
-uint32_t lookup_hash(const char* text, size_t length) {
+uint32_t pool_lookup_hash(const char* text, size_t length) {
     constexpr uint64_t k = 0x9E3779B97F4A7C15ull;
     uint64_t h = (length + 1) * k;
-    size_t i = 0;
-    for (; i + 8 <= length; i += 8) h = (h ^ load8(text + i)) * k;
-    uint64_t tail = 0;
-    std::memcpy(&tail, text + i, length - i);
-    h = (h ^ tail) * k;
+    if (length >= 8) {
+        size_t i = 0;
+        for (; i + 8 <= length; i += 8) h = (h ^ load8(text + i)) * k;
+        // The last eight characters, overlapping those already taken.
+        if (i < length) h = (h ^ load8(text + length - 8)) * k;
+    } else {
+        uint64_t word = 0;
+        for (size_t i = 0; i < length; ++i) word |= uint64_t(uint8_t(text[i])) << (8 * i);
+        h = (h ^ word) * k;
+    }
     uint32_t folded = uint32_t(h >> 32);
     return folded ? folded : 1;
 }
 
-void place(uint32_t* hashes, PoolNode** nodes, uint32_t mask, uint32_t h, PoolNode* node) {
-    uint32_t i = h & mask;
-    while (hashes[i]) i = (i + 1) & mask;
-    hashes[i] = h;
-    nodes[i] = node;
-}
+namespace {
 
 // Doubles the table (kept at most half full); on failure the old one stays
 // and takes more collisions, or the buckets are searched.
 void grow_lookup(StringPool& p) {
-    uint32_t size = p.lookup_hashes ? (p.lookup_mask + 1) * 2 : kFirstLookupSize;
+    uint32_t size = p.lookup ? (p.lookup_mask + 1) * 2 : kFirstLookupSize;
     while (size < 2 * (uint64_t(p.count) + 1)) size *= 2;
-    auto* hashes = static_cast<uint32_t*>(platform::budget_calloc(size, sizeof(uint32_t)));
-    auto* nodes = static_cast<PoolNode**>(platform::budget_malloc(size_t(size) * sizeof(PoolNode*)));
-    if (!hashes || !nodes) {
-        platform::budget_free(hashes);
-        platform::budget_free(nodes);
-        return;
-    }
+    auto* table = static_cast<PoolSlot*>(platform::budget_calloc(size, sizeof(PoolSlot)));
+    if (!table) return;
     uint32_t mask = size - 1;
-    if (p.lookup_hashes) {
+    if (p.lookup) {
         for (uint32_t i = 0; i <= p.lookup_mask; ++i) {
-            if (p.lookup_hashes[i]) place(hashes, nodes, mask, p.lookup_hashes[i], p.lookup_nodes[i]);
+            if (p.lookup[i].hash) place(table, mask, p.lookup[i]);
         }
     } else {
         for (PoolNode* head : p.buckets) {
-            for (PoolNode* n = head; n; n = n->next) place(hashes, nodes, mask, lookup_hash(n->text, std::strlen(n->text)), n);
+            for (PoolNode* n = head; n; n = n->next) {
+                uint32_t length = uint32_t(std::strlen(n->text));
+                place(table, mask, {pool_lookup_hash(n->text, length), length, n});
+            }
         }
     }
-    platform::budget_free(p.lookup_hashes);
-    platform::budget_free(p.lookup_nodes);
-    p.lookup_hashes = hashes;
-    p.lookup_nodes = nodes;
+    platform::budget_free(p.lookup);
+    p.lookup = table;
     p.lookup_mask = mask;
 }
 
 void drop_lookup(StringPool& p) {
-    platform::budget_free(p.lookup_hashes);
-    platform::budget_free(p.lookup_nodes);
-    p.lookup_hashes = nullptr;
-    p.lookup_nodes = nullptr;
+    platform::budget_free(p.lookup);
+    p.lookup = nullptr;
     p.lookup_mask = 0;
 }
 
-bool lookup_full(const StringPool& p) { return !p.lookup_hashes || (p.count + 1) * 2 > p.lookup_mask + 1; }
+bool lookup_full(const StringPool& p) { return !p.lookup || (p.count + 1) * 2 > p.lookup_mask + 1; }
 
 }  // namespace
 
-const char* pool_string(const char* text, size_t length) {
-    StringPool& p = pool();
-    uint32_t h = lookup_hash(text, length);
-    if (p.lookup_hashes) {
-        for (uint32_t i = h & p.lookup_mask; p.lookup_hashes[i]; i = (i + 1) & p.lookup_mask) {
-            if (p.lookup_hashes[i] == h && std::strcmp(p.lookup_nodes[i]->text, text) == 0) return p.lookup_nodes[i]->text;
-        }
-    } else {
-        for (PoolNode* n = p.buckets[bucket_hash(text) % kBuckets]; n; n = n->next) {
-            if (std::strcmp(n->text, text) == 0) return n->text;
+void prefetch_pooled(uint32_t hash) {
+    const StringPool& p = pool();
+    if (p.lookup) __builtin_prefetch(&p.lookup[hash & p.lookup_mask]);
+}
+
+void prefetch_pooled_text(uint32_t hash) {
+    const StringPool& p = pool();
+    if (!p.lookup) return;
+    for (uint32_t i = hash & p.lookup_mask; p.lookup[i].hash; i = (i + 1) & p.lookup_mask) {
+        if (p.lookup[i].hash == hash) {
+            __builtin_prefetch(p.lookup[i].node->text);
+            return;
         }
     }
+}
 
+const char* pool_string(const char* text, size_t length, uint32_t h) {
+    StringPool& p = pool();
+    // The lookup table, when there is one, holds every node; without it the
+    // pool's own bucket is searched.
+    if (p.lookup) {
+        for (uint32_t i = h & p.lookup_mask; p.lookup[i].hash; i = (i + 1) & p.lookup_mask) {
+            if (holds(p.lookup[i], h, text, length)) return p.lookup[i].node->text;
+        }
+    } else {
+        for (PoolNode* n = p.buckets[bucket_hash(text, length) % kBuckets]; n; n = n->next) {
+            if (std::strncmp(n->text, text, length) == 0 && n->text[length] == 0) return n->text;
+        }
+    }
     // Grown before the node goes in, so that a table built from the buckets does not hold it twice.
     if (lookup_full(p)) grow_lookup(p);
 
@@ -119,14 +141,15 @@ const char* pool_string(const char* text, size_t length) {
     auto* node = static_cast<PoolNode*>(platform::budget_malloc(sizeof(PoolNode) + length + 1));
     if (!node) return nullptr;
     node->text = reinterpret_cast<char*>(node + 1);
-    std::memcpy(node->text, text, length + 1);
-    PoolNode*& head = p.buckets[bucket_hash(text) % kBuckets];
+    std::memcpy(node->text, text, length);
+    node->text[length] = 0;
+    PoolNode*& head = p.buckets[bucket_hash(text, length) % kBuckets];
     node->next = head;
     head = node;
     ++p.count;
-    if (p.lookup_hashes) {
+    if (p.lookup) {
         if (p.count <= p.lookup_mask) {
-            place(p.lookup_hashes, p.lookup_nodes, p.lookup_mask, h, node);
+            place(p.lookup, p.lookup_mask, {h, uint32_t(length), node});
         } else {
             // A table that could not grow keeps a free slot or goes: the buckets take over.
             drop_lookup(p);
@@ -135,7 +158,11 @@ const char* pool_string(const char* text, size_t length) {
     return node->text;
 }
 
-const char* pool_string(const char* text) { return text ? pool_string(text, std::strlen(text)) : nullptr; }
+const char* pool_string(const char* text) {
+    if (!text) return nullptr;
+    size_t length = std::strlen(text);
+    return pool_string(text, length, pool_lookup_hash(text, length));
+}
 
 void free_string_pool() {
     MailState& mail = reader().mail;

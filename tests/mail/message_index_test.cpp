@@ -384,13 +384,14 @@ TEST_F(LowMemoryTest, ShortReloadCutsTheAreaToTheMessagesStored) {
     ASSERT_EQ(area(1).message_count, 100);
 
     drop_message_lists(index());
-    // The pool's texts and table, and 60 records: growing to 80 fails.
-    platform::set_budget_limit(platform::budget_in_use() + 64 * 12 + 3 * 40 + 60 * sizeof(MessageRecord) + 100);
+    // The pool's table and two texts, and 60 records: growing to 80 fails.
+    platform::set_budget_limit(platform::budget_in_use() + 64 * sizeof(PoolSlot) + 2 * (sizeof(PoolNode) + 8) +
+                               60 * sizeof(MessageRecord) + 300);
     MessageRecord* list = load_area_messages(index(), area(1));
     EXPECT_EQ(boxes.errors(), std::vector<std::string>{"Too many messages for available memory"});
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(area(1).message_count, 60);
-    EXPECT_EQ(area(1).list_length, 60);
+    ASSERT_EQ(area(1).list_length, 60);
     EXPECT_EQ(area(1).unread_count, 60);
     EXPECT_EQ(list[59].number, 60);
 }

@@ -74,6 +74,8 @@ struct AreaState {
     std::string name;
     int next_number;
     std::vector<Thread> threads;
+    // An echo's regulars: a few write most of its messages.
+    std::vector<std::string> posters;
 };
 
 class Generator {
@@ -94,7 +96,7 @@ public:
     }
 
     void message(AreaState& area, uint64_t body_target) {
-        std::string from = person_name(r_);
+        std::string from = poster(area);
         std::string to;
         std::string subj;
         bool reply = !area.threads.empty() && r_.percent(o_.replies);
@@ -105,7 +107,7 @@ public:
             t.last_author = from;
         } else {
             subj = subject(r_);
-            to = r_.percent(60) ? "All" : person_name(r_);
+            to = r_.percent(60) ? "All" : poster(area);
             if (area.threads.size() >= 30) area.threads.erase(area.threads.begin());
             area.threads.push_back({subj, from});
         }
@@ -141,6 +143,12 @@ public:
     uint64_t messages() const { return messages_; }
 
 private:
+    const std::string& poster(AreaState& area) {
+        // The square of a uniform draw favours the first regulars.
+        double u = double(r_.below(1u << 30)) / double(1u << 30);
+        return area.posters[size_t(double(area.posters.size()) * u * u)];
+    }
+
     void label_lines(AreaState& area, const std::string& from, const std::string& to, const std::string& subj) {
         Civil date = civil_from_days(download_day_ - long(r_.below(30)));
         char text[64];
@@ -263,7 +271,13 @@ bool write_mail_file(const MailOptions& o, MailSummary& summary) {
     Output out(f, o.lf);
     Generator g(o, out);
     std::vector<AreaState> state;
-    for (int i = 0; i < areas; ++i) state.push_back({area_name(i), 1 + int(shuffle.below(5000)), {}});
+    for (int i = 0; i < areas; ++i) {
+        AreaState a{area_name(i), 1 + int(shuffle.below(5000)), {}, {}};
+        size_t regulars = size_t(20 + per_area[size_t(i)] / 50);
+        if (regulars > 400) regulars = 400;
+        for (size_t k = 0; k < regulars; ++k) a.posters.push_back(person_name(shuffle));
+        state.push_back(std::move(a));
+    }
 
     g.header();
     if (o.huge_lines) g.huge_message(state[0], o.huge_lines);
