@@ -36,17 +36,29 @@ struct HostLine {
 
 enum class ReadResult { Record, End, Bad };
 
-// One line of the file; false at the end. A DOS editor's Ctrl-Z ends the text.
-bool read_raw_line(dos::File& f, std::string& line) {
-    line.clear();
-    int ch = f.getc();
-    if (ch == EOF || ch == kCtrlZ) return false;
-    while (ch != EOF && ch != kCtrlZ && ch != '\n') {
-        line += static_cast<char>(ch);
-        ch = f.getc();
+// The lines of the file. A DOS editor's Ctrl-Z ends the text: whatever
+// follows it (padding to the end of a sector) is not read.
+struct HostFile {
+    dos::File& f;
+    bool ended = false;
+
+    // One line; false at the end.
+    bool read_line(std::string& line) {
+        line.clear();
+        if (ended) return false;
+        int ch = f.getc();
+        if (ch == EOF || ch == kCtrlZ) {
+            ended = true;
+            return false;
+        }
+        while (ch != EOF && ch != kCtrlZ && ch != '\n') {
+            line += static_cast<char>(ch);
+            ch = f.getc();
+        }
+        if (ch == EOF || ch == kCtrlZ) ended = true;
+        return true;
     }
-    return true;
-}
+};
 
 bool is_blank_line(const std::string& line) {
     for (char c : line)
@@ -90,10 +102,10 @@ bool parse_host_line(const std::string& s, HostLine& out) {
     return true;
 }
 
-ReadResult read_host_record(dos::File& f, HostLine& out) {
+ReadResult read_host_record(HostFile& f, HostLine& out) {
     std::string line;
     do {
-        if (!read_raw_line(f, line)) return ReadResult::End;
+        if (!f.read_line(line)) return ReadResult::End;
     } while (is_blank_line(line));
     return parse_host_line(line, out) ? ReadResult::Record : ReadResult::Bad;
 }
@@ -123,9 +135,10 @@ bool store_board(const HostLine& h) {
 void read_host_file() {
     dos::FilePtr f = dos::open_file(kHostListFile, "rt");
     if (!f) return;
+    HostFile file{*f};
     HostLine h;
     for (;;) {
-        ReadResult r = read_host_record(*f, h);
+        ReadResult r = read_host_record(file, h);
         if (r == ReadResult::End) return;
         if (r == ReadResult::Bad) {
             // Loading ends here; the boards read so far stay in use.

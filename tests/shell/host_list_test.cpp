@@ -82,6 +82,7 @@ TEST_F(HostListTest, ReadsRecordsAsThePatternTakesThem) {
         {"100/2:A:One\r\n\r\n  \n 200/ 3:B B:Name: with colons  \n\n", 2, false, "B B", "Name: with colons  "},
         {"100/2:A:One\n200/3:B:Two", 2, false, "B", "Two"},
         {"100/2:A:One\n\x1A", 1, false, "A", "One"},
+        {"100/2:A:One\x1A" "junk after the end\n\x1A\x1A", 1, false, "A", "One"},
         {"\n\n   \n", 0, false, nullptr, nullptr},
         {"", 0, false, nullptr, nullptr},
         // Bad lines: loading ends there; what came before stays.
