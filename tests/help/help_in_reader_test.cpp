@@ -43,3 +43,44 @@ TEST_F(HelpInReader, F1OnTheMainMenuShowsItsHelpAndGivesTheScreenBack) {
     EXPECT_EQ(shots[3], shots[0]);   // Esc: the main menu and start-up text as they were
     EXPECT_EQ(reader().help.path, reader().shell.start_directory + "\\tavrin.hlp");
 }
+
+// Help is set up before the host list is loaded but no bar has been drawn:
+// F1 in the host list's Error box tells there is no category yet, and the
+// box still waits for its own key afterwards.
+TEST_F(HelpInReader, F1InAnErrorBoxAtStartUpBeforeAnyBar) {
+    dos::make_directory("qvmail");
+    dir().write("qvmail/hostlist.txt", "garbage\n");
+    dir().write("tavrin.hlp", testing_support::read_file(std::string(TAVRIN_BINARY_DIR) + "/tavrin.hlp"));
+    // keys::None marks where each flush of typed-ahead keys stops.
+    int status = run_reader_with({keys::None, keys::F1, keys::None, keys::key_of_char('a'), keys::key_of_char('b'),
+                                  keys::key_of_char('x'), keys::Enter});
+    EXPECT_EQ(status, 0);
+    ASSERT_EQ(shots.size(), 7u);
+    auto shows = [&](size_t shot, const char* text) {
+        for (const auto& row : shots[shot])
+            if (row.find(text) != std::string::npos) return true;
+        return false;
+    };
+    EXPECT_TRUE(shows(0, "Syntax error in HOSTLIST file"));
+    EXPECT_NE(shots[3][4].find("No help category defined."), std::string::npos) << shots[3][4];
+    EXPECT_TRUE(shows(4, "Syntax error in HOSTLIST file"));   // help closed, the box waits on
+    EXPECT_FALSE(shows(4, "[ Help ]"));
+    EXPECT_FALSE(shows(5, "Syntax error in HOSTLIST file"));  // b closed it
+}
+
+// Before help is set up F1 is a key like any other: it closes the Error box
+// of a failed change to the Mail directory.
+TEST_F(HelpInReader, F1BeforeHelpIsSetUpClosesTheErrorBox) {
+    dir().write("tavrin.hlp", testing_support::read_file(std::string(TAVRIN_BINARY_DIR) + "/tavrin.hlp"));
+    int status = run_reader_with({keys::None, keys::F1, keys::key_of_char('x'), keys::Enter});
+    EXPECT_EQ(status, 0);
+    ASSERT_EQ(shots.size(), 4u);
+    auto shows = [&](size_t shot, const char* text) {
+        for (const auto& row : shots[shot])
+            if (row.find(text) != std::string::npos) return true;
+        return false;
+    };
+    EXPECT_TRUE(shows(0, "Cannot change to mail directory"));
+    EXPECT_FALSE(shows(2, "Cannot change to mail directory"));
+    EXPECT_FALSE(shows(2, "[ Help ]"));
+}
