@@ -11,7 +11,9 @@ AreaRecord* find_area(MessageIndex& index, const char* name, int32_t hint) {
         return &index.areas[hint];
     }
     for (int32_t i = 0; i < index.area_count; ++i) {
-        if (std::strcmp(index.areas[i].name, name) == 0) return &index.areas[i];
+        // The first character sorts out most names without a call.
+        const char* candidate = index.areas[i].name;
+        if (candidate[0] == name[0] && std::strcmp(candidate, name) == 0) return &index.areas[i];
     }
     return nullptr;
 }
