@@ -29,26 +29,29 @@ bool find_mail_text(std::string& name) {
     return true;
 }
 
-// Unpacks one packet; returns false when the whole unpack must end.
-bool unpack_one(const std::string& packet, int64_t packet_size, char* result, size_t result_size) {
+enum class Unpacked { Failed, Renamed, Unrenamed };
+
+// Unpacks one packet into `result`; anything but Renamed ends the whole unpack.
+Unpacked unpack_one(const std::string& packet, int64_t packet_size, char* result, size_t result_size) {
     uint64_t needed = 3 * static_cast<uint64_t>(packet_size < 0 ? 0 : packet_size);
-    if (dos::free_space() < needed && !ask_confirm("Warning: running low on disk space. Proceed")) return false;
+    if (dos::free_space() < needed && !ask_confirm("Warning: running low on disk space. Proceed"))
+        return Unpacked::Failed;
 
     std::vector<std::string> argv{config().unarchive_program};
     add_options(argv, config().unarchive_options);
     argv.push_back(packet);
     if (run_program(config().unarchive_program, argv, true, "") != 0) {
         show_error("Unpack program failed");
-        return false;
+        return Unpacked::Failed;
     }
 
     std::string text_name;
     if (!find_mail_text(text_name)) {
         show_error("Cannot find MAILnnnn.TXT file");
-        return false;
+        return Unpacked::Failed;
     }
     dos::FilePtr f = open_or_report(text_name, "rt");
-    if (!f) return false;
+    if (!f) return Unpacked::Failed;
 
     // The header reader also sets the User name; an open index keeps its own.
     MailState& mail = reader().mail;
@@ -60,7 +63,7 @@ bool unpack_one(const std::string& packet, int64_t packet_size, char* result, si
     f.reset();
     if (!good) {
         show_error("Bad header in mail file");
-        return false;
+        return Unpacked::Failed;
     }
     dos::remove_file(packet);
 
@@ -71,12 +74,13 @@ bool unpack_one(const std::string& packet, int64_t packet_size, char* result, si
         std::snprintf(name, sizeof name, "%.8s.qv%c", header.download_date_text, *letter);
         if (dos::rename_file(text_name, name)) {
             std::snprintf(result, result_size, "%s", name);
-            return true;
+            return Unpacked::Renamed;
         }
     }
     show_error("Couldn't rename mail file");
     std::snprintf(result, result_size, "%s", text_name.c_str());
-    return true;
+    // A further packet would unpack its own text beside this unnamed one.
+    return Unpacked::Unrenamed;
 }
 
 }  // namespace
@@ -85,12 +89,14 @@ const char* unpack_mail() {
     char* result = reader().mail.unpacked_name;
     dos::DirSearch packets;
     if (!packets.first("fastmail.*")) return nullptr;
-    bool produced = false;
     do {
-        if (!unpack_one(packets.name(), packets.size(), result, sizeof reader().mail.unpacked_name)) return nullptr;
-        produced = true;
+        switch (unpack_one(packets.name(), packets.size(), result, sizeof reader().mail.unpacked_name)) {
+            case Unpacked::Failed: return nullptr;
+            case Unpacked::Unrenamed: return result;
+            case Unpacked::Renamed: break;
+        }
     } while (packets.next());
-    return produced ? result : nullptr;
+    return result;
 }
 
 }  // namespace tavrin

@@ -10,8 +10,11 @@
 #include "reader/replies/reply_files.h"
 #include "reader/replies/writing.h"
 #include "reader/mail/unpack_mail.h"
+#include "reader/reading/message_list.h"
 #include "reader/shell/configuration.h"
+#include "reader/shell/main_menu.h"
 #include "reader/shell/reader.h"
+#include "tests/support/box_watch.h"
 #include "tests/support/mail_builder.h"
 #include "tests/support/reader_fixture.h"
 
@@ -175,6 +178,55 @@ TEST_F(WritingTest, EditRunsTheEditorOnTheReplyOrOwnText) {
     EXPECT_EQ(message(3).line_count, before + 1);
 }
 
+TEST_F(WritingTest, EditInTheViewerShowsTheEditedOwnText) {
+    dos::make_directory("qvmail");
+    write_file(dir().path() + "/qvmail/19900315.qvm", meeting_mail().text());
+    write_file(dir().path() + "/qvmail/20ef6600.@01",
+               "   Area: General\r\n     To: All\r\nSubject: Mine\r\n\r\nFirst words.\r\n");
+    char prog[] = "tavrin";
+    char* argv[] = {prog, nullptr};
+    start_up(1, argv);
+    ASSERT_TRUE(open_mail_file("19900315.qvm"));
+    term().set_before_key([&] {
+        if (term().keys_read() != 3) return;
+        EXPECT_NE(session().row(1).find("Message 1, 6 lines (New msg)"), std::string::npos) << session().row(1);
+        EXPECT_EQ(session().text(6, 0, 12), "First words.");
+        EXPECT_EQ(session().text(7, 0, 7), "My text");
+    });
+    // The own message is the last row: view it, edit it, back out.
+    keys({keys::End, keys::Enter, keys::key_of_char('e'), keys::Esc, keys::Esc});
+    open_message_list(0);
+    EXPECT_EQ(term().pending(), 0u);
+    EXPECT_EQ(message(3).line_count, 6u);
+}
+
+TEST_F(WritingTest, OwnTextReadBackWarnsOfAnotherAreaOrABadHeader) {
+    struct Case {
+        const char* edit;
+        const char* warning;
+    } cases[] = {
+        {": > \"$last\"", "Warning: bad header in message"},
+        {"sed -i 's/Area: General/Area: Other/' \"$last\"", "Warning: message area changed"},
+    };
+    open_mail(meeting_mail());
+    config().quote_mode = common::QuoteNever;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.warning);
+        std::string editor = make_recording_program(dir().path(), "editing-editor", log,
+                                                    std::string("for f; do last=$f; done; ") + c.edit);
+        std::strcpy(config().editor, editor.c_str());
+        BoxWatch boxes{term(), session().screen()};
+        keys({keys::Enter});
+        type("Moved");
+        keys({keys::Enter, keys::Enter});
+        ASSERT_EQ(add_new_message(area()), 1);
+        ASSERT_EQ(boxes.errors().size(), 1u);
+        EXPECT_EQ(boxes.errors()[0], c.warning);
+        // The record stays in the area it was written in.
+        EXPECT_TRUE(message(area().list_length - 1).flags & kOwnNew);
+    }
+}
+
 TEST_F(WritingTest, UnreplyDeletesTheReplyAndCounts) {
     open_mail(meeting_mail());
     config().quote_mode = common::QuoteNever;
@@ -292,6 +344,32 @@ TEST_F(UnpackTest, NamesFromTheDownloadDateWithTheFirstFreeLetter) {
     EXPECT_TRUE(dir().exists("19900315.qvm")) << "the first day's Mail file is never overwritten";
 }
 
+TEST_F(UnpackTest, SeveralPacketsInOneRunReturnTheLast) {
+    fake_unarchiver();
+    write_file(dir().path() + "/fastmail.zip", "packet");
+    write_file(dir().path() + "/fastmail.z01", "packet");
+    keys({keys::Esc, keys::Esc});
+    EXPECT_STREQ(unpack_mail(), "19900315.qv1");
+    EXPECT_TRUE(dir().exists("19900315.qvm"));
+    EXPECT_FALSE(dir().exists("fastmail.zip"));
+    EXPECT_FALSE(dir().exists("fastmail.z01"));
+}
+
+TEST_F(UnpackTest, NoFreeNameEndsTheRunWithTheTextsOwnName) {
+    fake_unarchiver();
+    for (char letter : std::string("m123456789")) write_file(dir().path() + "/19900315.qv" + letter, "older");
+    write_file(dir().path() + "/fastmail.zip", "packet");
+    write_file(dir().path() + "/fastmail.z01", "packet");
+    BoxWatch boxes{term(), session().screen()};
+    keys({keys::Esc});  // after the one unarchiver run
+    EXPECT_STREQ(unpack_mail(), "MAIL0001.TXT");
+    ASSERT_EQ(boxes.errors().size(), 1u);
+    EXPECT_EQ(boxes.errors()[0], "Couldn't rename mail file");
+    EXPECT_EQ(read_lines(log).size(), 2u) << "the second packet is left for later";
+    EXPECT_EQ(dir().exists("fastmail.zip") + dir().exists("fastmail.z01"), 1);
+    EXPECT_EQ(file("19900315.qvm"), "older");
+}
+
 TEST_F(UnpackTest, FailingUnarchiverKeepsThePacket) {
     write_file(dir().path() + "/fastmail.zip", "packet");
     // The shipped "pkunzip" does not exist here.
@@ -317,11 +395,11 @@ TEST_F(UnpackTest, BadHeaderKeepsPacketAndText) {
 
 TEST_F(UnpackTest, OptionsAndNamesNeverReachAShell) {
     fake_unarchiver("-n ; touch pwned $(touch pwned2) 'q'");
-    write_file(dir().path() + "/fastmail.zip", "packet");
+    write_file(dir().path() + "/fastmail.;'$", "packet");
     keys({keys::Esc});
     ASSERT_NE(unpack_mail(), nullptr);
     auto argv = read_lines(log);
-    std::vector<std::string> expected{"-n", ";", "touch", "pwned", "$(touch", "pwned2)", "'q'", "fastmail.zip"};
+    std::vector<std::string> expected{"-n", ";", "touch", "pwned", "$(touch", "pwned2)", "'q'", "fastmail.;'$"};
     ASSERT_EQ(argv.size(), expected.size() + 1);
     for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(argv[i + 1], expected[i]);
     EXPECT_FALSE(dir().exists("pwned"));
