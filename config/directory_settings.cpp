@@ -49,10 +49,12 @@ Walk create_path(kit::WindowHandle w, const std::string& path, int& stop_col) {
 
 int check_directory(const char* text) {
     std::string path = text;
+    // An empty Mail directory keeps the reader in its start directory. A
+    // field that only starts with a blank is no empty one: its path is
+    // checked (and refused) like any other.
+    if (path.find_first_not_of(' ') == std::string::npos) return 0;
     // The field's blank fill ends the path, and so does an embedded blank.
     path = path.substr(0, path.find(' '));
-    // An empty Mail directory keeps the reader in its start directory.
-    if (path.empty()) return 0;
     if (dos::is_directory(path)) return 0;
     if (dos::exists(path)) {
         kit::error_popup(" Not a directory ");

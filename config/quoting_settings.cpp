@@ -1,6 +1,7 @@
 #include "config/quoting_settings.h"
 
 #include <cstring>
+#include <string>
 
 #include "config/masks.h"
 #include "config/tavset_menus.h"
@@ -52,7 +53,9 @@ void edit_quoting() {
     kit::write_text(w, 3, 18, quote_mode_name(b.quote_mode), pc.highlight);
 
     kit::show_cursor();
-    kit::write_text(w, 1, 18, b.quote_string, pc.highlight);
+    // A foreign block may hold no terminator: show no further than the field.
+    kit::write_text(w, 1, 18, std::string(b.quote_string, strnlen(b.quote_string, sizeof b.quote_string)),
+                    pc.highlight);
     kit::cursor_to_window(w, 1, 18);
     char typed[common::kTextField] = {};
     bool entered = kit::line_input(w, 1, 18, kAnyMask, pc.highlight, typed, sizeof typed);

@@ -215,6 +215,10 @@ TEST_F(TavsetScreensTest, DirectoryCheckStopsAtAFileInThePath) {
     EXPECT_EQ(tavset::check_directory("top"), 0);
     // An empty field leaves the reader in its start directory: nothing to ask.
     EXPECT_EQ(tavset::check_directory("     "), 0);
+    // A leading blank ends the path at once, however the text goes on.
+    keys({key('n')});
+    EXPECT_EQ(tavset::check_directory(" top"), 1);
+    EXPECT_EQ(term().pending(), 0u);
 }
 
 TEST_F(TavsetScreensTest, RefusedDirectoryPutsTheCursorOnTheSeparator) {
