@@ -129,8 +129,10 @@ void start_up(int argc, char** argv) {
     write_start_up_text();
 
     common::ConfigurationBlock& c = config();
-    if (c.mail_directory[0]) {
-        if (dos::change_directory(c.mail_directory)) {
+    // The field may be full with no terminator: never read past it.
+    std::string mail_setting(c.mail_directory, strnlen(c.mail_directory, sizeof c.mail_directory));
+    if (!mail_setting.empty()) {
+        if (dos::change_directory(mail_setting)) {
             // Later paths are built from the directory actually entered, so a
             // relative setting keeps working after the reader moves on.
             sh.mail_directory = dos::current_directory();

@@ -88,6 +88,16 @@ TEST_F(MainMenuTest, RelativeMailDirectoryIsKeptAsTheFullPathEntered) {
     EXPECT_EQ(reader().shell.mail_directory, expected + "\\qvmail");
 }
 
+TEST_F(MainMenuTest, MailDirectoryFieldWithoutTerminatorEndsAtItsField) {
+    std::string name(sizeof config().mail_directory, 'q');
+    dos::make_directory(name);
+    std::memcpy(config().mail_directory, name.data(), name.size());
+    std::memset(config().editor, 'e', sizeof config().editor - 1);
+    keys({keys::key_of_char('x'), keys::Enter});
+    EXPECT_EQ(run_reader(), 0);
+    EXPECT_EQ(reader().shell.mail_directory, reader().shell.start_directory + "\\" + name);
+}
+
 TEST_F(MainMenuTest, MailDirectoryThatCannotBeEnteredFallsBackToDot) {
     // No qvmail directory here.
     term().set_before_key([&] {
