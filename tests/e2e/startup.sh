@@ -22,5 +22,11 @@ keys y
 status=$(wait_exit)
 [ "$status" = 0 ] || fail "exit status $status"
 screen_text | grep -qx "Thanks for using Tavrin!" || fail "no farewell line"
-# The terminal is given back: the shell in the pane answers again.
+# The terminal is given back: main screen, cursor shown, cooked mode.
+[ "$(tmux display -p -t "$SESSION" '#{alternate_on}')" = 0 ] || fail "still on the alternate screen"
+[ "$(tmux display -p -t "$SESSION" '#{cursor_flag}')" = 1 ] || fail "cursor left hidden"
+modes=$(stty -F "$(tmux display -p -t "$SESSION" '#{pane_tty}')" -a)
+for m in icanon echo isig; do
+  grep -qE "(^| )$m( |$)" <<<"$modes" || fail "terminal left without $m"
+done
 echo "startup: ok"

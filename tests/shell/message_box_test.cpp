@@ -90,6 +90,31 @@ TEST_F(MessageBoxTest, ConfirmBoxLayout) {
     EXPECT_FALSE(session().screen().cursor_visible());
 }
 
+TEST_F(MessageBoxTest, ConfirmBoxTooWideAsksOnTheBottomRow) {
+    // 66 + 14 columns: the box would need 81 of the 80.
+    std::string question(66, 'q');
+    struct Case {
+        uint16_t key;
+        bool yes;
+    } cases[] = {{keys::key_of_char('n'), false}, {keys::Enter, true}, {keys::Esc, false}};
+    for (const auto& c : cases) {
+        keys({keys::key_of_char('q'), c.key});
+        int before = term().keys_read();
+        term().set_before_key([&] {
+            if (term().keys_read() == before) {
+                EXPECT_EQ(session().text(24, 0, 75), " " + question + " (Y/N)? ");
+                EXPECT_EQ(session().attr(24, 0), 0x71);
+                EXPECT_TRUE(session().screen().cursor_visible());
+                EXPECT_EQ(kit::cursor_col(), 75);
+            }
+        });
+        EXPECT_EQ(ask_confirm(question.c_str()), c.yes) << std::hex << c.key;
+        term().set_before_key(nullptr);
+        EXPECT_EQ(session().text(24, 0, 80), std::string(80, ' '));
+        EXPECT_FALSE(session().screen().cursor_visible());
+    }
+}
+
 TEST_F(MessageBoxTest, OpenOrReportNamesTheFile) {
     term().set_before_key([&] { EXPECT_NE(session().screen().dump().find("Cannot open nothere.txt"), std::string::npos); });
     keys({keys::None, keys::Esc});
