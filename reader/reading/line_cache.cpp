@@ -25,6 +25,15 @@ void free_entries(LineCache& cache) {
     cache.entries = nullptr;
 }
 
+// A line that filled the buffer may have left only its line end (or the LF
+// of its CR LF) behind: that ends it, it is not an empty line of its own.
+void take_line_end(dos::File& f, bool after_cr) {
+    int64_t at = f.tell();
+    int c = f.getc();
+    if (!after_cr && c == '\r') c = f.getc();
+    if (c != '\n') f.seek(at);  // the line goes on: the rest is the next line
+}
+
 // Reads the line that starts `offset` bytes into the message; false at the
 // end of the source (a file shorter than its index says) or on a read error.
 // `positioned`: the file already stands there (the line before was just read).
@@ -32,10 +41,14 @@ bool read_at(LineCache& cache, uint32_t offset, char* buf, bool positioned = fal
     buf[0] = '\0';
     if (!positioned && !cache.source->seek(cache.start_offset + offset)) return false;
     ++cache.line_reads;
-    if (!read_line_trimmed(buf, kViewerLineSize, *cache.source)) {
+    dos::File& f = *cache.source;
+    if (!f.gets(buf, kViewerLineSize) || f.error()) {
         buf[0] = '\0';
         return false;
     }
+    size_t len = std::strlen(buf);
+    if (len == size_t(kViewerLineSize - 1) && buf[len - 1] != '\n') take_line_end(f, buf[len - 1] == '\r');
+    trim_line_end(buf);
     return true;
 }
 

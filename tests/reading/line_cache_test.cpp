@@ -39,6 +39,21 @@ TEST_F(LineCacheTest, A150CharacterLineIsShownAsTwoLines) {
     run_list({keys::Enter, keys::Esc, keys::Esc});
 }
 
+// A line that just fills the line buffer leaves only its line end behind:
+// that ends it, it does not make an empty line after it.
+TEST_F(LineCacheTest, LinesThatFillTheLineBufferAreOneLineEach) {
+    const std::string l98(98, 'x'), l99(99, 'y'), l197(197, 'z');
+    open_mail({{"General", 1, "Ann", "All", "Full", {l98, l99, l197, "last line"}}});
+    ASSERT_EQ(message(0).line_count, 10u);
+    at(1, [&] {
+        EXPECT_EQ(viewer_row(7), padded(l98.substr(0, 80))) << session().screen().dump();
+        EXPECT_EQ(viewer_row(8), padded(l99.substr(0, 80)));
+        EXPECT_EQ(viewer_row(9), padded(l197.substr(0, 80)));
+        EXPECT_EQ(viewer_row(10), padded(l197.substr(99, 80)));
+    });
+    run_list({keys::Enter, keys::Esc, keys::Esc});
+}
+
 TEST_F(LineCacheTest, EndPageUpAndHomeFindEachOffsetOnce) {
     open_mail({long_message(1000)});
     at(2, [&] {
