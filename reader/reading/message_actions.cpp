@@ -89,6 +89,7 @@ int ask_mailbox() {
     open_reading_windows();
     PrebuiltWindow& w = r.shell.mailbox;
     show_list_window(w.handle, w.first_use, true);
+    kit::clear_window(w.handle);  // the inside takes the list colours too, not only the frame
     kit::set_title(w.handle, " Mailbox name? ", kit::TitlePos::Centre, colour(common::SelectWindows, common::Title));
     if (!rs.mailbox_name[0]) std::strcpy(rs.mailbox_name, kDefaultMailbox);
 

@@ -52,6 +52,7 @@ TEST_F(MailboxTest, SavesTheMarkedMessagesInListOrderAndClearsTheirMarks) {
         EXPECT_NE(session().row(8).find(" Mailbox name? "), std::string::npos) << session().screen().dump();
         EXPECT_EQ(field(), "MAILBOX.TXT" + std::string(39, ' '));
         EXPECT_EQ(session().attr(9, 13), colour(common::SelectWindows, common::HighlightedText));
+        for (int col : {11, 12, 63, 69}) EXPECT_EQ(session().attr(9, col), colour(common::SelectWindows, common::NormalText)) << col;
     });
     at(11, [&] {
         EXPECT_EQ(list_row(2)[0], ' ');
