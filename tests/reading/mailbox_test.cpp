@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "common/configuration_block.h"
+#include "platform/dos.h"
 #include "platform/keys.h"
 #include "platform/window_kit.h"
 #include "reader/shell/configuration.h"
@@ -100,6 +101,25 @@ TEST_F(MailboxTest, AMailboxThatCannotBeOpenedIsReportedAndTheMarksStay) {
     run_list({keys::Space, key('s'), key('.'), key('.'), keys::Enter});
     EXPECT_TRUE(message(0).flags & kMarked);
     EXPECT_FALSE(reader().reading.mailbox);
+}
+
+TEST_F(MailboxTest, AnOwnTextThatCannotBeOpenedStopsTheRunThere) {
+    std::vector<Msg> packet = five();
+    open_mail(packet, {{"20ef6600.@01", own_message_text("General", "All", "Mine", kOwnBody)},
+                       {"20ef6600.@02", own_message_text("General", "All", "Also mine", kOwnBody)}});
+    ASSERT_EQ(area().list_length, 7);
+    const std::string gone = std::string("20ef6600.@0") + std::to_string(message(5).number);
+    dos::remove_file(gone);
+    at(8, [&] {
+        EXPECT_TRUE(screen_shows("Cannot open " + gone)) << session().screen().dump();
+        keys({keys::Esc, keys::Esc});
+    });
+    run_list({keys::Down, keys::Space, keys::End, keys::Space, keys::Up, keys::Space, key('s'), keys::Enter});
+    EXPECT_EQ(mail_dir_file("MAILBOX.TXT"), entry(message_lines(packet[1])));
+    EXPECT_FALSE(message(1).flags & kMarked) << "saved before the failure";
+    EXPECT_TRUE(message(5).flags & kMarked);
+    EXPECT_TRUE(message(6).flags & kMarked);
+    EXPECT_FALSE(reader().reading.mailbox) << "the mailbox is closed";
 }
 
 TEST_F(MailboxTest, AWriteErrorIsReported) {
