@@ -46,6 +46,12 @@ sleep 0.5
 grep -q "Thanks, see you there." "$mail/20ef6600._01" || fail "editor text"
 grep -q "> Can you come on Friday?" "$mail/20ef6600._01" || fail "quote"
 keys x
+wait_for "Msg#"
+keys a
+wait_for "Privacy:"
+keys Enter "Hello all" Enter Enter
+wait_for "Hello all"
+grep -q "Subject: Hello all" "$mail/20ef6600.@01" || fail "own new message"
 keys x
 wait_for "Replies"
 
@@ -56,7 +62,9 @@ sleep 0.3
 [ -f "$mail/fastrply.zip" ] || fail "no reply packet"
 unzip -l "$mail/fastrply.zip" | grep -q "fastrply.hdr" || fail "header not packed"
 unzip -l "$mail/fastrply.zip" | grep -q "20ef6600._01" || fail "reply not packed"
+unzip -l "$mail/fastrply.zip" | grep -q "20ef6600.@01" || fail "own new message not packed"
 [ ! -f "$mail/20ef6600._01" ] || fail "reply file left after packing"
+[ ! -f "$mail/20ef6600.@01" ] || fail "own new message left after packing"
 [ ! -f "$mail/fastrply.hdr" ] || fail "fastrply.hdr left"
 
 # "Open mail" is set only at start-up and on a board change: start again.
@@ -64,8 +72,10 @@ keys x
 wait_for "Exit Tavrin"
 keys y
 [ "$(wait_exit)" = 0 ] || fail "exit after packing"
-tmux kill-server >/dev/null 2>&1 || true
-start_tmux "$mail" "$WORK/bin/tavrin"
+# In the same pane: a new session on a server still shutting down fails at random.
+printf -v again 'printf "\\033[H\\033[2J"; cd %q && TERM=xterm-256color %q; echo "[exit $?]"; sleep 60' \
+  "$mail" "$WORK/bin/tavrin"
+tmux respawn-pane -k -t "$SESSION" "$again"
 wait_for "Press F1 for help"
 keys o
 wait_for "Mail Files"
@@ -76,7 +86,13 @@ wait_for "Hit any key to continue"
 keys Space
 wait_for "Mail from 123/456"
 [ -f "$mail/20ef6600._01" ] || fail "reply not taken back"
-screen_text | grep -E "General +1 +1 +1 +0" >/dev/null || fail "area row should show the reply again"
+screen_text | grep -E "General +1 +1 +1 +1" >/dev/null || fail "area row should show the reply and the new message again"
+keys Enter
+wait_for "Second User"
+screen_text | grep -q "♫ *17 Second User" || fail "the reply mark is back on the message"
+screen_text | grep -q "Hello all" || fail "the own new message is back in the list"
+keys x
+wait_for "Replies"
 
 keys x
 wait_for "Exit Tavrin"
