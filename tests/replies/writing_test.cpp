@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "platform/dos.h"
@@ -368,6 +369,22 @@ TEST_F(UnpackTest, NoFreeNameEndsTheRunWithTheTextsOwnName) {
     EXPECT_EQ(read_lines(log).size(), 2u) << "the second packet is left for later";
     EXPECT_EQ(dir().exists("fastmail.zip") + dir().exists("fastmail.z01"), 1);
     EXPECT_EQ(file("19900315.qvm"), "older");
+}
+
+TEST_F(UnpackTest, LowDiskSpaceAnsweredNoRunsNothing) {
+    fake_unarchiver();
+    // A sparse packet a little over a third of the free space.
+    write_file(dir().path() + "/fastmail.zip", "");
+    std::error_code error;
+    std::filesystem::resize_file(dir().path() + "/fastmail.zip", dos::free_space() / 3 + (1 << 20), error);
+    if (error) GTEST_SKIP() << "no sparse file of that size here: " << error.message();
+    BoxWatch boxes{term(), session().screen()};
+    keys({keys::key_of_char('n')});
+    EXPECT_EQ(unpack_mail(), nullptr);
+    ASSERT_EQ(boxes.questions().size(), 1u);
+    EXPECT_EQ(boxes.questions()[0], "Warning: running low on disk space. Proceed (Y/N)?");
+    EXPECT_FALSE(dir().exists("argv.log")) << "the unarchiver never ran";
+    EXPECT_TRUE(dir().exists("fastmail.zip"));
 }
 
 TEST_F(UnpackTest, FailingUnarchiverKeepsThePacket) {
