@@ -69,7 +69,8 @@ TEST_F(MessageListTest, EnteringTheAreaAgainHighlightsTheSameMessageAtTheSameRow
 }
 
 TEST_F(MessageListTest, NextAndThreadFromTheListAndTheViewer) {
-    open_mail(thread_packet());
+    // An own message of the same subject after the received ones is never a thread's next.
+    open_mail(thread_packet(), {{"20ef6600.@01", own_message_text("General", "All", "Hello World", {"mine"})}});
     // Down to "Other topic"; N shows the first unread message, before it.
     at(2, [&] { EXPECT_EQ(status_line().substr(0, 14), "\xC4\xC4\xC4 Message 1,"); });
     // T: "Re: re :  RE:Hello World" belongs to "Hello World", then "hello world".
