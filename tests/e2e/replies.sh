@@ -66,6 +66,7 @@ unzip -l "$mail/fastrply.zip" | grep -q "20ef6600.@01" || fail "own new message 
 [ ! -f "$mail/20ef6600._01" ] || fail "reply file left after packing"
 [ ! -f "$mail/20ef6600.@01" ] || fail "own new message left after packing"
 [ ! -f "$mail/fastrply.hdr" ] || fail "fastrply.hdr left"
+screen_text | grep -E "General +1 +[0-9]+ +0 +0" >/dev/null || fail "area row should show no replies after packing"
 
 # "Open mail" is set only at start-up and on a board change: start again.
 keys x

@@ -275,6 +275,10 @@ TEST_F(PackingTest, OnlyOwnNewMessagesGiveOnlyTheirFiles) {
     EXPECT_TRUE(dir().exists("1a2b3c4d._01")) << "another packet's reply is not ours";
     EXPECT_EQ(reader().mail.index.new_total, 0);
     EXPECT_EQ(area().list_length, area().message_count);
+    // The numbering goes on after the packed ones.
+    keys({keys::Enter, keys::Enter, keys::Enter});
+    ASSERT_EQ(add_new_message(area()), 1);
+    EXPECT_TRUE(dir().exists("20ef6600.@02"));
 }
 
 TEST_F(PackingTest, FailingArchiverKeepsEveryReplyFile) {
