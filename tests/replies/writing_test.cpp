@@ -301,11 +301,17 @@ TEST_F(PackingTest, FailingArchiverKeepsEveryReplyFile) {
     EXPECT_FALSE(dir().exists("fastrply.hdr"));
     EXPECT_EQ(reader().mail.index.replies_total, 1);
     EXPECT_TRUE(message(0).flags & kReplied);
-    // A missing archiver fails the same way.
+    // A missing archiver, or one killed by a signal, fails the same way.
     std::strcpy(config().archive_program, "no-such-archiver");
     keys({keys::Esc, keys::None, keys::Esc});
     pack_replies();
     EXPECT_TRUE(dir().exists("20ef6600._01"));
+    std::strcpy(config().archive_program,
+                make_recording_program(dir().path(), "killed-zip", log, "kill -9 $$").c_str());
+    keys({keys::Esc, keys::None, keys::Esc});
+    pack_replies();
+    EXPECT_TRUE(dir().exists("20ef6600._01"));
+    EXPECT_EQ(reader().mail.index.replies_total, 1);
 }
 
 TEST_F(PackingTest, NothingToPack) {
