@@ -43,6 +43,9 @@ void run_editor(const char* file_name) {
 
 void refresh_own_message(dos::File& f, MessageRecord& r, int number) {
     MailState& mail = reader().mail;
+    // An emptied text sets nothing: it must not take another message's values.
+    mail.scratch.to = mail.scratch.subject = none_text();
+    mail.scratch.line_count = 0;
     if (!read_message_header(f)) show_error("Warning: bad header in message");
     AreaRecord* area = reader().reading.current_area;
     if (area && area->name && strcasecmp(mail.current_area_name, area->name) != 0)

@@ -205,9 +205,10 @@ TEST_F(WritingTest, OwnTextReadBackWarnsOfAnotherAreaOrABadHeader) {
     struct Case {
         const char* edit;
         const char* warning;
+        uint32_t lines;
     } cases[] = {
-        {": > \"$last\"", "Warning: bad header in message"},
-        {"sed -i 's/Area: General/Area: Other/' \"$last\"", "Warning: message area changed"},
+        {": > \"$last\"", "Warning: bad header in message", 0},
+        {"sed -i 's/Area: General/Area: Other/' \"$last\"", "Warning: message area changed", 3},
     };
     open_mail(meeting_mail());
     config().quote_mode = common::QuoteNever;
@@ -223,8 +224,10 @@ TEST_F(WritingTest, OwnTextReadBackWarnsOfAnotherAreaOrABadHeader) {
         ASSERT_EQ(add_new_message(area()), 1);
         ASSERT_EQ(boxes.errors().size(), 1u);
         EXPECT_EQ(boxes.errors()[0], c.warning);
-        // The record stays in the area it was written in.
-        EXPECT_TRUE(message(area().list_length - 1).flags & kOwnNew);
+        // The record stays in the area it was written in, with what its text holds.
+        const MessageRecord& own = message(area().list_length - 1);
+        EXPECT_TRUE(own.flags & kOwnNew);
+        EXPECT_EQ(own.line_count, c.lines) << "no count of another message";
     }
 }
 
