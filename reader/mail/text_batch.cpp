@@ -26,6 +26,9 @@ void TextBatch::resolve(MessageIndex& index) {
         record.to = pooled_text(e.texts, BlockTexts::kTo);
         record.subject = pooled_text(e.texts, BlockTexts::kSubject);
     }
+    // The block being read (not yet committed) sits in the slot after the
+    // waiting ones; it must stay the next slot to be committed.
+    if (count_ > 0 && count_ < kSize) entries_[0].texts = entries_[count_].texts;
     count_ = 0;
 }
 
