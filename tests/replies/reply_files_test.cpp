@@ -197,6 +197,17 @@ TEST_F(CopyLinesTest, CarriageReturnsAreDropped) {
     EXPECT_EQ(copy("a\rb\r\r\nc\r\n", 2, "> "), "> ab\r\n> c\r\n");
 }
 
+TEST_F(CopyLinesTest, StopsAtTheMessageSeparator) {
+    std::string sep = std::string(35, ' ') + "*---**---*";
+    // A count that reaches past a message (its long lines count double) ends at its block.
+    EXPECT_EQ(copy("text\r\n" + sep + "\r\nnext message\r\n", 5, "> "), "> text\r\n");
+    // 34 blanks before the mark is ordinary text.
+    std::string not_sep = std::string(34, ' ') + "*---**---*";
+    EXPECT_EQ(copy(not_sep + "\r\nb\r\n", 2, ""), not_sep + "\r\nb\r\n");
+    std::string long_line(300, 'w');
+    EXPECT_EQ(copy(long_line + "\n", 1, "> "), "> " + long_line + "\r\n");
+}
+
 TEST_F(CopyLinesTest, WriteErrorIsReported) {
     write_file(dir().path() + "/source.txt", "line\r\n");
     write_file(dir().path() + "/target.txt", "");
