@@ -263,6 +263,7 @@ TEST_F(PackingTest, OnlyOwnNewMessagesGiveOnlyTheirFiles) {
     write_file(dir().path() + "/20ef6600.@01", "   Area: General\r\n     To: All\r\nSubject: Hi\r\n\r\nText\r\n");
     write_file(dir().path() + "/1a2b3c4d._01", "another packet's reply\r\n");
     ASSERT_TRUE(open_mail_file("19900315.qvm"));
+    reader().reading.current_area = &area();  // the reopened index has new areas
     std::strcpy(config().archive_program, archiver(0).c_str());
     keys({keys::Esc});  // "Hit any key to continue ..."
     pack_replies();
