@@ -26,11 +26,16 @@ fail() {
 # shows "[exit N]" under whatever it wrote to standard output.
 start_tmux() {
   local dir=$1; shift
-  local cmd
+  local cmd line
   printf -v cmd '%q ' "$@"
-  tmux -f /dev/null new-session -d -s "$SESSION" -x 80 -y 25 \
-    "cd $(printf %q "$dir") && TERM=xterm-256color $cmd; echo \"[exit \$?]\"; sleep 60"
-  tmux set-option -t "$SESSION" status off >/dev/null
+  line="cd $(printf %q "$dir") && TERM=xterm-256color $cmd; echo \"[exit \$?]\"; sleep 60"
+  if tmux has-session -t "$SESSION" 2>/dev/null; then
+    # Again in the same pane: a new session on a server still shutting down fails at random.
+    tmux respawn-pane -k -t "$SESSION" "printf '\\033[H\\033[2J'; $line"
+  else
+    tmux -f /dev/null new-session -d -s "$SESSION" -x 80 -y 25 "$line"
+    tmux set-option -t "$SESSION" status off >/dev/null
+  fi
 }
 
 keys() { tmux send-keys -t "$SESSION" "$@"; sleep 0.15; }

@@ -27,7 +27,6 @@ check_area_rows() {
 }
 
 run_reader() {  # budget
-  tmux kill-server >/dev/null 2>&1 || true
   rm -f "$mail"/*.qvm
   make_packet
   start_tmux "$mail" env "TAVRIN_INDEX_BUDGET=$1" "$WORK/bin/tavrin"
