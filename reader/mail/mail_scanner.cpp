@@ -17,6 +17,11 @@ namespace {
 // Large reads keep the build near the speed of the disk cache; the buffer is
 // not index memory (it lives only while a file is scanned).
 constexpr size_t kBufferSize = 256 * 1024;
+// Each byte lands at the same place within a page of the buffer as within a
+// page of the file: the kernel copies such reads several times faster than
+// ones whose source and destination are out of step.
+constexpr size_t kPage = 4096;
+constexpr size_t kFill = kPage + kBufferSize;
 constexpr size_t kPieceMax = kLineBufferSize - 1;  // what fgets into the Line buffer takes
 constexpr size_t kChunk = 64;
 // Looks past a line (its 36th byte, a chunk of 64) stay inside the buffer.
@@ -51,12 +56,32 @@ struct MailScanner::Cursor {
 
 struct MailScanner::Piece {
     size_t start;
-    int length;  // after trimming
+    size_t raw;  // bytes before trimming (its line feed included), up to a zero byte
 };
+
+namespace {
+
+// The length after read_line_trimmed's trimming.
+inline int trimmed(const char* p, size_t n) {
+    if (n > 0 && p[n - 1] == '\n') --n;
+    if (n > 0 && p[n - 1] == '\r') --n;
+    while (n > 0 && p[n - 1] == ' ') --n;
+    return int(n);
+}
+
+// A first byte that trimming cannot take away: the line is text, and not
+// the separator. Most lines are told so without being trimmed.
+inline bool plain_text(const char* p, size_t raw) { return raw > 0 && uint8_t(p[0]) > ' '; }
+
+}  // namespace
 
 MailScanner::MailScanner(dos::File& file, int64_t start)
     // Zeroed, so that the looks past the data read defined bytes.
-    : file_(file), buf_(new char[kBufferSize + kSlack]()), mbase_(size_t(0) - kChunk), base_(start) {}
+    : file_(file),
+      storage_(new char[kPage + kFill + kSlack]()),
+      buf_(storage_.get() + (kPage - reinterpret_cast<uintptr_t>(storage_.get()) % kPage)),
+      mbase_(size_t(0) - kChunk),
+      base_(start) {}
 
 void MailScanner::find_nul(Cursor& c) {
     const void* z = std::memchr(c.buf + c.pos, 0, c.end - c.pos);
@@ -64,20 +89,22 @@ void MailScanner::find_nul(Cursor& c) {
 }
 
 void MailScanner::refill(Cursor& c) {
-    char* buf = buf_.get();
+    char* buf = buf_;
     size_t rest = c.end - c.pos;
-    std::memmove(buf, buf + c.pos, rest);
-    base_ += int64_t(c.pos);
-    c.pos = 0;
-    c.end = rest;
-    while (c.end < kBufferSize && !at_end_) {
-        size_t got = file_.read(buf + c.end, kBufferSize - c.end);
+    int64_t kept = base_ + int64_t(c.pos);  // file offset of the first byte kept
+    size_t in_page = size_t(kept) % kPage;
+    std::memmove(buf + in_page, buf + c.pos, rest);
+    base_ = kept - int64_t(in_page);
+    c.pos = in_page;
+    c.end = in_page + rest;
+    while (c.end < kFill && !at_end_) {
+        size_t got = file_.read(buf + c.end, kFill - c.end);
         // A read error counts as the end of the file.
         if (got == 0) at_end_ = true;
         c.end += got;
     }
     std::memset(buf + c.end, 0, kSlack);
-    c.mbase = size_t(0) - kChunk;
+    c.mbase = c.pos - kChunk;
     c.mask = 0;
     find_nul(c);
 }
@@ -116,16 +143,12 @@ inline bool MailScanner::next(Cursor& c, Piece& piece) {
         n = c.nul - piece.start;
         find_nul(c);
     }
-    const char* p = c.buf + piece.start;
-    if (n > 0 && p[n - 1] == '\n') --n;
-    if (n > 0 && p[n - 1] == '\r') --n;
-    while (n > 0 && p[n - 1] == ' ') --n;
-    piece.length = int(n);
+    piece.raw = n;
     return true;
 }
 
 bool MailScanner::read_block(BlockTexts& texts) {
-    Cursor c{buf_.get(), pos_, end_, nul_, mbase_, mask_};
+    Cursor c{buf_, pos_, end_, nul_, mbase_, mask_};
     Piece piece;
     auto done = [&](bool result) {
         pos_ = c.pos;
@@ -138,7 +161,7 @@ bool MailScanner::read_block(BlockTexts& texts) {
 
     do {
         if (!next(c, piece)) return done(false);
-    } while (piece.length == 0);
+    } while (!plain_text(c.buf + piece.start, piece.raw) && trimmed(c.buf + piece.start, piece.raw) == 0);
 
     MessageRecord& scratch = reader().mail.scratch;
     scratch.offset = base_ + int64_t(piece.start);
@@ -151,7 +174,14 @@ bool MailScanner::read_block(BlockTexts& texts) {
     do {
         // The buffer reaches past every line far enough for these looks.
         const char* p = c.buf + piece.start;
-        int length = piece.length;
+        if (plain_text(p, piece.raw)) {
+            line_count += pending_blank + 1;
+            pending_blank = 0;
+            // Only "Subject: " begins with a letter.
+            if ((piece.raw > 8) & (p[7] == ':') && take_label(p, trimmed(p, piece.raw), texts)) result = true;
+            continue;
+        }
+        int length = trimmed(p, piece.raw);
         if ((length >= 45) & (p[35] == '*') && separator_line(p, length)) break;
         uint32_t text = length != 0;
         line_count += (pending_blank + 1) & (0u - text);

@@ -35,7 +35,8 @@ private:
     [[gnu::noinline]] void find_nul(Cursor& c);
 
     dos::File& file_;
-    std::unique_ptr<char[]> buf_;
+    std::unique_ptr<char[]> storage_;
+    char* buf_;          // page-aligned within storage_
     size_t pos_ = 0;
     size_t end_ = 0;
     size_t nul_ = 0;     // first zero byte at or after pos_, or end_

@@ -27,6 +27,12 @@ struct StringPool {
     PoolSlot* lookup = nullptr;
     uint32_t lookup_mask = 0;
     uint32_t count = 0;
+    // Nodes and their texts are cut from large blocks of the index budget,
+    // chained here for freeing; the buckets still link every node.
+    void* arenas = nullptr;
+    char* arena_next = nullptr;   // free room of the newest block
+    size_t arena_left = 0;
+    size_t arena_size = 0;        // of all the blocks
 };
 
 struct MailState {

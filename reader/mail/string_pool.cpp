@@ -4,6 +4,7 @@
 // them quickly. Without memory for that table the buckets are searched.
 #include "reader/mail/string_pool.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -103,6 +104,39 @@ void drop_lookup(StringPool& p) {
 
 bool lookup_full(const StringPool& p) { return !p.lookup || (p.count + 1) * 2 > p.lookup_mask + 1; }
 
+struct ArenaHeader {
+    void* next;
+    void* pad;  // keeps what follows aligned for nodes
+};
+constexpr size_t kLargestArena = 1024 * 1024;
+
+// One malloc per text made the pool slow to build and slower to free: texts
+// are cut from blocks, each as large as all before it (so that at most half
+// of the pool's memory waits unused, and a small pool takes hardly more than
+// its texts). Short of memory for a block, one just large enough is tried,
+// as a single allocation would have been.
+void* arena_alloc(StringPool& p, size_t n) {
+    n = (n + alignof(PoolNode) - 1) & ~(alignof(PoolNode) - 1);
+    if (n > p.arena_left) {
+        size_t size = std::max(sizeof(ArenaHeader) + n, std::min(p.arena_size, kLargestArena));
+        void* block = platform::budget_malloc(size);
+        if (!block && size > sizeof(ArenaHeader) + n) {
+            size = sizeof(ArenaHeader) + n;
+            block = platform::budget_malloc(size);
+        }
+        if (!block) return nullptr;
+        p.arena_size += size;
+        static_cast<ArenaHeader*>(block)->next = p.arenas;
+        p.arenas = block;
+        p.arena_next = static_cast<char*>(block) + sizeof(ArenaHeader);
+        p.arena_left = size - sizeof(ArenaHeader);
+    }
+    void* result = p.arena_next;
+    p.arena_next += n;
+    p.arena_left -= n;
+    return result;
+}
+
 }  // namespace
 
 void prefetch_pooled(uint32_t hash) {
@@ -137,8 +171,8 @@ const char* pool_string(const char* text, size_t length, uint32_t h) {
     // Grown before the node goes in, so that a table built from the buckets does not hold it twice.
     if (lookup_full(p)) grow_lookup(p);
 
-    // The node and its copy of the text in one block: one allocation to fail.
-    auto* node = static_cast<PoolNode*>(platform::budget_malloc(sizeof(PoolNode) + length + 1));
+    // The node and its copy of the text side by side: one allocation to fail.
+    auto* node = static_cast<PoolNode*>(arena_alloc(p, sizeof(PoolNode) + length + 1));
     if (!node) return nullptr;
     node->text = reinterpret_cast<char*>(node + 1);
     std::memcpy(node->text, text, length);
@@ -167,13 +201,16 @@ const char* pool_string(const char* text) {
 void free_string_pool() {
     MailState& mail = reader().mail;
     StringPool& p = mail.pool;
-    for (PoolNode*& head : p.buckets) {
-        while (head) {
-            PoolNode* next = head->next;
-            platform::budget_free(head);
-            head = next;
-        }
+    // Every node lives in one of the blocks.
+    for (PoolNode*& head : p.buckets) head = nullptr;
+    while (p.arenas) {
+        void* next = static_cast<ArenaHeader*>(p.arenas)->next;
+        platform::budget_free(p.arenas);
+        p.arenas = next;
     }
+    p.arena_next = nullptr;
+    p.arena_left = 0;
+    p.arena_size = 0;
     drop_lookup(p);
     p.count = 0;
     // The Scratch message must not point at freed texts.
