@@ -147,6 +147,48 @@ inline bool MailScanner::next(Cursor& c, Piece& piece) {
     return true;
 }
 
+// Passes over whole lines that can be neither a label line nor the
+// separator (nothing at column 7 or 35 says so) and returns their count;
+// stops short of anything else: a line the 199 characters split, a zero
+// byte, or the last bytes of the buffer. Most of a block goes this way.
+inline uint32_t MailScanner::skip_plain(Cursor& c) {
+    uint32_t lines = 0;
+    while (c.end - c.pos >= kPieceMax + kChunk) {
+        const char* p = c.buf + c.pos;
+        if ((p[7] == ':') | (p[35] == '*')) break;
+        while (!c.mask) {
+            if (c.mbase + kChunk >= c.pos + kPieceMax) return lines;
+            c.mbase += kChunk;
+            c.mask = line_feeds(c.buf + c.mbase, c.end - c.mbase);
+        }
+        size_t lf = c.mbase + size_t(__builtin_ctzll(c.mask));
+        if ((lf - c.pos >= kPieceMax) | (lf >= c.nul)) break;
+        c.mask &= c.mask - 1;
+        c.pos = lf + 1;
+        ++lines;
+    }
+    return lines;
+}
+
+namespace {
+
+// How many of the `lines` whole lines ending at `end` (none split, no zero
+// byte) are blank at their end, counted back from the last.
+uint32_t trailing_blank(const char* buf, size_t begin, size_t end, uint32_t lines) {
+    uint32_t blank = 0;
+    while (blank < lines) {
+        size_t j = end - 1;  // its line feed
+        if (j > begin && buf[j - 1] == '\r') --j;
+        while (j > begin && buf[j - 1] == ' ') --j;
+        if (j > begin && buf[j - 1] != '\n') break;
+        ++blank;
+        end = j;
+    }
+    return blank;
+}
+
+}  // namespace
+
 bool MailScanner::read_block(BlockTexts& texts) {
     Cursor c{buf_, pos_, end_, nul_, mbase_, mask_};
     Piece piece;
@@ -171,6 +213,20 @@ bool MailScanner::read_block(BlockTexts& texts) {
     uint32_t line_count = 0;
     uint32_t pending_blank = 0;  // blank lines count only once a text line follows them
     bool result = false;
+    // Lines passed over unlooked-at: only their blank ones at the end need
+    // telling apart, from the back.
+    auto skip = [&] {
+        size_t from = c.pos;
+        uint32_t lines = skip_plain(c);
+        if (lines == 0) return;
+        uint32_t blank = trailing_blank(c.buf, from, c.pos, lines);
+        if (blank < lines) {
+            line_count += pending_blank + (lines - blank);
+            pending_blank = blank;
+        } else {
+            pending_blank += lines;
+        }
+    };
     do {
         // The buffer reaches past every line far enough for these looks.
         const char* p = c.buf + piece.start;
@@ -179,6 +235,7 @@ bool MailScanner::read_block(BlockTexts& texts) {
             pending_blank = 0;
             // Only "Subject: " begins with a letter.
             if ((piece.raw > 8) & (p[7] == ':') && take_label(p, trimmed(p, piece.raw), texts)) result = true;
+            skip();
             continue;
         }
         int length = trimmed(p, piece.raw);
@@ -187,6 +244,7 @@ bool MailScanner::read_block(BlockTexts& texts) {
         line_count += (pending_blank + 1) & (0u - text);
         pending_blank = (pending_blank + 1) & (text - 1);
         if ((length > 8) & (p[7] == ':') && take_label(p, length, texts)) result = true;
+        skip();
     } while (next(c, piece));
     scratch.line_count = line_count;
     return done(result);

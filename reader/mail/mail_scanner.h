@@ -31,6 +31,7 @@ private:
     struct Cursor;
     struct Piece;
     [[gnu::always_inline]] inline bool next(Cursor& c, Piece& piece);
+    [[gnu::always_inline]] inline uint32_t skip_plain(Cursor& c);
     [[gnu::noinline]] void refill(Cursor& c);
     [[gnu::noinline]] void find_nul(Cursor& c);
 

@@ -5,31 +5,47 @@
 namespace tavrin {
 
 void TextBatch::commit(MessageIndex& index, int32_t area, int32_t position) {
-    Entry& e = entries_[count_];
+    Entry& e = entries_[current_ * kSize + count_[current_]];
     e.area = area;
     e.position = position;
-    if (++count_ == kSize) resolve(index);
+    if (++count_[current_] < kSize) return;
+    // Their places in the pool were asked for when the labels were read; now
+    // the texts. The other group's have had a group's time to arrive.
+    prefetch_texts(current_);
+    current_ ^= 1;
+    resolve_group(index, current_);
 }
 
 void TextBatch::resolve(MessageIndex& index) {
-    // The places were asked for when the labels were read; now the texts.
-    for (int i = 0; i < count_; ++i) {
-        const BlockTexts& t = entries_[i].texts;
+    // The older group first: texts go into the pool in file order.
+    prefetch_texts(current_);
+    resolve_group(index, current_ ^ 1);
+    int waiting = count_[current_];
+    resolve_group(index, current_);
+    // The block being read (not yet committed) sits in the slot after the
+    // waiting ones; it must stay the next slot to be committed.
+    Entry* group = entries_ + current_ * kSize;
+    if (waiting > 0 && waiting < kSize) group[0].texts = group[waiting].texts;
+}
+
+void TextBatch::prefetch_texts(int group) const {
+    for (int i = 0; i < count_[group]; ++i) {
+        const BlockTexts& t = entries_[group * kSize + i].texts;
         for (int f = 0; f < BlockTexts::kFields; ++f) {
             if (t.seen[f]) prefetch_pooled_text(t.hash[f]);
         }
     }
-    for (int i = 0; i < count_; ++i) {
-        const Entry& e = entries_[i];
+}
+
+void TextBatch::resolve_group(MessageIndex& index, int group) {
+    for (int i = 0; i < count_[group]; ++i) {
+        const Entry& e = entries_[group * kSize + i];
         MessageRecord& record = index.areas[e.area].messages[e.position];
         record.from = pooled_text(e.texts, BlockTexts::kFrom);
         record.to = pooled_text(e.texts, BlockTexts::kTo);
         record.subject = pooled_text(e.texts, BlockTexts::kSubject);
     }
-    // The block being read (not yet committed) sits in the slot after the
-    // waiting ones; it must stay the next slot to be committed.
-    if (count_ > 0 && count_ < kSize) entries_[0].texts = entries_[count_].texts;
-    count_ = 0;
+    count_[group] = 0;
 }
 
 }  // namespace tavrin
