@@ -22,9 +22,14 @@ void scan_new_messages(AreaRecord* only_area) {
     char pattern[16];
     std::snprintf(pattern, sizeof pattern, "%.8s.%c??", index.packet_id, kNewKind);
     dos::DirSearch search;
+    bool full = false;
     for (bool found = search.first(pattern); found; found = search.next()) {
         int number = reply_file_number(search.name().c_str());
         if (number < 0) continue;  // not a name this reader writes
+        // A file not taken (unknown area, unreadable, no room) still holds its
+        // number: Add writes highest + 1 and would overwrite it.
+        if (number > index.highest_new) index.highest_new = int16_t(number);
+        if (full) continue;
         MessageRecord& scratch = mail.scratch;
         {
             dos::FilePtr file = open_or_report(search.name(), "r");
@@ -41,15 +46,16 @@ void scan_new_messages(AreaRecord* only_area) {
             show_error(index_texts::kUnknownArea);
             continue;
         }
-        if (number > index.highest_new) index.highest_new = int16_t(number);
         scratch.number = uint16_t(number);
         scratch.from = mail.user_name;
         scratch.flags |= kOwnNew;
         // A Reply file keeps no date; the packet's download date is the same in every run.
         scratch.date = index.download_date;
         if (area->messages && (!only_area || only_area == area) && !add_message(*area)) {
+            // The scan ends here; later files are only looked at for their numbers.
             show_error(index_texts::kTooManyMessages);
-            return;
+            full = true;
+            continue;
         }
         ++index.new_total;
     }

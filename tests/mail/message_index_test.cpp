@@ -273,8 +273,9 @@ TEST_F(IndexTest, OwnNewMessageOfAnUnknownAreaIsWarnedAboutAndSkipped) {
     ASSERT_TRUE(open(kHeader + block("A", 1)));
     EXPECT_EQ(boxes.errors(), std::vector<std::string>{"Warning: unknown area in message"});
     EXPECT_EQ(index().new_total, 0);
-    EXPECT_EQ(index().highest_new, 0);
     EXPECT_EQ(area(0).list_length, 1);
+    // Its number stays taken, so that the next Add does not write over it.
+    EXPECT_EQ(index().highest_new, 1);
 }
 
 TEST_F(IndexTest, OwnNewMessageWithoutHeaderIsWarnedAboutAndStillTaken) {
@@ -363,6 +364,29 @@ TEST_F(LowMemoryTest, ReloadingAnAreaFreesTheOtherAndBringsRepliesBack) {
     EXPECT_TRUE(boxes.errors().empty());
 }
 
+TEST_F(LowMemoryTest, ReloadOfAnAreaWhoseFirstBlockNamesNoAreaFindsItsMessages) {
+    // The first block has no Area line: its area is the one current when the build began.
+    std::string text = kHeader + "\r\n Msg No: 1      03/14/90\r\nSubject: Nameless\r\n" + kSep + "\r\n" +
+                       uniform_run("B", 30, 2);
+    uint64_t full = full_index_bytes(text);
+    platform::set_budget_limit(platform::budget_in_use() + full * 3 / 4);
+    write_file(dir().path() + "/20ef6600._03", "reply to B's second message");
+    mail().current_area_name[0] = 0;  // as in a first build of the run
+    ASSERT_TRUE(open(text));
+    ASSERT_TRUE(mail().low_memory);
+    ASSERT_EQ(index().area_count, 2);
+    ASSERT_EQ(area(0).message_count, 1);
+
+    MessageRecord* first = load_area_messages(index(), area(0));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(area(0).message_count, 1);
+    EXPECT_STREQ(first[0].subject, "Nameless");
+    MessageRecord* b = load_area_messages(index(), area(1));
+    ASSERT_NE(b, nullptr);
+    EXPECT_TRUE(b[1].flags & kReplied) << "reply numbers of later areas must not shift";
+    EXPECT_TRUE(boxes.errors().empty());
+}
+
 TEST_F(LowMemoryTest, NoRoomForAnAreaEndsTheIndex) {
     std::string text = kHeader;
     for (int i = 0; i < 12; ++i) text += block("Area" + std::to_string(10 + i), i + 1);
@@ -401,11 +425,14 @@ TEST_F(LowMemoryTest, NoRoomForAnOwnNewMessageEndsTheScan) {
     ASSERT_EQ(area(0).list_length, 20);
     write_file(dir().path() + "/20ef6600.@01", "   Area: A\r\nSubject: One\r\n");
     write_file(dir().path() + "/20ef6600.@02", "   Area: A\r\nSubject: Two\r\n");
+    write_file(dir().path() + "/20ef6600.@03", "   Area: A\r\nSubject: Three\r\n");
     platform::set_budget_limit(platform::budget_in_use() + 400);
     scan_new_messages(nullptr);
     EXPECT_EQ(boxes.errors(), std::vector<std::string>{"Too many messages for available memory"});
     EXPECT_EQ(area(0).list_length, 20);
     EXPECT_EQ(index().new_total, 0);
+    // The files not taken keep their numbers from the next Add.
+    EXPECT_EQ(index().highest_new, 3);
 }
 
 TEST_F(LowMemoryTest, FailedSeekMeansTheAreaCannotBeOpened) {
