@@ -1,5 +1,6 @@
 // Reading one area's message list back from the Mail file, as Low-memory
 // mode needs when the area is opened.
+#include <cstdio>
 #include <cstring>
 
 #include "reader/mail/index_builder.h"
@@ -24,6 +25,9 @@ MessageRecord* load_area_messages(MessageIndex& index, AreaRecord& area) {
         return nullptr;
     }
 
+    // The block at the first offset is this area's even without an Area line
+    // of its own: the name current when it was indexed is taken up again.
+    std::snprintf(mail.current_area_name, sizeof mail.current_area_name, "%s", area.name);
     area.list_length = 0;
     int32_t count = 0;
     bool cut = false;
