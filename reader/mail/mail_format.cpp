@@ -210,6 +210,9 @@ uint16_t make_date_key(int year, int month, int day) {
 }
 
 bool read_packet_header(dos::File& f, MessageIndex& index) {
+    // A first block without an Area line must not join the area another file
+    // ended with: the index, and so the reply numbers, would differ by run.
+    reader().mail.current_area_name[0] = 0;
     if (!read_mail_line(f) || !line_begins("FASTMAIL")) return false;
 
     if (!read_mail_line(f) || !line_begins("Downloaded")) return false;

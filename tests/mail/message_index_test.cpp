@@ -133,6 +133,14 @@ TEST_F(IndexTest, ManyDifferentTextsStayFindable) {
     }
 }
 
+TEST_F(IndexTest, FirstBlockWithoutAreaLineIsTheSameAreaAfterAnotherFile) {
+    ASSERT_TRUE(open(kHeader + block("Tech", 1), "other.qvm"));
+    ASSERT_TRUE(open(kHeader + "\r\nSubject: Nameless\r\n" + kSep + "\r\n" + block("A", 2)));
+    ASSERT_EQ(index().area_count, 2);
+    EXPECT_STREQ(area(0).name, "");
+    EXPECT_STREQ(area(0).messages[0].subject, "Nameless");
+}
+
 TEST_F(IndexTest, BlockWithoutLabelEndsTheIndex) {
     std::string text = kHeader + block("A", 1) + "\r\nJust some text.\r\n" + kSep + "\r\n" + block("B", 2);
     ASSERT_TRUE(open(text));
@@ -371,7 +379,6 @@ TEST_F(LowMemoryTest, ReloadOfAnAreaWhoseFirstBlockNamesNoAreaFindsItsMessages) 
     uint64_t full = full_index_bytes(text);
     platform::set_budget_limit(platform::budget_in_use() + full * 3 / 4);
     write_file(dir().path() + "/20ef6600._03", "reply to B's second message");
-    mail().current_area_name[0] = 0;  // as in a first build of the run
     ASSERT_TRUE(open(text));
     ASSERT_TRUE(mail().low_memory);
     ASSERT_EQ(index().area_count, 2);
