@@ -22,6 +22,7 @@ constexpr size_t kBufferSize = 256 * 1024;
 // ones whose source and destination are out of step.
 constexpr size_t kPage = 4096;
 constexpr size_t kFill = kPage + kBufferSize;
+constexpr uint32_t kNoFeed = UINT32_MAX;
 constexpr size_t kPieceMax = kLineBufferSize - 1;  // what fgets into the Line buffer takes
 constexpr size_t kChunk = 64;
 // Looks past a line (its 36th byte, a chunk of 64) stay inside the buffer.
@@ -50,8 +51,8 @@ inline uint64_t line_feeds(const char* p, size_t valid) {
 // into the Scratch message do not make the compiler fetch it again.
 struct MailScanner::Cursor {
     const char* buf;
-    size_t pos, end, nul, mbase;
-    uint64_t mask;
+    size_t pos, end, nul;
+    const uint32_t* feed;
 };
 
 struct MailScanner::Piece {
@@ -80,8 +81,10 @@ MailScanner::MailScanner(dos::File& file, int64_t start)
     : file_(file),
       storage_(new char[kPage + kFill + kSlack]()),
       buf_(storage_.get() + (kPage - reinterpret_cast<uintptr_t>(storage_.get()) % kPage)),
-      mbase_(size_t(0) - kChunk),
-      base_(start) {}
+      feeds_(new uint32_t[kFill + kChunk + 1]),
+      base_(start) {
+    feeds_[0] = kNoFeed;
+}
 
 void MailScanner::find_nul(Cursor& c) {
     const void* z = std::memchr(c.buf + c.pos, 0, c.end - c.pos);
@@ -104,9 +107,24 @@ void MailScanner::refill(Cursor& c) {
         c.end += got;
     }
     std::memset(buf + c.end, 0, kSlack);
-    c.mbase = c.pos - kChunk;
-    c.mask = 0;
     find_nul(c);
+    // All line feeds at once: walking them then takes no branch that
+    // depends on where a 64-byte chunk ends.
+    uint32_t* out = feeds_.get();
+    for (size_t at = c.pos; at < c.end; at += kChunk) {
+        uint64_t bits = line_feeds(buf + at, c.end - at);
+        // Four written whether there are or not; the rest (rare) one by one.
+        int count = 0;
+        for (int k = 0; k < 4; ++k) {
+            out[k] = uint32_t(at) + uint32_t(__builtin_ctzll(bits | (uint64_t(1) << 63)));
+            count += bits != 0;
+            bits &= bits - 1;
+        }
+        out += count;
+        for (; bits; bits &= bits - 1) *out++ = uint32_t(at) + uint32_t(__builtin_ctzll(bits));
+    }
+    *out = kNoFeed;
+    c.feed = feeds_.get();
 }
 
 // The next piece, as fgets of at most 199 characters and the trimming of
@@ -115,26 +133,8 @@ inline bool MailScanner::next(Cursor& c, Piece& piece) {
     if (c.end - c.pos < kPieceMax && !at_end_) refill(c);
     if (c.pos == c.end) return false;
     size_t limit = c.end - c.pos < kPieceMax ? c.end : c.pos + kPieceMax;
-    size_t stop;
-    for (;;) {
-        if (c.mask) {
-            size_t lf = c.mbase + size_t(__builtin_ctzll(c.mask));
-            if (lf >= limit) {
-                stop = limit;
-            } else {
-                c.mask &= c.mask - 1;
-                stop = lf + 1;
-            }
-            break;
-        }
-        if (c.mbase + kChunk >= limit) {
-            // Every byte below the limit has been looked at.
-            stop = limit;
-            break;
-        }
-        c.mbase += kChunk;
-        c.mask = line_feeds(c.buf + c.mbase, c.end - c.mbase);
-    }
+    size_t stop = limit;
+    if (*c.feed < limit) stop = *c.feed++ + 1;
     piece.start = c.pos;
     c.pos = stop;
     size_t n = stop - piece.start;
@@ -155,15 +155,9 @@ inline uint32_t MailScanner::skip_plain(Cursor& c) {
     uint32_t lines = 0;
     while (c.end - c.pos >= kPieceMax + kChunk) {
         const char* p = c.buf + c.pos;
-        if ((p[7] == ':') | (p[35] == '*')) break;
-        while (!c.mask) {
-            if (c.mbase + kChunk >= c.pos + kPieceMax) return lines;
-            c.mbase += kChunk;
-            c.mask = line_feeds(c.buf + c.mbase, c.end - c.mbase);
-        }
-        size_t lf = c.mbase + size_t(__builtin_ctzll(c.mask));
-        if ((lf - c.pos >= kPieceMax) | (lf >= c.nul)) break;
-        c.mask &= c.mask - 1;
+        size_t lf = *c.feed;
+        if ((p[7] == ':') | (p[35] == '*') | (lf - c.pos >= kPieceMax) | (lf >= c.nul)) break;
+        ++c.feed;
         c.pos = lf + 1;
         ++lines;
     }
@@ -190,14 +184,13 @@ uint32_t trailing_blank(const char* buf, size_t begin, size_t end, uint32_t line
 }  // namespace
 
 bool MailScanner::read_block(BlockTexts& texts) {
-    Cursor c{buf_, pos_, end_, nul_, mbase_, mask_};
+    Cursor c{buf_, pos_, end_, nul_, feeds_.get() + feed_};
     Piece piece;
     auto done = [&](bool result) {
         pos_ = c.pos;
         end_ = c.end;
         nul_ = c.nul;
-        mbase_ = c.mbase;
-        mask_ = c.mask;
+        feed_ = size_t(c.feed - feeds_.get());
         return result;
     };
 

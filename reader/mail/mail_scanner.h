@@ -38,11 +38,13 @@ private:
     dos::File& file_;
     std::unique_ptr<char[]> storage_;
     char* buf_;          // page-aligned within storage_
+    // Where the buffer's line feeds are, found in one pass per fill, ended
+    // by a value beyond any position.
+    std::unique_ptr<uint32_t[]> feeds_;
     size_t pos_ = 0;
     size_t end_ = 0;
     size_t nul_ = 0;     // first zero byte at or after pos_, or end_
-    size_t mbase_;       // the 64 bytes whose line feeds are in mask_ start here (may wrap below 0)
-    uint64_t mask_ = 0;  // line feeds among them not yet taken
+    size_t feed_ = 0;    // index in feeds_ of the first line feed at or after pos_
     int64_t base_ = 0;   // file offset of buf_[0]
     bool at_end_ = false;
 };
