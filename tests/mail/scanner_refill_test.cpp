@@ -1,0 +1,113 @@
+// The index builder's scanner over files larger than its buffer: pieces,
+// trimming, line counts and offsets must not change where a fill ends, nor
+// when a message starts at an arbitrary place in a page of the file.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "platform/dos.h"
+#include "reader/mail/mail_format.h"
+#include "reader/mail/mail_scanner.h"
+#include "reader/shell/reader.h"
+#include "tests/support/reader_fixture.h"
+
+using namespace tavrin;
+using namespace testing_support;
+
+namespace {
+
+const std::string kSep = std::string(35, ' ') + "*---**---*";
+const std::string kHeader = "FASTMAIL\r\nDownloaded 03/15/1990 - 14:30:24\r\nFrom 123/456\r\nFor First User\r\n";
+
+struct Seen {
+    bool ok;
+    std::string area, from, to, subject;
+    int number, date, flags;
+    int64_t offset;
+    uint32_t lines;
+    bool operator==(const Seen&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Seen& s) {
+    return os << "{ok " << s.ok << " area '" << s.area << "' no " << s.number << " from '" << s.from << "' subj '"
+              << s.subject << "' off " << s.offset << " lines " << s.lines << "}";
+}
+
+Seen seen(bool ok) {
+    const MailState& m = reader().mail;
+    const MessageRecord& s = m.scratch;
+    return {ok,      m.current_area_name, s.from ? s.from : "", s.to ? s.to : "", s.subject ? s.subject : "",
+            s.number, s.date,             s.flags,              s.offset,         s.line_count};
+}
+
+class ScannerRefillTest : public ReaderTest {
+protected:
+    // Reads `text` with the line reader and the scanner side by side, from
+    // `start`, through every block to the end of the file.
+    void agree(const std::string& text, int64_t start) {
+        write_file(dir().path() + "/mail.txt", text);
+        auto slow_file = dos::open_file("mail.txt", "rb");
+        auto fast_file = dos::open_file("mail.txt", "rb");
+        ASSERT_TRUE(slow_file && fast_file);
+        ASSERT_TRUE(slow_file->seek(start));
+        ASSERT_TRUE(fast_file->seek(start));
+        MailScanner lines(*fast_file, start);
+        int blocks = 0;
+        while (slow_file->tell() < int64_t(text.size())) {
+            Seen slow = seen(read_message_header(*slow_file));
+            Seen fast = seen(read_message_header(lines, true));
+            ASSERT_EQ(slow, fast) << "block " << blocks << " from " << start;
+            ++blocks;
+        }
+        EXPECT_EQ(lines.position(), slow_file->tell());
+        EXPECT_GT(blocks, 100);
+    }
+};
+
+// Messages of ordinary shape with the rare things mixed in: lines split at
+// 199 characters, blank lines of spaces, zero bytes, lines that look like a
+// label or the separator at the wrong column, LF and CR LF line ends.
+std::string large_mail(uint32_t seed, size_t size) {
+    auto rnd = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+    std::string text = kHeader;
+    int number = 0;
+    while (text.size() < size) {
+        const char* eol = rnd() % 4 == 0 ? "\n" : "\r\n";
+        text += eol;
+        text += "   Area: A" + std::to_string(rnd() % 3) + eol;
+        text += " Msg No: " + std::to_string(++number) + "   03/14/90" + eol;
+        text += "   From: Sender " + std::to_string(rnd() % 50) + eol;
+        text += "     To: All" + std::string(rnd() % 3, ' ') + eol;
+        text += "Subject: Topic " + std::to_string(rnd() % 500) + eol;
+        int body = int(rnd() % 14);
+        for (int i = 0; i < body; ++i) {
+            uint32_t r = rnd();
+            switch (r % 11) {
+            case 0: text += std::string(190 + r % 30, 'L'); break;  // around the 199 of a piece
+            case 1: text += std::string(r % 5, ' '); break;
+            case 2: text += std::string(r % 60, 'w') + '\0' + "after a zero byte"; break;
+            case 3: text += "1234567:9 not a label"; break;
+            case 4: text += std::string(34 + r % 3, ' ') + "*---**---*"; break;
+            case 5: text += "Subject: changed in the body"; break;
+            case 6: text += "\r\r"; break;
+            default: text += "plain words of a message " + std::to_string(r); break;
+            }
+            text += eol;
+        }
+        text += std::string(rnd() % 3, '\n');
+        text += kSep + eol;
+    }
+    return text;
+}
+
+TEST_F(ScannerRefillTest, AgreesWithTheLineReaderAcrossBufferFills) {
+    std::string text = large_mail(99, 1400 * 1024);
+    agree(text, int64_t(kHeader.size()));
+    // A reload starts at an area's first message, anywhere in a page.
+    size_t middle = text.find("   Area: ", text.size() / 2 + 777);
+    ASSERT_NE(middle, std::string::npos);
+    agree(text, int64_t(middle));
+}
+
+}  // namespace
