@@ -7,8 +7,10 @@
 #include <cstring>
 
 #include "reader/mail/index_texts.h"
+#include "reader/mail/mail_format.h"
 #include "reader/shell/message_box.h"
 #include "reader/shell/reader.h"
+#include "reader/shell/text_helpers.h"
 
 namespace tavrin {
 
@@ -110,7 +112,17 @@ MessageText open_message_text(const MessageRecord& message) {
         text.owned = open_or_report(reply_file_name(kNewKind, message.number), "rb");
         if (!text.owned) return text;
         text.file = text.owned.get();
-        text.offset = 0;
+        // Its line count starts at the first line that is not blank, as in
+        // any block; blank lines put before it by hand would cut off its end.
+        char line[kLineBufferSize];
+        for (;;) {
+            int64_t start = text.file->tell();
+            if (!read_line_trimmed(line, sizeof line, *text.file) || line[0]) {
+                text.file->seek(start);
+                text.offset = start;
+                break;
+            }
+        }
         return text;
     }
     dos::File* mail_file = reader().mail.mail_file.get();

@@ -240,6 +240,17 @@ TEST_F(ReplyFilesTest, MessageTextOfReceivedAndOwnMessages) {
     ASSERT_TRUE(own.file->gets(line, sizeof line));
     EXPECT_STREQ(line, "   Area: General\r\n");
 
+    // Blank lines put before the header by hand: the text starts where its line count does.
+    write_file(dir().path() + "/20ef6600.@02", "\r\n  \r\n   Area: General\r\nSubject: Mine\r\n\r\nMy words.\r\n");
+    scan_new_messages(nullptr);
+    ASSERT_EQ(area(0).list_length, 2);
+    ASSERT_EQ(area(0).messages[1].line_count, 4u);
+    own = open_message_text(area(0).messages[1]);
+    ASSERT_TRUE(own);
+    EXPECT_EQ(own.offset, 6);
+    ASSERT_TRUE(own.file->gets(line, sizeof line));
+    EXPECT_STREQ(line, "   Area: General\r\n");
+
     dos::remove_file("20ef6600.@02");
     EXPECT_FALSE(open_message_text(area(0).messages[1]));
     EXPECT_EQ(boxes.errors(), std::vector<std::string>{"Cannot open 20ef6600.@02"});
