@@ -146,9 +146,10 @@ int edit_text(MessageRecord& m, bool viewer_open) {
     if (!text) return 0;
     refresh_own_message(*text.file, m, m.number);
     if (viewer_open) {
+        // The text starts at its first line that is not blank, where its line count starts.
         dos::File* file = text.file;
-        file->seek(0);
-        start_line_cache(file, std::move(text.owned), 0, m.line_count);
+        file->seek(text.offset);
+        start_line_cache(file, std::move(text.owned), text.offset, m.line_count);
     }
     return 1;
 }
