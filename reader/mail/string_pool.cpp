@@ -149,7 +149,11 @@ void prefetch_pooled_text(uint32_t hash) {
     if (!p.lookup) return;
     for (uint32_t i = hash & p.lookup_mask; p.lookup[i].hash; i = (i + 1) & p.lookup_mask) {
         if (p.lookup[i].hash == hash) {
-            __builtin_prefetch(p.lookup[i].node->text);
+            // The node and, right behind it, its text; reading node->text
+            // here would wait for the very memory being asked for.
+            const char* node = reinterpret_cast<const char*>(p.lookup[i].node);
+            __builtin_prefetch(node);
+            __builtin_prefetch(node + sizeof(PoolNode));
             return;
         }
     }
