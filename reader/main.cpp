@@ -14,5 +14,7 @@ int main(int argc, char** argv) {
     }
     // The farewell goes to standard output once the terminal is given back.
     if (const char* farewell = tavrin::reader().shell.farewell) std::fputs(farewell, stdout);
+    // The index lives in its own budget: give it back so that a leak checker sees none.
+    tavrin::reset_reader();
     return status;
 }

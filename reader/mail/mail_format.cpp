@@ -163,7 +163,8 @@ bool read_block(dos::File& f) {
     } while (length == 0);
 
     MessageRecord& scratch = reader().mail.scratch;
-    scratch.offset = offset;
+    if (offset > kLastMessageOffset) return false;
+    scratch.offset = uint32_t(offset);
     scratch.line_count = 0;
     scratch.flags = 0;
     BlockTexts texts;

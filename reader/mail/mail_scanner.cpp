@@ -199,7 +199,9 @@ bool MailScanner::read_block(BlockTexts& texts) {
     } while (!plain_text(c.buf + piece.start, piece.raw) && trimmed(c.buf + piece.start, piece.raw) == 0);
 
     MessageRecord& scratch = reader().mail.scratch;
-    scratch.offset = base_ + int64_t(piece.start);
+    int64_t at = base_ + int64_t(piece.start);
+    if (at > kLastMessageOffset) return done(false);
+    scratch.offset = uint32_t(at);
     scratch.flags = 0;
     scratch.from = scratch.to = scratch.subject = none_text();
     texts.started = true;

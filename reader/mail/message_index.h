@@ -24,12 +24,15 @@ struct MessageRecord {
     uint16_t date = 0;            // Date key
     uint8_t flags = 0;
     uint32_t line_count = 0;      // wider than 16 bits: a generated message may be very long
-    int64_t offset = 0;           // first line, in the Mail file or the own Reply file
+    // First line, in the Mail file or the own Reply file. 32 bits keep the
+    // record at 40 bytes; indexing stops at a block beyond 4 GiB.
+    uint32_t offset = 0;
     const char* from = nullptr;   // pooled, or the shared "<none>"
     const char* to = nullptr;
     const char* subject = nullptr;
 };
-static_assert(sizeof(MessageRecord) <= 48);
+static_assert(sizeof(MessageRecord) <= 40);
+constexpr int64_t kLastMessageOffset = UINT32_MAX;
 
 struct AreaRecord {
     char* name = nullptr;         // owned copy; compared case-sensitively
