@@ -10,6 +10,7 @@
 #include "platform/window_kit.h"
 #include "reader/mail/mail_files.h"
 #include "reader/shell/reader.h"
+#include "tests/support/box_watch.h"
 #include "tests/support/reader_fixture.h"
 
 using namespace tavrin;
@@ -21,17 +22,6 @@ namespace {
 constexpr int kNameRow = 4;
 constexpr int kLeft = 19;
 
-// The text of the Error box on screen, or "".
-std::string error_box_text(testing_support::ScriptSession& s) {
-    for (int r = 0; r + 1 < s.screen().rows(); ++r) {
-        if (s.row(r).find("[ Error ]") == std::string::npos) continue;
-        std::string line = s.row(r + 1);
-        size_t a = line.find_first_not_of(" \xB3");
-        size_t b = line.find_last_not_of(" \xB3");
-        return a == std::string::npos ? "" : line.substr(a, b - a + 1);
-    }
-    return "";
-}
 
 class MailFilesTest : public testing_support::ReaderTest {
 protected:
@@ -42,7 +32,7 @@ protected:
     MailFilesTest() {
         term().set_before_key([this] {
             if (watch) watch();
-            std::string e = error_box_text(session());
+            std::string e = testing_support::error_box_text(session().screen());
             if (!e.empty() && term().pending() == 0) {
                 errors.push_back(e);
                 term().queue_key(keys::Esc);

@@ -13,6 +13,7 @@
 #include "reader/shell/host_list.h"
 #include "reader/shell/main_menu.h"
 #include "reader/shell/reader.h"
+#include "tests/support/box_watch.h"
 #include "tests/support/reader_fixture.h"
 
 using namespace tavrin;
@@ -22,17 +23,6 @@ namespace {
 
 constexpr const char* kSyntax = "Syntax error in HOSTLIST file";
 
-// The text of the Error box on screen, or "".
-std::string error_box_text(testing_support::ScriptSession& s) {
-    for (int r = 0; r + 1 < s.screen().rows(); ++r) {
-        if (s.row(r).find("[ Error ]") == std::string::npos) continue;
-        std::string line = s.row(r + 1);
-        size_t a = line.find_first_not_of(" \xB3");
-        size_t b = line.find_last_not_of(" \xB3");
-        return a == std::string::npos ? "" : line.substr(a, b - a + 1);
-    }
-    return "";
-}
 
 class HostListTest : public testing_support::ReaderTest {
 protected:
@@ -44,7 +34,7 @@ protected:
     HostListTest() {
         term().set_before_key([this] {
             if (watch) watch();
-            std::string e = error_box_text(session());
+            std::string e = testing_support::error_box_text(session().screen());
             if (!e.empty() && term().pending() == 0) {
                 errors.push_back(e);
                 term().queue_key(keys::Esc);

@@ -11,6 +11,20 @@
 
 namespace testing_support {
 
+// The inner row under a box title, without its frame and outer blanks.
+inline std::string box_inner_text(const std::string& row) {
+    size_t a = row.find_first_not_of(" \xB3\xBA");
+    size_t b = row.find_last_not_of(" \xB3\xBA");
+    return a == std::string::npos ? std::string() : row.substr(a, b - a + 1);
+}
+
+// The text of the Error box on the screen, or "".
+inline std::string error_box_text(const platform::Screen& screen) {
+    for (int r = 0; r + 1 < screen.rows(); ++r)
+        if (screen.row_text(r).find("[ Error ]") != std::string::npos) return box_inner_text(screen.row_text(r + 1));
+    return "";
+}
+
 class BoxWatch {
 public:
     BoxWatch(platform::ScriptTerminal& term, platform::Screen& screen) : term_(term), screen_(screen) {
@@ -28,12 +42,7 @@ public:
     }
 
 private:
-    // The inner row under a box title, without its frame and outer blanks.
-    static std::string inner(const std::string& row) {
-        size_t a = row.find_first_not_of(" \xB3\xBA");
-        size_t b = row.find_last_not_of(" \xB3\xBA");
-        return a == std::string::npos ? std::string() : row.substr(a, b - a + 1);
-    }
+    static std::string inner(const std::string& row) { return box_inner_text(row); }
     void look() {
         for (int r = 0; r + 1 < screen_.rows(); ++r) {
             std::string row = screen_.row_text(r);
