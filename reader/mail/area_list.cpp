@@ -30,8 +30,7 @@ const char* format_area_row(int32_t area_index, uint8_t& attr) {
 SelectionList* show_area_list() {
     ShellState& sh = reader().shell;
     MailState& m = reader().mail;
-    if (!sh.area_list.handle) sh.area_list.handle = open_hidden_window(6, 1, 15, 73);
-    kit::WindowHandle w = sh.area_list.handle;
+    kit::WindowHandle w = prebuilt_window(Prebuilt::AreaList).handle;
     show_list_window(w, sh.area_list.first_use, true);
 
     SelectionList& list = m.area_list;

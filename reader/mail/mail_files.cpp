@@ -67,8 +67,7 @@ int32_t collect_mail_files() {
 const char* choose_mail_file() {
     ShellState& sh = reader().shell;
     MailState& m = reader().mail;
-    if (!sh.mail_files.handle) sh.mail_files.handle = open_hidden_window(2, 18, 12, 33);
-    kit::WindowHandle w = sh.mail_files.handle;
+    kit::WindowHandle w = prebuilt_window(Prebuilt::MailFiles).handle;
 
     SelectionList& list = m.mail_files_list;
     reset_list(list);

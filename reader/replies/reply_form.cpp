@@ -23,8 +23,7 @@ void trim_field(char* text) {
 
 int reply_header_form(char kind, char* addressee, char* subject, char* privacy) {
     ShellState& sh = reader().shell;
-    if (!sh.reply_form.handle) sh.reply_form.handle = open_hidden_window(10, 18, 18, 63);
-    kit::WindowHandle w = sh.reply_form.handle;
+    kit::WindowHandle w = prebuilt_window(Prebuilt::ReplyForm).handle;
     show_list_window(w, sh.reply_form.first_use, true);
     kit::clear_window(w);
 

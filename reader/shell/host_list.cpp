@@ -189,8 +189,7 @@ bool enter_board(const char* subdirectory) {
 bool choose_board() {
     ShellState& sh = reader().shell;
     if (!load_host_list()) return false;
-    if (!sh.board_list.handle) sh.board_list.handle = open_hidden_window(2, 2, 12, 51);
-    kit::WindowHandle w = sh.board_list.handle;
+    kit::WindowHandle w = prebuilt_window(Prebuilt::BoardList).handle;
     show_list_window(w, sh.board_list.first_use, true);
 
     SelectionList& list = sh.board_list_state;

@@ -3,6 +3,7 @@
 #include "platform/terminal.h"
 #include "reader/shell/configuration.h"
 #include "reader/shell/message_box.h"
+#include "reader/shell/reader.h"
 
 namespace tavrin {
 
@@ -25,6 +26,30 @@ void show_list_window(kit::WindowHandle w, bool& first_use, bool framed) {
         first_use = false;
     }
     if (framed) kit::set_shadow(w, 0x07);
+}
+
+PrebuiltWindow& prebuilt_window(Prebuilt which) {
+    ShellState& sh = reader().shell;
+    int rows = kit::screen_rows();
+    int cols = kit::screen_cols();
+    struct Place {
+        PrebuiltWindow& window;
+        int r0, c0, r1, c1;
+    };
+    Place places[] = {
+        {sh.area_list, 6, 1, 15, 73},      {sh.message_list, 4, 2, rows - 3, 78},
+        {sh.viewer, 1, 0, rows - 1, cols - 1}, {sh.reply_form, 10, 18, 18, 63},
+        {sh.mailbox, 8, 10, 10, 70},       {sh.board_list, 2, 2, 12, 51},
+        {sh.mail_files, 2, 18, 12, 33},
+    };
+    static_assert(sizeof places / sizeof places[0] == static_cast<size_t>(Prebuilt::Count));
+    Place& p = places[static_cast<int>(which)];
+    if (!p.window.handle) p.window.handle = open_hidden_window(p.r0, p.c0, p.r1, p.c1);
+    return p.window;
+}
+
+void create_prebuilt_windows() {
+    for (int i = 0; i < static_cast<int>(Prebuilt::Count); ++i) prebuilt_window(static_cast<Prebuilt>(i));
 }
 
 }  // namespace tavrin

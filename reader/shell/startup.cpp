@@ -40,19 +40,6 @@ void write_start_up_text() {
     kit::put_text(13, 31, "Press F1 for help", colour(common::Background, common::HighlightedText));
 }
 
-void create_windows() {
-    ShellState& sh = reader().shell;
-    int rows = kit::screen_rows();
-    int cols = kit::screen_cols();
-    sh.area_list.handle = open_hidden_window(6, 1, 15, 73);
-    sh.message_list.handle = open_hidden_window(4, 2, rows - 3, 78);
-    sh.viewer.handle = open_hidden_window(1, 0, rows - 1, cols - 1);
-    sh.reply_form.handle = open_hidden_window(10, 18, 18, 63);
-    sh.mailbox.handle = open_hidden_window(8, 10, 10, 70);
-    sh.board_list.handle = open_hidden_window(2, 2, 12, 51);
-    sh.mail_files.handle = open_hidden_window(2, 18, 12, 33);
-}
-
 }  // namespace
 
 std::string find_help_file() {
@@ -111,7 +98,7 @@ void start_up(int argc, char** argv) {
                      colour(common::Background, common::NormalText));
     kit::hide_cursor();
 
-    create_windows();
+    create_prebuilt_windows();
     reader().mail.index.area_count = -1;
 
     sh.start_directory = dos::current_directory();
