@@ -25,20 +25,8 @@ constexpr int kLeft = 19;
 
 class MailFilesTest : public testing_support::ReaderTest {
 protected:
-    std::vector<std::string> errors;  // texts of the Error boxes answered
-    std::function<void()> watch;      // a test's own look before each key
-
-    // An Error box throws away the keys queued before it: it is answered here.
-    MailFilesTest() {
-        term().set_before_key([this] {
-            if (watch) watch();
-            std::string e = testing_support::error_box_text(session().screen());
-            if (!e.empty() && term().pending() == 0) {
-                errors.push_back(e);
-                term().queue_key(keys::Esc);
-            }
-        });
-    }
+    // Answers each Error box (it throws away the keys queued before it) and keeps its text.
+    testing_support::BoxWatch boxes{term(), session().screen()};
 
     // collect_mail_files leaves its table for choose_mail_file to free.
     ~MailFilesTest() override {
@@ -69,7 +57,7 @@ TEST_F(MailFilesTest, CollectedInByteOrder) {
 
 TEST_F(MailFilesTest, ChoosingShowsTheWindowAndRemembersTheName) {
     files({"19900315.QVM", "19900315.QV1", "19900301.QVM"});
-    watch = [&] {
+    boxes.watch = [&] {
         if (term().keys_read() != 0) return;
         EXPECT_EQ(session().text(3, kLeft, 14), "  Mail Files  ");
         EXPECT_EQ(row(0), " 19900301.QVM ");
@@ -84,7 +72,7 @@ TEST_F(MailFilesTest, ChoosingShowsTheWindowAndRemembersTheName) {
     EXPECT_EQ(reader().mail.mail_names, nullptr);
 
     // The next time the same file is highlighted; Esc still remembers the move.
-    watch = [&] {
+    boxes.watch = [&] {
         if (term().keys_read() == 2) {
             EXPECT_EQ(row_attr(1), 0x6E);
         }
@@ -95,7 +83,7 @@ TEST_F(MailFilesTest, ChoosingShowsTheWindowAndRemembersTheName) {
 
     // A remembered name that is gone: the first file.
     std::remove((dir().path() + "/19900315.QVM").c_str());
-    watch = nullptr;
+    boxes.watch = nullptr;
     keys({keys::Enter});
     EXPECT_STREQ(choose_mail_file(), "19900301.QVM");
 }
@@ -103,14 +91,14 @@ TEST_F(MailFilesTest, ChoosingShowsTheWindowAndRemembersTheName) {
 TEST_F(MailFilesTest, NoMailFiles) {
     files({"fastmail.zip"});
     EXPECT_EQ(choose_mail_file(), nullptr);
-    EXPECT_EQ(errors, (std::vector<std::string>{"No QV mail files found"}));
+    EXPECT_EQ(boxes.errors(), (std::vector<std::string>{"No QV mail files found"}));
     EXPECT_TRUE(reader().shell.mail_files.handle == nullptr || kit::window_hidden(reader().shell.mail_files.handle));
     EXPECT_EQ(reader().mail.last_mail_file[0], 0);
 }
 
 TEST_F(MailFilesTest, MoreNamesThanRowsScroll) {
     for (int i = 0; i < 12; ++i) dir().write("1990030" + std::to_string(i % 10) + (i < 10 ? ".qvm" : ".qv1"), "x");
-    watch = [&] {
+    boxes.watch = [&] {
         if (term().keys_read() != 1) return;
         EXPECT_EQ(row(0), " 19900302.qvm ");
         EXPECT_EQ(row(7), " 19900309.qvm ");
@@ -126,5 +114,5 @@ TEST_F(MailFilesTest, ShortOfMemoryOffersTheNamesStoredSoFar) {
     // Room for one step of five names, not for the second.
     platform::set_budget_limit(platform::budget_in_use() + 5 * 14 + 10);
     EXPECT_EQ(collect_mail_files(), 5);
-    EXPECT_EQ(errors, (std::vector<std::string>{"Too many mail files"}));
+    EXPECT_EQ(boxes.errors(), (std::vector<std::string>{"Too many mail files"}));
 }

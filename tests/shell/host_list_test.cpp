@@ -26,21 +26,8 @@ constexpr const char* kSyntax = "Syntax error in HOSTLIST file";
 
 class HostListTest : public testing_support::ReaderTest {
 protected:
-    std::vector<std::string> errors;  // texts of the Error boxes answered
-    std::function<void()> watch;      // a test's own look before each key
-
-    // An Error box throws away the keys queued before it: it is answered here,
-    // once it waits for its key.
-    HostListTest() {
-        term().set_before_key([this] {
-            if (watch) watch();
-            std::string e = testing_support::error_box_text(session().screen());
-            if (!e.empty() && term().pending() == 0) {
-                errors.push_back(e);
-                term().queue_key(keys::Esc);
-            }
-        });
-    }
+    // Answers each Error box (it throws away the keys queued before it) and keeps its text.
+    testing_support::BoxWatch boxes{term(), session().screen()};
     ~HostListTest() override { free_host_list(); }
 
     const BoardRecord& board(int i) { return reader().shell.boards[i]; }
@@ -88,11 +75,11 @@ TEST_F(HostListTest, ReadsRecordsAsThePatternTakesThem) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         free_host_list();
-        errors.clear();
+        boxes.clear();
         write_file(dir().path() + "/hostlist.txt", c.file);
         EXPECT_EQ(load_host_list(), c.records > 0);
         EXPECT_EQ(count(), c.records);
-        EXPECT_EQ(errors, c.syntax_error ? std::vector<std::string>{kSyntax} : std::vector<std::string>{});
+        EXPECT_EQ(boxes.errors(), c.syntax_error ? std::vector<std::string>{kSyntax} : std::vector<std::string>{});
         if (c.records > 0) {
             EXPECT_STREQ(board(count() - 1).subdirectory, c.last_subdir);
             EXPECT_STREQ(board(count() - 1).name, c.last_name);
@@ -116,7 +103,7 @@ TEST_F(HostListTest, NumbersAndLongNames) {
 
 TEST_F(HostListTest, NoFileStoresNothingAndMayBeTriedAgain) {
     EXPECT_FALSE(load_host_list());
-    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(boxes.errors().empty());
     write_file(dir().path() + "/hostlist.txt", "1/2:A:Alpha\n");
     EXPECT_TRUE(load_host_list());
     // Loaded once with records: a changed file is not read again.
@@ -133,8 +120,8 @@ TEST_F(HostListTest, MemoryShortKeepsTheBoardsReadSoFar) {
     platform::set_budget_limit(platform::budget_in_use() + 4 * sizeof(BoardRecord) + 60);
     EXPECT_TRUE(load_host_list());
     EXPECT_EQ(count(), 4);
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0], "Insufficient memory to load full HOSTLIST");
+    ASSERT_EQ(boxes.errors().size(), 1u);
+    EXPECT_EQ(boxes.errors()[0], "Insufficient memory to load full HOSTLIST");
 }
 
 TEST_F(HostListTest, BoardNameFirstMatchElseNumbers) {
@@ -151,7 +138,7 @@ TEST_F(HostListTest, BoardListShowsEveryBoardAndEscChangesNothing) {
     dos::change_directory("qvmail");
     reader().shell.mail_directory = dos::current_directory();
     std::string before = dos::current_directory();
-    watch = [&] {
+    boxes.watch = [&] {
         if (term().keys_read() != 0) return;
         EXPECT_EQ(session().text(3, 3, 22), "  Node   Subdir.  Name");
         EXPECT_EQ(session().text(4, 3, 48), " 100/002 FIRST    " + padded("First board of the net", 30));
@@ -166,7 +153,7 @@ TEST_F(HostListTest, BoardListShowsEveryBoardAndEscChangesNothing) {
     EXPECT_TRUE(kit::window_hidden(reader().shell.board_list.handle));
 
     // The list opens on the first board again.
-    watch = [&] {
+    boxes.watch = [&] {
         if (term().keys_read() == 2) {
             EXPECT_EQ(session().attr(4, 3), 0x6E);
         }
@@ -199,7 +186,7 @@ TEST_F(HostListTest, BoardDirectoryThatCannotBeEntered) {
     keys({keys::Enter});
     EXPECT_FALSE(choose_board());
     EXPECT_EQ(dos::current_directory(), before);
-    EXPECT_EQ(errors, (std::vector<std::string>{"Cannot access directory for Lost board"}));
+    EXPECT_EQ(boxes.errors(), (std::vector<std::string>{"Cannot access directory for Lost board"}));
     EXPECT_FALSE(enter_board("MISSING"));
     EXPECT_FALSE(enter_board(""));
 }
@@ -230,7 +217,7 @@ TEST_F(BoardMenuTest, BoardChangeSetsUnpackAndOpen) {
         bool unpack, open;
     };
     std::vector<Seen> seen;
-    watch = [&] {
+    boxes.watch = [&] {
         seen.push_back({last_component(dos::current_directory()), unpack_enabled(), open_enabled()});
     };
     uint16_t b = keys::key_of_char('b');
@@ -254,7 +241,7 @@ TEST_F(BoardMenuTest, BoardChangeSetsUnpackAndOpen) {
 TEST_F(BoardMenuTest, PreferredBbsIsEnteredAtStartUp) {
     std::strcpy(config().preferred_bbs, "second");
     bool checked = false;
-    watch = [&] {
+    boxes.watch = [&] {
         if (term().keys_read() != 0) return;
         checked = true;
         EXPECT_EQ(last_component(dos::current_directory()), "SECOND");
@@ -267,7 +254,7 @@ TEST_F(BoardMenuTest, PreferredBbsIsEnteredAtStartUp) {
 
 TEST_F(BoardMenuTest, NoHostListDisablesBoard) {
     std::remove((dir().path() + "/qvmail/hostlist.txt").c_str());
-    watch = [&] {
+    boxes.watch = [&] {
         if (term().keys_read() == 0) {
             EXPECT_EQ(session().attr(0, 1), 0x2B);
         }

@@ -3,6 +3,7 @@
 // An Error box throws away the keys typed before it, so the watch answers
 // each one itself when it waits with no key queued.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,9 @@ public:
     BoxWatch(const BoxWatch&) = delete;
     BoxWatch& operator=(const BoxWatch&) = delete;
 
+    // A test's own look at the screen before each key, run first.
+    std::function<void()> watch;
+
     const std::vector<std::string>& errors() const { return errors_; }
     const std::vector<std::string>& questions() const { return questions_; }
     void clear() {
@@ -44,6 +48,7 @@ public:
 private:
     static std::string inner(const std::string& row) { return box_inner_text(row); }
     void look() {
+        if (watch) watch();
         for (int r = 0; r + 1 < screen_.rows(); ++r) {
             std::string row = screen_.row_text(r);
             if (row.find("[ Error ]") != std::string::npos && term_.pending() == 0) {
