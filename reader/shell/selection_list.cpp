@@ -250,29 +250,35 @@ void redraw_heading(SelectionList& list) {
     write_heading(list);
 }
 
-void item_inserted(SelectionList& list, int32_t n) {
-    ++list.count;
-    if (!list.window) return;
+namespace {
+
+// Patches the page for an item inserted or removed at n: the rows from n's
+// row to the last item row move by one. Returns n's row, or 0 when n is off
+// the page (nothing to patch).
+int32_t shift_rows_at(SelectionList& list, int32_t n, bool up) {
+    if (!list.window) return 0;
     compute_page_height(list);
     int32_t top = top_item(list);
     int32_t p = item_rows(list);
-    if (n < top || n > top + p - 1) return;
+    if (n < top || n > top + p - 1) return 0;
     bring_to_front(list);
     int32_t r = n - top + 1;
-    if (r < p) kit::scroll_rows(list.window, r, p, 1, false);
-    draw_row(list, r, n);
+    if (r < p) kit::scroll_rows(list.window, r, p, 1, up);
+    return r;
+}
+
+}  // namespace
+
+void item_inserted(SelectionList& list, int32_t n) {
+    ++list.count;
+    if (int32_t r = shift_rows_at(list, n, false)) draw_row(list, r, n);
 }
 
 void item_removed(SelectionList& list, int32_t n) {
     if (list.count > 0) --list.count;
-    if (!list.window) return;
-    compute_page_height(list);
+    if (!shift_rows_at(list, n, true)) return;
     int32_t top = top_item(list);
     int32_t p = item_rows(list);
-    if (n < top || n > top + p - 1) return;
-    bring_to_front(list);
-    int32_t r = n - top + 1;
-    if (r < p) kit::scroll_rows(list.window, r, p, 1, true);
     if (top + p - 1 < list.count) {
         draw_row(list, p, top + p - 1);
     } else {
