@@ -54,6 +54,10 @@ public:
     // Reads up to size-1 bytes, through the first LF (kept); nullptr at EOF.
     char* gets(char* buf, int size);
     size_t read(void* buf, size_t n);
+    // An untranslated read at `offset` that leaves the position alone and
+    // may run on another thread than the file's other calls; 0 at the end
+    // or on an error.
+    size_t read_at(void* buf, size_t n, int64_t offset);
     bool putc(int ch);
     bool puts(const char* text);
     size_t write(const void* buf, size_t n);

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -54,6 +55,14 @@ size_t File::read(void* buf, size_t n) {
         out[got++] = static_cast<unsigned char>(c);
     }
     return got;
+}
+
+size_t File::read_at(void* buf, size_t n, int64_t offset) {
+    for (;;) {
+        ssize_t got = ::pread(fileno(f_), buf, n, off_t(offset));
+        if (got >= 0) return size_t(got);
+        if (errno != EINTR) return 0;
+    }
 }
 
 bool File::putc(int ch) {

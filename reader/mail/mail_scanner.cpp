@@ -14,19 +14,14 @@ namespace tavrin {
 
 namespace {
 
-// Large reads keep the build near the speed of the disk cache; the buffer is
-// not index memory (it lives only while a file is scanned).
-constexpr size_t kBufferSize = 256 * 1024;
-// Each byte lands at the same place within a page of the buffer as within a
-// page of the file: the kernel copies such reads several times faster than
-// ones whose source and destination are out of step.
-constexpr size_t kPage = 4096;
-constexpr size_t kFill = kPage + kBufferSize;
+constexpr size_t kFill = ReadAhead::kRoom + ReadAhead::kPart;
 constexpr uint32_t kNoFeed = UINT32_MAX;
 constexpr size_t kPieceMax = kLineBufferSize - 1;  // what fgets into the Line buffer takes
 constexpr size_t kChunk = 64;
 // Looks past a line (its 36th byte, a chunk of 64) stay inside the buffer.
 constexpr size_t kSlack = 2 * kChunk;
+static_assert(kSlack <= ReadAhead::kTail);
+static_assert(kPieceMax <= ReadAhead::kRoom);
 
 // Bits of the line feeds among the 64 bytes at p, none at or past `valid`.
 inline uint64_t line_feeds(const char* p, size_t valid) {
@@ -77,12 +72,7 @@ inline bool plain_text(const char* p, size_t raw) { return raw > 0 && uint8_t(p[
 }  // namespace
 
 MailScanner::MailScanner(dos::File& file, int64_t start)
-    // Zeroed, so that the looks past the data read defined bytes.
-    : file_(file),
-      storage_(new char[kPage + kFill + kSlack]()),
-      buf_(storage_.get() + (kPage - reinterpret_cast<uintptr_t>(storage_.get()) % kPage)),
-      feeds_(new uint32_t[kFill + kChunk + 1]),
-      base_(start) {
+    : file_(file), ahead_(file, start), feeds_(new uint32_t[kFill + kChunk + 1]), base_(start) {
     feeds_[0] = kNoFeed;
 }
 
@@ -92,20 +82,19 @@ void MailScanner::find_nul(Cursor& c) {
 }
 
 void MailScanner::refill(Cursor& c) {
-    char* buf = buf_;
+    // What is left of a line goes in front of the next part.
     size_t rest = c.end - c.pos;
-    int64_t kept = base_ + int64_t(c.pos);  // file offset of the first byte kept
-    size_t in_page = size_t(kept) % kPage;
-    std::memmove(buf + in_page, buf + c.pos, rest);
-    base_ = kept - int64_t(in_page);
-    c.pos = in_page;
-    c.end = in_page + rest;
-    while (c.end < kFill && !at_end_) {
-        size_t got = file_.read(buf + c.end, kFill - c.end);
-        // A read error counts as the end of the file.
-        if (got == 0) at_end_ = true;
-        c.end += got;
-    }
+    ReadAhead::Part part = ahead_.next();
+    char* buf = part.data - ReadAhead::kRoom;
+    size_t begin = ReadAhead::kRoom + part.skip;
+    if (rest) std::memcpy(buf + begin - rest, c.buf + c.pos, rest);
+    buf_ = buf;
+    c.buf = buf;
+    c.pos = begin - rest;
+    c.end = begin + part.length;
+    base_ = part.offset - int64_t(begin);
+    // A read error counts as the end of the file.
+    at_end_ = part.last;
     std::memset(buf + c.end, 0, kSlack);
     find_nul(c);
     // All line feeds at once: walking them then takes no branch that
@@ -245,6 +234,9 @@ bool MailScanner::read_block(BlockTexts& texts) {
     return done(result);
 }
 
-void MailScanner::hand_back() { file_.seek(position()); }
+void MailScanner::hand_back() {
+    ahead_.stop();
+    file_.seek(position());
+}
 
 }  // namespace tavrin

@@ -9,6 +9,7 @@
 
 #include "platform/dos.h"
 #include "reader/mail/message_labels.h"
+#include "reader/mail/read_ahead.h"
 
 namespace tavrin {
 
@@ -24,7 +25,8 @@ public:
     bool read_block(BlockTexts& texts);
     // Offset of the first byte not yet taken.
     int64_t position() const { return base_ + int64_t(pos_); }
-    // Puts the file at position(), so that readers after us go on from there.
+    // Ends reading ahead and puts the file at position(), so that readers
+    // after us go on from there.
     void hand_back();
 
 private:
@@ -36,8 +38,8 @@ private:
     [[gnu::noinline]] void find_nul(Cursor& c);
 
     dos::File& file_;
-    std::unique_ptr<char[]> storage_;
-    char* buf_;          // page-aligned within storage_
+    ReadAhead ahead_;
+    char* buf_ = nullptr;  // kRoom bytes before the part being read
     // Where the buffer's line feeds are, found in one pass per fill, ended
     // by a value beyond any position.
     std::unique_ptr<uint32_t[]> feeds_;

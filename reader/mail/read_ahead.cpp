@@ -1,0 +1,97 @@
+#include "reader/mail/read_ahead.h"
+
+#include <system_error>
+
+namespace tavrin {
+
+ReadAhead::ReadAhead(dos::File& file, int64_t start) : file_(file), next_offset_(start) {
+    for (Slot& slot : slots_) {
+        slot.storage.reset(new char[kPage + kRoom + kPart + kTail]);
+        char* raw = slot.storage.get();
+        char* aligned = raw + (kPage - reinterpret_cast<uintptr_t>(raw) % kPage);
+        slot.part.data = aligned + kRoom;
+    }
+}
+
+ReadAhead::~ReadAhead() { stop(); }
+
+// Reads one part at `offset`: the first up to the next page boundary of
+// the file and beyond, each later one a whole number of pages, so that every
+// byte sits at the same place in a page of memory as in the file (the
+// kernel copies such reads fastest).
+void ReadAhead::fill(Slot& slot, int64_t offset) {
+    Part& part = slot.part;
+    part.skip = size_t(offset) % kPage;
+    part.offset = offset;
+    part.length = 0;
+    size_t want = kPart - part.skip;
+    while (part.length < want) {
+        size_t got = file_.read_at(part.data + part.skip + part.length, want - part.length,
+                                   offset + int64_t(part.length));
+        if (got == 0) break;
+        part.length += got;
+    }
+    part.last = part.length < want;
+}
+
+void ReadAhead::run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        Slot& slot = slots_[read_ % kSlots];
+        changed_.wait(lock, [&] { return stopping_ || !slot.full; });
+        if (stopping_) return;
+        int64_t offset = next_offset_;
+        lock.unlock();
+        fill(slot, offset);
+        lock.lock();
+        next_offset_ = offset + int64_t(slot.part.length);
+        slot.full = true;
+        ++read_;
+        changed_.notify_all();
+        if (slot.part.last) return;
+    }
+}
+
+ReadAhead::Part ReadAhead::next() {
+    if (at_end_) return Part{slots_[0].part.data, 0, 0, end_offset_, true};
+    Slot& slot = slots_[taken_ % kSlots];
+    if (thread_.joinable()) {
+        std::unique_lock lock(mutex_);
+        // Two parts back is no longer needed: the thread may read into it.
+        if (taken_ >= 2) {
+            slots_[(taken_ - 2) % kSlots].full = false;
+            changed_.notify_all();
+        }
+        changed_.wait(lock, [&] { return slot.full; });
+    } else {
+        fill(slot, next_offset_);
+        next_offset_ += int64_t(slot.part.length);
+        ++read_;
+        // A file longer than one part is read ahead from here on.
+        if (taken_ == 0 && !slot.part.last) {
+            for (int i = 1; i < kSlots; ++i) slots_[i].full = false;
+            slot.full = true;
+            try {
+                thread_ = std::thread([this] { run(); });
+            } catch (const std::system_error&) {
+                // No thread: reading goes on when asked.
+            }
+        }
+    }
+    ++taken_;
+    at_end_ = slot.part.last;
+    end_offset_ = slot.part.offset + int64_t(slot.part.length);
+    return slot.part;
+}
+
+void ReadAhead::stop() {
+    if (!thread_.joinable()) return;
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+}
+
+}  // namespace tavrin
