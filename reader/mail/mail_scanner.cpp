@@ -14,31 +14,10 @@ namespace tavrin {
 
 namespace {
 
-constexpr size_t kFill = ReadAhead::kRoom + ReadAhead::kPart;
-constexpr uint32_t kNoFeed = UINT32_MAX;
-constexpr size_t kPieceMax = kLineBufferSize - 1;  // what fgets into the Line buffer takes
-constexpr size_t kChunk = 64;
 // Looks past a line (its 36th byte, a chunk of 64) stay inside the buffer.
 constexpr size_t kSlack = 2 * kChunk;
 static_assert(kSlack <= ReadAhead::kTail);
-static_assert(kPieceMax <= ReadAhead::kRoom);
-
-// Bits of the line feeds among the 64 bytes at p, none at or past `valid`.
-inline uint64_t line_feeds(const char* p, size_t valid) {
-    uint64_t bits = 0;
-#if defined(__SSE2__)
-    const __m128i lf = _mm_set1_epi8('\n');
-    auto part = [&](int i) {
-        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
-        return uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf))));
-    };
-    bits = part(0) | part(1) << 16 | part(2) << 32 | part(3) << 48;
-#else
-    for (size_t i = 0; i < kChunk; ++i) bits |= uint64_t(p[i] == '\n') << i;
-#endif
-    if (valid < kChunk) bits &= (uint64_t(1) << valid) - 1;
-    return bits;
-}
+static_assert(kPieceMax <= ReadAhead::kRoom && kPieceMax < LineMap::kReserve);
 
 }  // namespace
 
@@ -47,7 +26,9 @@ inline uint64_t line_feeds(const char* p, size_t valid) {
 struct MailScanner::Cursor {
     const char* buf;
     size_t pos, end, nul;
-    const uint32_t* feed;
+    const uint32_t* feeds;  // the line map's, and its runs, at index `feed`
+    const uint32_t* runs;
+    size_t feed;            // the first line feed at or after pos
 };
 
 struct MailScanner::Piece {
@@ -71,9 +52,11 @@ inline bool plain_text(const char* p, size_t raw) { return raw > 0 && uint8_t(p[
 
 }  // namespace
 
-MailScanner::MailScanner(dos::File& file, int64_t start)
-    : file_(file), ahead_(file, start), feeds_(new uint32_t[kFill + kChunk + 1]), base_(start) {
-    feeds_[0] = kNoFeed;
+MailScanner::MailScanner(dos::File& file, int64_t start) : file_(file), ahead_(file, start, this), base_(start) {}
+
+void MailScanner::prepare(const ReadAhead::Part& part) {
+    size_t begin = ReadAhead::kRoom + part.skip;
+    maps_[part.slot].build(part.data - ReadAhead::kRoom, begin, begin + part.length);
 }
 
 void MailScanner::find_nul(Cursor& c) {
@@ -88,32 +71,31 @@ void MailScanner::refill(Cursor& c) {
     char* buf = part.data - ReadAhead::kRoom;
     size_t begin = ReadAhead::kRoom + part.skip;
     if (rest) std::memcpy(buf + begin - rest, c.buf + c.pos, rest);
+    const LineMap& map = maps_[part.slot];
+    // The line feeds of what was carried over, in front of the part's own;
+    // none of those lines is passed over unlooked-at.
+    uint32_t* feeds = map.feeds.get();
+    uint32_t* runs = map.runs.get();
+    size_t feed = LineMap::kReserve;
+    for (size_t i = begin; i-- > begin - rest;) {
+        if (buf[i] == '\n') {
+            --feed;
+            feeds[feed] = uint32_t(i);
+            runs[feed] = 0;
+        }
+    }
     buf_ = buf;
     c.buf = buf;
     c.pos = begin - rest;
     c.end = begin + part.length;
+    c.feeds = feeds;
+    c.runs = runs;
+    c.feed = feed;
     base_ = part.offset - int64_t(begin);
     // A read error counts as the end of the file.
     at_end_ = part.last;
-    std::memset(buf + c.end, 0, kSlack);
-    find_nul(c);
-    // All line feeds at once: walking them then takes no branch that
-    // depends on where a 64-byte chunk ends.
-    uint32_t* out = feeds_.get();
-    for (size_t at = c.pos; at < c.end; at += kChunk) {
-        uint64_t bits = line_feeds(buf + at, c.end - at);
-        // Four written whether there are or not; the rest (rare) one by one.
-        int count = 0;
-        for (int k = 0; k < 4; ++k) {
-            out[k] = uint32_t(at) + uint32_t(__builtin_ctzll(bits | (uint64_t(1) << 63)));
-            count += bits != 0;
-            bits &= bits - 1;
-        }
-        out += count;
-        for (; bits; bits &= bits - 1) *out++ = uint32_t(at) + uint32_t(__builtin_ctzll(bits));
-    }
-    *out = kNoFeed;
-    c.feed = feeds_.get();
+    const void* z = rest ? std::memchr(buf + c.pos, 0, rest) : nullptr;
+    c.nul = z ? size_t(static_cast<const char*>(z) - buf) : map.first_nul;
 }
 
 // The next piece, as fgets of at most 199 characters and the trimming of
@@ -123,7 +105,7 @@ inline bool MailScanner::next(Cursor& c, Piece& piece) {
     if (c.pos == c.end) return false;
     size_t limit = c.end - c.pos < kPieceMax ? c.end : c.pos + kPieceMax;
     size_t stop = limit;
-    if (*c.feed < limit) stop = *c.feed++ + 1;
+    if (c.feeds[c.feed] < limit) stop = c.feeds[c.feed++] + 1;
     piece.start = c.pos;
     c.pos = stop;
     size_t n = stop - piece.start;
@@ -136,20 +118,15 @@ inline bool MailScanner::next(Cursor& c, Piece& piece) {
     return true;
 }
 
-// Passes over whole lines that can be neither a label line nor the
-// separator (nothing at column 7 or 35 says so) and returns their count;
-// stops short of anything else: a line the 199 characters split, a zero
-// byte, or the last bytes of the buffer. Most of a block goes this way.
+// Passes over the line at the cursor and the ones after it while they are
+// passable (see passable_line) and returns their count. Most of a block
+// goes this way; the line map says at once how far.
 inline uint32_t MailScanner::skip_plain(Cursor& c) {
-    uint32_t lines = 0;
-    while (c.end - c.pos >= kPieceMax + kChunk) {
-        const char* p = c.buf + c.pos;
-        size_t lf = *c.feed;
-        if ((p[7] == ':') | (p[35] == '*') | (lf - c.pos >= kPieceMax) | (lf >= c.nul)) break;
-        ++c.feed;
-        c.pos = lf + 1;
-        ++lines;
-    }
+    uint32_t lf = c.feeds[c.feed];
+    if (!passable_line(c.buf, c.pos, lf, c.end, c.nul)) return 0;
+    uint32_t lines = 1 + c.runs[c.feed + 1];
+    c.feed += lines;
+    c.pos = size_t(c.feeds[c.feed - 1]) + 1;
     return lines;
 }
 
@@ -173,13 +150,15 @@ uint32_t trailing_blank(const char* buf, size_t begin, size_t end, uint32_t line
 }  // namespace
 
 bool MailScanner::read_block(BlockTexts& texts) {
-    Cursor c{buf_, pos_, end_, nul_, feeds_.get() + feed_};
+    Cursor c{buf_, pos_, end_, nul_, feeds_, runs_, feed_};
     Piece piece;
     auto done = [&](bool result) {
         pos_ = c.pos;
         end_ = c.end;
         nul_ = c.nul;
-        feed_ = size_t(c.feed - feeds_.get());
+        feeds_ = c.feeds;
+        runs_ = c.runs;
+        feed_ = c.feed;
         return result;
     };
 

@@ -8,12 +8,13 @@
 #include <memory>
 
 #include "platform/dos.h"
+#include "reader/mail/line_map.h"
 #include "reader/mail/message_labels.h"
 #include "reader/mail/read_ahead.h"
 
 namespace tavrin {
 
-class MailScanner {
+class MailScanner : private ReadAhead::Preparer {
 public:
     // Reads `file` (opened untranslated) from `start`, its current position.
     MailScanner(dos::File& file, int64_t start);
@@ -32,21 +33,23 @@ public:
 private:
     struct Cursor;
     struct Piece;
+    void prepare(const ReadAhead::Part& part) override;
     [[gnu::always_inline]] inline bool next(Cursor& c, Piece& piece);
     [[gnu::always_inline]] inline uint32_t skip_plain(Cursor& c);
     [[gnu::noinline]] void refill(Cursor& c);
     [[gnu::noinline]] void find_nul(Cursor& c);
 
     dos::File& file_;
-    ReadAhead ahead_;
+    LineMap maps_[ReadAhead::kSlots];  // one for each part's buffer
+    ReadAhead ahead_;                   // after the maps: it stops first
     char* buf_ = nullptr;  // kRoom bytes before the part being read
-    // Where the buffer's line feeds are, found in one pass per fill, ended
-    // by a value beyond any position.
-    std::unique_ptr<uint32_t[]> feeds_;
+    // Where the cursor's line feeds are (see Cursor).
+    const uint32_t* feeds_ = nullptr;
+    const uint32_t* runs_ = nullptr;
+    size_t feed_ = 0;
     size_t pos_ = 0;
     size_t end_ = 0;
     size_t nul_ = 0;     // first zero byte at or after pos_, or end_
-    size_t feed_ = 0;    // index in feeds_ of the first line feed at or after pos_
     int64_t base_ = 0;   // file offset of buf_[0]
     bool at_end_ = false;
 };

@@ -4,8 +4,11 @@
 
 namespace tavrin {
 
-ReadAhead::ReadAhead(dos::File& file, int64_t start) : file_(file), next_offset_(start) {
-    for (Slot& slot : slots_) {
+ReadAhead::ReadAhead(dos::File& file, int64_t start, Preparer* preparer)
+    : file_(file), preparer_(preparer), next_offset_(start) {
+    for (int i = 0; i < kSlots; ++i) {
+        Slot& slot = slots_[i];
+        slot.part.slot = i;
         slot.storage.reset(new char[kPage + kRoom + kPart + kTail]);
         char* raw = slot.storage.get();
         char* aligned = raw + (kPage - reinterpret_cast<uintptr_t>(raw) % kPage);
@@ -32,6 +35,7 @@ void ReadAhead::fill(Slot& slot, int64_t offset) {
         part.length += got;
     }
     part.last = part.length < want;
+    if (preparer_) preparer_->prepare(part);
 }
 
 void ReadAhead::run() {
@@ -53,7 +57,7 @@ void ReadAhead::run() {
 }
 
 ReadAhead::Part ReadAhead::next() {
-    if (at_end_) return Part{slots_[0].part.data, 0, 0, end_offset_, true};
+    if (at_end_) return Part{slots_[0].part.data, 0, 0, end_offset_, true, -1};
     Slot& slot = slots_[taken_ % kSlots];
     if (thread_.joinable()) {
         std::unique_lock lock(mutex_);

@@ -28,9 +28,21 @@ public:
         size_t length;    // bytes read, after skip
         int64_t offset;   // file offset of data[skip]
         bool last;        // nothing follows (end of file or a read error)
+        int slot;         // which of the kSlots buffers holds it
+    };
+    static constexpr int kSlots = 4;
+
+    // Work on each part as soon as it is read, on the reading thread; it
+    // may write into the part's buffer (its room and tail too).
+    class Preparer {
+    public:
+        virtual void prepare(const Part& part) = 0;
+
+    protected:
+        ~Preparer() = default;
     };
 
-    ReadAhead(dos::File& file, int64_t start);
+    ReadAhead(dos::File& file, int64_t start, Preparer* preparer = nullptr);
     ~ReadAhead();
     ReadAhead(const ReadAhead&) = delete;
     ReadAhead& operator=(const ReadAhead&) = delete;
@@ -42,7 +54,6 @@ public:
     void stop();
 
 private:
-    static constexpr int kSlots = 4;
     struct Slot {
         std::unique_ptr<char[]> storage;
         Part part{};
@@ -52,6 +63,7 @@ private:
     void run();
 
     dos::File& file_;
+    Preparer* preparer_;
     Slot slots_[kSlots];
     int64_t next_offset_;    // where the next part to be read begins
     int taken_ = 0;          // parts handed out

@@ -83,7 +83,7 @@ std::string large_mail(uint32_t seed, size_t size) {
         int body = int(rnd() % 14);
         for (int i = 0; i < body; ++i) {
             uint32_t r = rnd();
-            switch (r % 11) {
+            switch (r % 12) {
             case 0: text += std::string(190 + r % 30, 'L'); break;  // around the 199 of a piece
             case 1: text += std::string(r % 5, ' '); break;
             case 2: text += std::string(r % 60, 'w') + '\0' + "after a zero byte"; break;
@@ -91,6 +91,7 @@ std::string large_mail(uint32_t seed, size_t size) {
             case 4: text += std::string(34 + r % 3, ' ') + "*---**---*"; break;
             case 5: text += "Subject: changed in the body"; break;
             case 6: text += "\r\r"; break;
+            case 7: text += std::string(r % 450, r % 2 ? ' ' : 'x'); break;  // blank or text, any length
             default: text += "plain words of a message " + std::to_string(r); break;
             }
             text += eol;

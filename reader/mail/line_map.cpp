@@ -1,0 +1,77 @@
+#include "reader/mail/line_map.h"
+
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace tavrin {
+
+namespace {
+
+constexpr size_t kEntries = LineMap::kReserve + ReadAhead::kRoom + ReadAhead::kPart + 1;
+
+// Bits of the line feeds among the 64 bytes at p, none at or past `valid`.
+inline uint64_t line_feeds(const char* p, size_t valid) {
+    uint64_t bits = 0;
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n');
+    auto part = [&](int i) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+        return uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf))));
+    };
+    bits = part(0) | part(1) << 16 | part(2) << 32 | part(3) << 48;
+#else
+    for (size_t i = 0; i < kChunk; ++i) bits |= uint64_t(p[i] == '\n') << i;
+#endif
+    if (valid < kChunk) bits &= (uint64_t(1) << valid) - 1;
+    return bits;
+}
+
+}  // namespace
+
+LineMap::LineMap() : feeds(new uint32_t[kEntries]), runs(new uint32_t[kEntries]) {}
+
+void LineMap::build(char* buf, size_t begin, size_t end) {
+    static_assert(2 * kChunk <= ReadAhead::kTail);
+    std::memset(buf + end, 0, ReadAhead::kTail);
+    const void* z = std::memchr(buf + begin, 0, end - begin);
+    first_nul = z ? size_t(static_cast<const char*>(z) - buf) : end;
+
+    // All line feeds at once, four written per chunk whether there are or
+    // not: the loop then takes no branch that depends on the text.
+    uint32_t* first = feeds.get() + kReserve;
+    uint32_t* out = first;
+    for (size_t at = begin; at < end; at += kChunk) {
+        uint64_t bits = line_feeds(buf + at, end - at);
+        int count = 0;
+        for (int k = 0; k < 4; ++k) {
+            out[k] = uint32_t(at) + uint32_t(__builtin_ctzll(bits | (uint64_t(1) << 63)));
+            count += bits != 0;
+            bits &= bits - 1;
+        }
+        out += count;
+        for (; bits; bits &= bits - 1) *out++ = uint32_t(at) + uint32_t(__builtin_ctzll(bits));
+    }
+    *out = kNoFeed;
+    size_t count = size_t(out - first);
+
+    uint32_t* run = runs.get() + kReserve;
+    run[count] = 0;
+    if (count == 0) return;
+    // Which lines may be passed over, then the runs of them from the back.
+    size_t nul = first_nul;
+    run[0] = 0;
+    for (size_t k = 1; k < count; ++k) {
+        size_t start = size_t(first[k - 1]) + 1;
+        if (nul < start) {
+            const void* next = std::memchr(buf + start, 0, end - start);
+            nul = next ? size_t(static_cast<const char*>(next) - buf) : end;
+        }
+        run[k] = passable_line(buf, start, first[k], end, nul);
+    }
+    for (size_t k = count - 1; k > 0; --k) run[k] = run[k] ? run[k + 1] + 1 : 0;
+}
+
+}  // namespace tavrin
