@@ -1,5 +1,7 @@
 #include "reader/mail/read_ahead.h"
 
+#include <pthread.h>
+
 #include <system_error>
 
 namespace tavrin {
@@ -39,6 +41,8 @@ void ReadAhead::fill(Slot& slot, int64_t offset) {
 }
 
 void ReadAhead::run() {
+    // Told apart from the reader in ps and profiles.
+    pthread_setname_np(pthread_self(), "tavrin-read");
     std::unique_lock lock(mutex_);
     for (;;) {
         Slot& slot = slots_[read_ % kSlots];

@@ -22,21 +22,49 @@ constexpr uint32_t kFirstLookupSize = 64;
 
 StringPool& pool() { return reader().mail.pool; }
 
-// The pool's own hash: characters as signed bytes, folded to 12 bits.
-uint16_t bucket_hash(const char* text, size_t length) {
-    uint16_t hash = 0;
-    for (const char* p = text; p < text + length; ++p) {
-        uint16_t t = uint16_t((hash << 4) ^ uint16_t(int16_t(static_cast<signed char>(*p))));
-        // With none of the top four bits set the fold gives t itself.
-        hash = uint16_t((t >> 12) ^ (t & 0x0FFF));
-    }
-    return hash;
-}
-
 uint64_t load8(const char* p) {
     uint64_t v;
     std::memcpy(&v, p, 8);
     return v;
+}
+
+uint16_t rotate12(uint16_t v, int bits) { return uint16_t(((v << bits) | (v >> (12 - bits))) & 0x0FFF); }
+
+// The pool's own hash: characters as signed bytes, each step
+//   t = (hash << 4) ^ c;  hash = (t >> 12) ^ (t & 0xFFF).
+// That step is a 12-bit rotation by 4 and an XOR of c (of c ^ 0xF0F for a
+// byte of 128 or more), and three rotations by 4 are none: so the hash is
+// the XOR of the three classes of places modulo 3, each rotated by its
+// distance from the end. Taken 24 bytes at a time that costs a few steps
+// in place of four dependent ones per character.
+uint16_t bucket_hash(const char* text, size_t length) {
+    uint64_t w0 = 0, w1 = 0, w2 = 0;
+    size_t k = 0;
+    for (; k + 24 <= length; k += 24) {
+        w0 ^= load8(text + k);
+        w1 ^= load8(text + k + 8);
+        w2 ^= load8(text + k + 16);
+    }
+    char tail[24] = {};
+    std::memcpy(tail, text + k, length - k);
+    w0 ^= load8(tail);
+    w1 ^= load8(tail + 8);
+    w2 ^= load8(tail + 16);
+    // Byte i of w0 stands at a place i modulo 3, of w1 at i + 2, of w2 at
+    // i + 1: shifted into line, and the bytes shifted out added back.
+    uint64_t u = w0 ^ (w1 >> 8) ^ (w2 >> 16);
+    uint8_t x0 = uint8_t(u ^ (u >> 24) ^ (u >> 48));
+    uint8_t x1 = uint8_t((u >> 8) ^ (u >> 32) ^ (u >> 56) ^ w2);
+    uint8_t x2 = uint8_t((u >> 16) ^ (u >> 40) ^ w1 ^ (w2 >> 8));
+    // The top bit of a class's XOR is the parity of its high bytes.
+    auto value = [](uint8_t b) { return uint16_t(b ^ (b & 0x80 ? 0x0F0F : 0)); };
+    uint16_t v0 = value(x0), v1 = value(x1), v2 = value(x2);
+    // Class r is (length - 1 - r) % 3 rotations from the end.
+    switch (length % 3) {
+    case 1: return uint16_t(v0 ^ rotate12(v1, 8) ^ rotate12(v2, 4));
+    case 2: return uint16_t(rotate12(v0, 4) ^ v1 ^ rotate12(v2, 8));
+    default: return uint16_t(rotate12(v0, 8) ^ rotate12(v1, 4) ^ v2);
+    }
 }
 
 void place(PoolSlot* table, uint32_t mask, const PoolSlot& slot) {

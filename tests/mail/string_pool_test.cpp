@@ -49,6 +49,13 @@ TEST_F(StringPoolTest, NodesLieInTheBucketsOfTheDefinedHash) {
         grown += char(i % 3 == 0 ? 0x80 + (i * 37) % 128 : 0x20 + (i * 53) % 95);
         texts.push_back(grown);
     }
+    // And random bytes of every kind, of random lengths.
+    uint32_t seed = 5;
+    for (int n = 0; n < 3000; ++n) {
+        std::string t(size_t(seed % 131), 0);
+        for (char& c : t) c = char(1 + ((seed = seed * 1103515245u + 12345u) >> 16) % 255);
+        texts.push_back(t + std::to_string(n));  // all different
+    }
     for (const std::string& t : texts) {
         const char* pooled = pool_string(t.c_str());
         ASSERT_NE(pooled, nullptr);
