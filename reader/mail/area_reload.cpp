@@ -33,10 +33,14 @@ MessageRecord* load_area_messages(MessageIndex& index, AreaRecord& area) {
     bool cut = false;
     MailScanner lines(*file, area.first_offset);
     TextBatch batch;
+    BlockTarget target = reader_target();
     int32_t which = int32_t(&area - index.areas);
     while (count < area.message_count) {
         // Fewer messages than were counted: the file has changed under us.
-        if (!lines.read_block(batch.next(true))) {
+        BlockTexts& texts = batch.next(true);
+        bool found = lines.read_block(texts);
+        apply_block(texts, target);
+        if (!found) {
             cut = true;
             break;
         }

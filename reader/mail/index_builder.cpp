@@ -77,8 +77,14 @@ bool build_message_index(dos::File& f, MessageIndex& index) {
 
     MailScanner lines(f, f.tell());
     TextBatch batch;
+    BlockTarget target = reader_target();
     int32_t last = -1;
-    while (lines.read_block(batch.next(mail.low_memory == 0))) {
+    for (;;) {
+        // Texts are pooled later, and only while records are kept.
+        BlockTexts& texts = batch.next(mail.low_memory == 0);
+        bool found = lines.read_block(texts);
+        apply_block(texts, target);
+        if (!found) break;
         AreaRecord* area = find_area(index, mail.current_area_name, last);
         if (!area) {
             // Adding an area may drop the lists: the waiting texts go in first.

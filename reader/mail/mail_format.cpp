@@ -22,7 +22,6 @@ constexpr char kSeparator[] = "                                   *---**---*";
 constexpr int kSeparatorLength = sizeof kSeparator - 1;
 static_assert(kSeparatorLength == 45);
 constexpr int kLabelLength = 9;
-constexpr size_t kNameMax = 100;  // Current area name and User name hold 100 characters
 
 char* line_buffer() { return reader().mail.line_buffer; }
 
@@ -35,6 +34,12 @@ void copy_name(char* destination, const char* text, size_t length) {
 enum Label { kArea, kMsgNo, kFrom, kTo, kSubject, kNoLabel };
 constexpr const char* kLabels[] = {"   Area: ", " Msg No: ", "   From: ", "     To: ", "Subject: "};
 
+uint64_t load8(const char* p) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+}
+
 Label label_of(const char* text) {
     // The fourth character tells the labels apart.
     Label label;
@@ -46,7 +51,9 @@ Label label_of(const char* text) {
     case 'j': label = kSubject; break;
     default: return kNoLabel;
     }
-    return std::memcmp(text, kLabels[label], kLabelLength) == 0 ? label : kNoLabel;
+    // Every label ends in a blank after its eight characters.
+    static_assert(kLabelLength == 9);
+    return load8(text) == load8(kLabels[label]) && text[8] == ' ' ? label : kNoLabel;
 }
 
 bool same_as_user(const char* value, size_t length, const char* user) {
@@ -59,7 +66,7 @@ bool same_as_user(const char* value, size_t length, const char* user) {
 }
 
 // The number at a column of a line of `length` characters (see number_at).
-int16_t number_in(const char* line, size_t length, int column) {
+inline int16_t number_in(const char* line, size_t length, int column) {
     // A column beyond the end of a short line reads as 0.
     if (column < 0 || size_t(column) >= length) return 0;
     const char* p = line + column;
@@ -69,19 +76,9 @@ int16_t number_in(const char* line, size_t length, int column) {
     if (p < end && (*p == '-' || *p == '+')) negative = *p++ == '-';
     // 16-bit arithmetic, wrapping as the value it stands for does.
     uint16_t value = 0;
-    for (; p < end && *p >= '0' && *p <= '9'; ++p) value = uint16_t(value * 10 + (*p - '0'));
+    for (unsigned digit; p < end && (digit = unsigned(uint8_t(*p)) - '0') <= 9; ++p) value = uint16_t(value * 10 + digit);
     if (negative) value = uint16_t(-value);
     return int16_t(value);
-}
-
-void keep_text(BlockTexts& texts, BlockTexts::Field field, const char* value, size_t length) {
-    if (!texts.pool_texts) return;
-    // The scanner's buffer may move under a long block: the text is copied.
-    std::memcpy(texts.text[field], value, length);
-    texts.length[field] = uint32_t(length);
-    texts.hash[field] = pool_lookup_hash(value, length);
-    texts.seen[field] = true;
-    prefetch_pooled(texts.hash[field]);
 }
 
 }  // namespace
@@ -91,48 +88,64 @@ bool separator_line(const char* text, int length) {
     return length >= kSeparatorLength && std::memcmp(text, kSeparator, kSeparatorLength) == 0;
 }
 
+BlockTarget reader_target() {
+    MailState& mail = reader().mail;
+    return {&mail.scratch, mail.current_area_name, mail.user_name};
+}
+
 bool take_label(const char* text, int length, BlockTexts& texts) {
     // Shorter lines cannot hold a label (a trailing blank of one is trimmed away).
     if (length < kLabelLength || text[7] != ':') return false;
     Label label = label_of(text);
     if (label == kNoLabel) return false;
-
-    MailState& mail = reader().mail;
-    const char* value = text + kLabelLength;
+    constexpr BlockTexts::Field kFieldOf[] = {BlockTexts::kArea, BlockTexts::kMsgNo, BlockTexts::kFrom, BlockTexts::kTo,
+                                              BlockTexts::kSubject};
+    BlockTexts::Field field = kFieldOf[label];
+    // The To line is wanted for the flag even when no text is pooled.
+    if (!texts.pool_texts && (field == BlockTexts::kFrom || field == BlockTexts::kSubject)) return true;
     size_t value_length = size_t(length) - kLabelLength;
-    MessageRecord& scratch = mail.scratch;
-    switch (label) {
-    case kArea:
-        // Most blocks repeat the area of the one before.
-        if (value_length > kNameMax || std::memcmp(mail.current_area_name, value, value_length) != 0 ||
-            mail.current_area_name[value_length] != 0) {
-            copy_name(mail.current_area_name, value, value_length);
-        }
-        break;
-    case kMsgNo:
-        scratch.number = uint16_t(number_in(text, size_t(length), 9));
-        scratch.date = make_date_key(number_in(text, size_t(length), 22), number_in(text, size_t(length), 16),
-                                     number_in(text, size_t(length), 19));
-        break;
-    case kFrom:
-        keep_text(texts, BlockTexts::kFrom, value, value_length);
-        break;
-    case kTo:
-        keep_text(texts, BlockTexts::kTo, value, value_length);
-        // The flag follows the block's last To line, as its value does.
-        if (same_as_user(value, value_length, mail.user_name)) {
-            scratch.flags |= kToUser;
-        } else {
-            scratch.flags &= uint8_t(~kToUser);
-        }
-        break;
-    case kSubject:
-        keep_text(texts, BlockTexts::kSubject, value, value_length);
-        break;
-    case kNoLabel:
-        break;
-    }
+    // The scanner's buffer may move under a long block: the value is copied.
+    std::memcpy(texts.text[field], text + kLabelLength, value_length);
+    texts.length[field] = uint32_t(value_length);
+    texts.seen[field] = true;
     return true;
+}
+
+void apply_block(const BlockTexts& texts, const BlockTarget& target) {
+    if (!texts.started) return;
+    MessageRecord& record = *target.record;
+    record.offset = texts.offset;
+    record.line_count = texts.line_count;
+    record.flags = 0;
+    record.from = record.to = record.subject = kNone;
+    if (texts.seen[BlockTexts::kArea]) {
+        const char* value = texts.text[BlockTexts::kArea];
+        size_t length = texts.length[BlockTexts::kArea];
+        // Most blocks repeat the area of the one before.
+        if (length > kNameMax || std::memcmp(target.area_name, value, length) != 0 ||
+            target.area_name[length] != 0) {
+            copy_name(target.area_name, value, length);
+        }
+    }
+    if (texts.seen[BlockTexts::kMsgNo]) {
+        // Columns 9, 16, 19 and 22 of the line.
+        const char* value = texts.text[BlockTexts::kMsgNo];
+        size_t length = texts.length[BlockTexts::kMsgNo];
+        record.number = uint16_t(number_in(value, length, 0));
+        record.date = make_date_key(number_in(value, length, 13), number_in(value, length, 7),
+                                    number_in(value, length, 10));
+    }
+    // The flag follows the block's last To line, as its value does.
+    if (texts.seen[BlockTexts::kTo] &&
+        same_as_user(texts.text[BlockTexts::kTo], texts.length[BlockTexts::kTo], target.user_name)) {
+        record.flags |= kToUser;
+    }
+}
+
+void BlockTexts::find_hashes() {
+    for (int f = 0; f < kPooled; ++f) {
+        if (seen[f]) hash[f] = pool_lookup_hash(text[f], length[f]);
+    }
 }
 
 const char* pooled_text(const BlockTexts& texts, BlockTexts::Field field) {
@@ -141,8 +154,11 @@ const char* pooled_text(const BlockTexts& texts, BlockTexts::Field field) {
     return text ? text : kNoText;
 }
 
-void finish_block(const BlockTexts& texts) {
+void finish_block(BlockTexts& texts) {
     if (!texts.started) return;
+    apply_block(texts, reader_target());
+    if (!texts.pool_texts) return;
+    texts.find_hashes();
     MessageRecord& scratch = reader().mail.scratch;
     scratch.from = pooled_text(texts, BlockTexts::kFrom);
     scratch.to = pooled_text(texts, BlockTexts::kTo);
@@ -162,13 +178,10 @@ bool read_block(dos::File& f) {
         length = int(std::strlen(line));
     } while (length == 0);
 
-    MessageRecord& scratch = reader().mail.scratch;
     if (offset > kLastMessageOffset) return false;
-    scratch.offset = uint32_t(offset);
-    scratch.line_count = 0;
-    scratch.flags = 0;
     BlockTexts texts;
     texts.started = true;
+    texts.offset = uint32_t(offset);
     // Blank lines count only once a text line follows them.
     uint32_t pending_blank = 0;
     bool result = false;
@@ -177,7 +190,7 @@ bool read_block(dos::File& f) {
         if (length == 0) {
             ++pending_blank;
         } else {
-            scratch.line_count += pending_blank + 1;
+            texts.line_count += pending_blank + 1;
             pending_blank = 0;
         }
         if (take_label(line, length, texts)) result = true;

@@ -4,7 +4,6 @@
 
 #include "reader/mail/mail_format.h"
 #include "reader/mail/message_labels.h"
-#include "reader/shell/reader.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -166,12 +165,9 @@ bool MailScanner::read_block(BlockTexts& texts) {
         if (!next(c, piece)) return done(false);
     } while (!plain_text(c.buf + piece.start, piece.raw) && trimmed(c.buf + piece.start, piece.raw) == 0);
 
-    MessageRecord& scratch = reader().mail.scratch;
     int64_t at = base_ + int64_t(piece.start);
     if (at > kLastMessageOffset) return done(false);
-    scratch.offset = uint32_t(at);
-    scratch.flags = 0;
-    scratch.from = scratch.to = scratch.subject = none_text();
+    texts.offset = uint32_t(at);
     texts.started = true;
     uint32_t line_count = 0;
     uint32_t pending_blank = 0;  // blank lines count only once a text line follows them
@@ -209,7 +205,7 @@ bool MailScanner::read_block(BlockTexts& texts) {
         if ((length > 8) & (p[7] == ':') && take_label(p, length, texts)) result = true;
         skip();
     } while (next(c, piece));
-    scratch.line_count = line_count;
+    texts.line_count = line_count;
     return done(result);
 }
 

@@ -21,8 +21,8 @@ public:
     MailScanner(const MailScanner&) = delete;
     MailScanner& operator=(const MailScanner&) = delete;
 
-    // read_message_header on the scanned file (see there), with From, To and
-    // Subject left in `texts` to be pooled by the caller.
+    // read_message_header on the scanned file (see there), with what the
+    // block says left in `texts` for apply_block, and its texts to be pooled.
     bool read_block(BlockTexts& texts);
     // Offset of the first byte not yet taken.
     int64_t position() const { return base_ + int64_t(pos_); }

@@ -1,42 +1,64 @@
 // What the two message-block readers (through the Line buffer, and the
 // index builder's scanner) share: the separator test and the label lines.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "reader/mail/mail_format.h"
+#include "reader/mail/message_index.h"
 
 namespace tavrin {
 
-// From, To and Subject of the block being read, pooled once the block has
-// ended: the memory system can fetch their places in the pool while the
-// rest of the block is read, and a later label line replaces an earlier one.
+// What the label lines of the block being read say, put into the Scratch
+// message and the Current area name once the block has ended (a later label
+// line replaces an earlier one), and From, To and Subject pooled then: the
+// memory system can fetch their places in the pool meanwhile.
 struct BlockTexts {
-    enum Field { kFrom, kTo, kSubject, kFields };
+    enum Field { kFrom, kTo, kSubject, kArea, kMsgNo, kFields };
+    static constexpr int kPooled = 3;  // From, To and Subject
     bool pool_texts = true;
-    bool started = false;  // a block was begun: the Scratch message was reset
+    bool started = false;  // a block was begun
+    uint32_t offset = 0;   // of its first line
+    uint32_t line_count = 0;
     bool seen[kFields] = {};
     uint32_t length[kFields] = {};
-    uint32_t hash[kFields] = {};
-    char text[kFields][kLineBufferSize];
+    uint32_t hash[kPooled] = {};  // by find_hashes, once the block has ended
+    char text[kFields][kLineBufferSize];  // the values after the labels
 
     void reset(bool pool) {
         pool_texts = pool;
         started = false;
-        seen[kFrom] = seen[kTo] = seen[kSubject] = false;
+        for (bool& s : seen) s = false;
     }
+    // The lookup hashes of the texts to be pooled.
+    void find_hashes();
 };
+
+// Where a block's labels go: the reader's own Scratch message and Current
+// area name, as reader_target gives them.
+struct BlockTarget {
+    MessageRecord* record;
+    char* area_name;        // room for kNameMax characters
+    const char* user_name;  // as the User name: kNameMax + 1 bytes
+};
+constexpr size_t kNameMax = 100;  // Current area name and User name hold 100 characters
+BlockTarget reader_target();
 
 // Whether a trimmed line of `length` characters is the Message separator.
 bool separator_line(const char* text, int length);
-// Takes the value of a trimmed header line (not necessarily zero-ended)
-// into the Scratch message, the Current area name or `texts`; false when the
-// line matches no label.
+// Keeps the value of a trimmed header line (not necessarily zero-ended) in
+// `texts`; false when the line matches no label.
 bool take_label(const char* text, int length, BlockTexts& texts);
+// Puts an ended block into `target`: its offset, line count and flags, the
+// number and date, the Current area name; From, To and Subject "<none>" (the
+// pool's texts come later). Nothing when no block was begun.
+void apply_block(const BlockTexts& texts, const BlockTarget& target);
 // The pooled text of a field: "<none>" when the block had no such line, ""
 // when the pool had no memory for it.
 const char* pooled_text(const BlockTexts& texts, BlockTexts::Field field);
-// Gives the Scratch message its From, To and Subject at the end of a block
-// (nothing when no block was begun).
-void finish_block(const BlockTexts& texts);
+// apply_block into the reader's own, and the Scratch message's From, To and
+// Subject from the pool ("<none>" when texts are not pooled).
+void finish_block(BlockTexts& texts);
 
 }  // namespace tavrin

@@ -8,8 +8,14 @@ void TextBatch::commit(MessageIndex& index, int32_t area, int32_t position) {
     Entry& e = entries_[current_ * kSize + count_[current_]];
     e.area = area;
     e.position = position;
+    e.texts.find_hashes();
+    // Where the texts would be found is asked for now; by the time the
+    // group is full it has come, and the texts themselves are asked for.
+    for (int f = 0; f < BlockTexts::kPooled; ++f) {
+        if (e.texts.seen[f]) prefetch_pooled(e.texts.hash[f]);
+    }
     if (++count_[current_] < kSize) return;
-    // Their places in the pool were asked for when the labels were read; now
+    // Their places in the pool were asked for as they were committed; now
     // the texts. The other group's have had a group's time to arrive.
     prefetch_texts(current_);
     current_ ^= 1;
@@ -31,7 +37,7 @@ void TextBatch::resolve(MessageIndex& index) {
 void TextBatch::prefetch_texts(int group) const {
     for (int i = 0; i < count_[group]; ++i) {
         const BlockTexts& t = entries_[group * kSize + i].texts;
-        for (int f = 0; f < BlockTexts::kFields; ++f) {
+        for (int f = 0; f < BlockTexts::kPooled; ++f) {
             if (t.seen[f]) prefetch_pooled_text(t.hash[f]);
         }
     }
