@@ -12,7 +12,7 @@
 #include "reader/mail/area_lookup.h"
 #include "reader/mail/index_texts.h"
 #include "reader/mail/mail_format.h"
-#include "reader/mail/mail_scanner.h"
+#include "reader/mail/block_stream.h"
 #include "reader/mail/text_batch.h"
 #include "reader/replies/reply_files.h"
 #include "reader/shell/configuration.h"
@@ -75,7 +75,7 @@ bool build_message_index(dos::File& f, MessageIndex& index) {
     index.new_total = 0;
     index.highest_new = 0;
 
-    MailScanner lines(f, f.tell());
+    BlockStream lines(f, f.tell());
     TextBatch batch;
     BlockTarget target = reader_target();
     int32_t last = -1;

@@ -45,17 +45,20 @@ uint16_t bucket_hash(const char* text, size_t length) {
         w1 ^= load8(text + k + 8);
         w2 ^= load8(text + k + 16);
     }
-    char tail[24] = {};
-    std::memcpy(tail, text + k, length - k);
-    w0 ^= load8(tail);
-    w1 ^= load8(tail + 8);
-    w2 ^= load8(tail + 16);
     // Byte i of w0 stands at a place i modulo 3, of w1 at i + 2, of w2 at
     // i + 1: shifted into line, and the bytes shifted out added back.
     uint64_t u = w0 ^ (w1 >> 8) ^ (w2 >> 16);
     uint8_t x0 = uint8_t(u ^ (u >> 24) ^ (u >> 48));
     uint8_t x1 = uint8_t((u >> 8) ^ (u >> 32) ^ (u >> 56) ^ w2);
     uint8_t x2 = uint8_t((u >> 16) ^ (u >> 40) ^ w1 ^ (w2 >> 8));
+    // The rest (k is a multiple of 3 here), three places at a time.
+    for (; k + 3 <= length; k += 3) {
+        x0 ^= uint8_t(text[k]);
+        x1 ^= uint8_t(text[k + 1]);
+        x2 ^= uint8_t(text[k + 2]);
+    }
+    if (k < length) x0 ^= uint8_t(text[k]);
+    if (k + 1 < length) x1 ^= uint8_t(text[k + 1]);
     // The top bit of a class's XOR is the parity of its high bytes.
     auto value = [](uint8_t b) { return uint16_t(b ^ (b & 0x80 ? 0x0F0F : 0)); };
     uint16_t v0 = value(x0), v1 = value(x1), v2 = value(x2);

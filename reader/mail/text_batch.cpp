@@ -15,17 +15,22 @@ void TextBatch::commit(MessageIndex& index, int32_t area, int32_t position) {
         if (e.texts.seen[f]) prefetch_pooled(e.texts.hash[f]);
     }
     if (++count_[current_] < kSize) return;
-    // Their places in the pool were asked for as they were committed; now
-    // the texts. The other group's have had a group's time to arrive.
-    prefetch_texts(current_);
-    current_ ^= 1;
-    resolve_group(index, current_);
+    // The group before this one has had a group's time for its places in
+    // the pool: now its texts are asked for. The one before that has had a
+    // group's time for those: it is pooled, and refilled.
+    prefetch_texts(previous());
+    int oldest = (current_ + 1) % kGroups;
+    resolve_group(index, oldest);
+    current_ = oldest;
 }
 
 void TextBatch::resolve(MessageIndex& index) {
-    // The older group first: texts go into the pool in file order.
+    // Texts go into the pool in file order: the oldest group first.
+    int oldest = (current_ + 1) % kGroups;
+    prefetch_texts(previous());
+    resolve_group(index, oldest);
     prefetch_texts(current_);
-    resolve_group(index, current_ ^ 1);
+    resolve_group(index, previous());
     int waiting = count_[current_];
     resolve_group(index, current_);
     // The block being read (not yet committed) sits in the slot after the

@@ -1,8 +1,9 @@
 // From, To and Subject of several stored messages, pooled together: the
 // memory system then fetches their places in the pool side by side instead
-// of one after another, which is most of the time of a large build. Two
-// groups take turns: while one group's texts are on their way from memory,
-// the group before it is pooled.
+// of one after another, which is most of the time of a large build. Three
+// groups take turns: while one is filled, the places in the pool of the
+// one before it have come and its texts are asked for, and the one before
+// that, whose texts have come, is pooled.
 #pragma once
 #include <cstdint>
 
@@ -25,10 +26,13 @@ public:
     // Pools every waiting text and puts it into its record.
     void resolve(MessageIndex& index);
     // The waiting records have gone (the lists were dropped).
-    void discard() { count_[0] = count_[1] = 0; }
+    void discard() {
+        for (int& c : count_) c = 0;
+    }
 
 private:
     static constexpr int kSize = 16;
+    static constexpr int kGroups = 3;
     struct Entry {
         int32_t area;
         int32_t position;
@@ -36,10 +40,11 @@ private:
     };
     void prefetch_texts(int group) const;
     void resolve_group(MessageIndex& index, int group);
+    int previous() const { return (current_ + kGroups - 1) % kGroups; }
 
-    Entry entries_[2 * kSize];
-    int count_[2] = {};
-    int current_ = 0;  // the group being filled; the other waits for its texts
+    Entry entries_[kGroups * kSize];
+    int count_[kGroups] = {};
+    int current_ = 0;  // the group being filled
 };
 
 }  // namespace tavrin

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/dos.h"
+#include "reader/mail/block_stream.h"
 #include "reader/mail/mail_format.h"
 #include "reader/mail/mail_scanner.h"
 #include "reader/shell/reader.h"
@@ -68,7 +69,9 @@ protected:
 // Messages of ordinary shape with the rare things mixed in: lines split at
 // 199 characters, blank lines of spaces, zero bytes, lines that look like a
 // label or the separator at the wrong column, LF and CR LF line ends.
-std::string large_mail(uint32_t seed, size_t size) {
+// `stray_separators` false keeps every block's labels (a separator in a
+// body ends the index, as a block without labels follows it).
+std::string large_mail(uint32_t seed, size_t size, bool stray_separators = true) {
     auto rnd = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
     std::string text = kHeader;
     int number = 0;
@@ -88,7 +91,7 @@ std::string large_mail(uint32_t seed, size_t size) {
             case 1: text += std::string(r % 5, ' '); break;
             case 2: text += std::string(r % 60, 'w') + '\0' + "after a zero byte"; break;
             case 3: text += "1234567:9 not a label"; break;
-            case 4: text += std::string(34 + r % 3, ' ') + "*---**---*"; break;
+            case 4: text += std::string(stray_separators ? 34 + r % 3 : 34, ' ') + "*---**---*"; break;
             case 5: text += "Subject: changed in the body"; break;
             case 6: text += "\r\r"; break;
             case 7: text += std::string(r % 450, r % 2 ? ' ' : 'x'); break;  // blank or text, any length
@@ -109,6 +112,76 @@ TEST_F(ScannerRefillTest, AgreesWithTheLineReaderAcrossBufferFills) {
     size_t middle = text.find("   Area: ", text.size() / 2 + 777);
     ASSERT_NE(middle, std::string::npos);
     agree(text, int64_t(middle));
+}
+
+}  // namespace
+
+namespace {
+
+std::string text_of(const BlockTexts& t, BlockTexts::Field f) {
+    return t.seen[f] ? std::string(t.text[f], t.length[f]) : std::string("<none>");
+}
+
+// The builder's blocks are read on another thread and come over in
+// batches: they must be the line reader's blocks, in order.
+TEST_F(ScannerRefillTest, BlockStreamGivesTheLineReadersBlocks) {
+    std::string text = large_mail(1234, 1200 * 1024, false);
+    write_file(dir().path() + "/mail.txt", text);
+    auto slow_file = dos::open_file("mail.txt", "rb");
+    auto fast_file = dos::open_file("mail.txt", "rb");
+    ASSERT_TRUE(slow_file && fast_file);
+    int64_t start = int64_t(kHeader.size());
+    ASSERT_TRUE(slow_file->seek(start));
+    MailState& mail = reader().mail;
+    mail.current_area_name[0] = 0;
+    BlockStream blocks(*fast_file, start);
+    // The builder puts each block into the Scratch message; here into one of its own.
+    MessageRecord record{};
+    char area[kNameMax + 1] = "";
+    BlockTarget target{&record, area, mail.user_name};
+    auto texts = std::make_unique<BlockTexts>();
+    int count = 0;
+    for (;; ++count) {
+        bool ok = read_message_header(*slow_file);
+        texts->reset(true);
+        bool found = blocks.read_block(*texts);
+        // The end: no block, so no texts to compare.
+        ASSERT_EQ(ok, found) << "block " << count;
+        if (!ok) break;
+        apply_block(*texts, target);
+        Seen fast{found,         area,        text_of(*texts, BlockTexts::kFrom),
+                  text_of(*texts, BlockTexts::kTo), text_of(*texts, BlockTexts::kSubject),
+                  record.number, record.date, record.flags,
+                  record.offset, record.line_count};
+        ASSERT_EQ(seen(ok), fast) << "block " << count;
+    }
+    EXPECT_GT(count, 1000);
+    blocks.hand_back();
+    EXPECT_EQ(fast_file->tell(), slow_file->tell());
+}
+
+TEST_F(ScannerRefillTest, BlockStreamStoppedPartWayLeavesTheFileAfterTheLastBlockTaken) {
+    std::string text = large_mail(77, 600 * 1024, false);
+    write_file(dir().path() + "/mail.txt", text);
+    auto slow_file = dos::open_file("mail.txt", "rb");
+    auto file = dos::open_file("mail.txt", "rb");
+    ASSERT_TRUE(slow_file && file);
+    ASSERT_TRUE(slow_file->seek(int64_t(kHeader.size())));
+    auto texts = std::make_unique<BlockTexts>();
+    {
+        BlockStream blocks(*file, int64_t(kHeader.size()));
+        for (int i = 0; i < 300; ++i) {
+            read_message_header(*slow_file);
+            texts->reset(false);
+            ASSERT_TRUE(blocks.read_block(*texts));
+        }
+        blocks.hand_back();
+    }
+    EXPECT_EQ(file->tell(), slow_file->tell());
+    // A stream dropped without a word stops its thread too.
+    BlockStream blocks(*file, 0);
+    texts->reset(true);
+    blocks.read_block(*texts);
 }
 
 }  // namespace

@@ -158,15 +158,9 @@ int main(int argc, char** argv) {
 
         tavrin::reset_reader();
         platform::reset_budget_peak();
-        struct rusage r0, r1; getrusage(RUSAGE_SELF, &r0);
-        timespec c0, c1; clock_gettime(CLOCK_THREAD_CPUTIME_ID, &c0);
         t0 = Clock::now();
         bool ok = tavrin::open_mail_file(file.c_str());
         build_times.push_back(seconds_since(t0));
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &c1); getrusage(RUSAGE_SELF, &r1);
-        auto tv = [](timeval a, timeval b) { return (b.tv_sec - a.tv_sec) * 1e3 + (b.tv_usec - a.tv_usec) / 1e3; };
-        if (getenv("CPU")) fprintf(stderr, "wall %.1f  main cpu %.1f  process cpu %.1f (user %.1f sys %.1f)\n", build_times.back() * 1e3,
-            (c1.tv_sec - c0.tv_sec) * 1e3 + (c1.tv_nsec - c0.tv_nsec) / 1e6, tv(r0.ru_utime, r1.ru_utime) + tv(r0.ru_stime, r1.ru_stime), tv(r0.ru_utime, r1.ru_utime), tv(r0.ru_stime, r1.ru_stime));
         if (!ok) {
             std::fprintf(stderr, "index_benchmark: the Mail file did not open\n");
             return 1;
