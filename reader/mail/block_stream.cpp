@@ -9,13 +9,18 @@ namespace tavrin {
 
 namespace {
 
-// A block as it travels: this, then the values seen, one after another.
+// A block as it travels, settled: this, then the values seen but the
+// Msg No line's (its number and date are here), one after another.
 struct Packed {
     int64_t end;
     uint32_t offset;
     uint32_t line_count;
+    uint32_t hash[BlockTexts::kPooled];
+    uint16_t number;
+    uint16_t date;
     uint8_t started;
     uint8_t found;
+    uint8_t to_user;
     uint8_t length[BlockTexts::kFields];  // 0xFF: no such line
 };
 constexpr uint8_t kUnseen = 0xFF;
@@ -23,11 +28,12 @@ static_assert(kLineBufferSize - 1 < kUnseen, "a value's length fits a byte");
 constexpr size_t kLargest = sizeof(Packed) + BlockTexts::kFields * kLineBufferSize;
 
 size_t pack(unsigned char* out, const BlockTexts& t, bool found, int64_t end) {
-    Packed p{end, t.offset, t.line_count, uint8_t(t.started), uint8_t(found), {}};
+    Packed p{end, t.offset, t.line_count, {t.hash[0], t.hash[1], t.hash[2]}, t.number, t.date,
+             uint8_t(t.started), uint8_t(found), uint8_t(t.to_user), {}};
     size_t n = sizeof p;
     for (int f = 0; f < BlockTexts::kFields; ++f) {
-        p.length[f] = t.seen[f] ? uint8_t(t.length[f]) : kUnseen;
-        if (!t.seen[f]) continue;
+        p.length[f] = t.seen[f] ? uint8_t(f == BlockTexts::kMsgNo ? 0 : t.length[f]) : kUnseen;
+        if (!t.seen[f] || f == BlockTexts::kMsgNo) continue;
         std::memcpy(out + n, t.text[f], t.length[f]);
         n += t.length[f];
     }
@@ -37,7 +43,8 @@ size_t pack(unsigned char* out, const BlockTexts& t, bool found, int64_t end) {
 
 }  // namespace
 
-BlockStream::BlockStream(dos::File& file, int64_t start) : file_(file), scanner_(file, start), end_(start) {
+BlockStream::BlockStream(dos::File& file, int64_t start, const char* user_name)
+    : file_(file), scanner_(file, start), user_name_(user_name), end_(start) {
     for (Batch& b : batches_) b.bytes.reset(new unsigned char[kBatchSize]);
     try {
         thread_ = std::thread([this] { run(); });
@@ -65,6 +72,7 @@ void BlockStream::run() {
         while (found && used + kLargest <= kBatchSize) {
             texts->reset(true);
             found = scanner_.read_block(*texts);
+            if (texts->started) texts->settle(user_name_);
             used += pack(batch.bytes.get() + used, *texts, found, scanner_.position());
         }
         std::lock_guard lock(mutex_);
@@ -101,6 +109,11 @@ bool BlockStream::read_block(BlockTexts& texts) {
     texts.started = p.started;
     texts.offset = p.offset;
     texts.line_count = p.line_count;
+    texts.settled = true;
+    texts.to_user = p.to_user;
+    texts.number = p.number;
+    texts.date = p.date;
+    for (int f = 0; f < BlockTexts::kPooled; ++f) texts.hash[f] = p.hash[f];
     for (int f = 0; f < BlockTexts::kFields; ++f) {
         bool seen = p.length[f] != kUnseen;
         size_t length = seen ? p.length[f] : 0;

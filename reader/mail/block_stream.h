@@ -19,8 +19,9 @@ namespace tavrin {
 
 class BlockStream {
 public:
-    // Reads `file` (untranslated) from `start`.
-    BlockStream(dos::File& file, int64_t start);
+    // Reads `file` (untranslated) from `start`; the blocks are settled for
+    // `user_name` (see BlockTexts::settle), which must stay as it is.
+    BlockStream(dos::File& file, int64_t start, const char* user_name);
     ~BlockStream();
     BlockStream(const BlockStream&) = delete;
     BlockStream& operator=(const BlockStream&) = delete;
@@ -43,6 +44,7 @@ private:
 
     dos::File& file_;
     MailScanner scanner_;
+    const char* user_name_;
     Batch batches_[kBatches];
     std::mutex mutex_;
     std::condition_variable changed_;

@@ -75,7 +75,7 @@ bool build_message_index(dos::File& f, MessageIndex& index) {
     index.new_total = 0;
     index.highest_new = 0;
 
-    BlockStream lines(f, f.tell());
+    BlockStream lines(f, f.tell(), mail.user_name);
     TextBatch batch;
     BlockTarget target = reader_target();
     int32_t last = -1;

@@ -111,13 +111,34 @@ bool take_label(const char* text, int length, BlockTexts& texts) {
     return true;
 }
 
-void apply_block(const BlockTexts& texts, const BlockTarget& target) {
+void BlockTexts::settle(const char* user_name) {
+    for (int f = 0; f < kPooled; ++f) {
+        if (seen[f]) hash[f] = pool_lookup_hash(text[f], length[f]);
+    }
+    if (seen[kMsgNo]) {
+        // Columns 9, 16, 19 and 22 of the line.
+        const char* value = text[kMsgNo];
+        size_t n = length[kMsgNo];
+        number = uint16_t(number_in(value, n, 0));
+        date = make_date_key(number_in(value, n, 13), number_in(value, n, 7), number_in(value, n, 10));
+    }
+    // The flag follows the block's last To line, as its value does.
+    to_user = seen[kTo] && same_as_user(text[kTo], length[kTo], user_name);
+    settled = true;
+}
+
+void apply_block(BlockTexts& texts, const BlockTarget& target) {
     if (!texts.started) return;
+    if (!texts.settled) texts.settle(target.user_name);
     MessageRecord& record = *target.record;
     record.offset = texts.offset;
     record.line_count = texts.line_count;
-    record.flags = 0;
+    record.flags = texts.to_user ? kToUser : 0;
     record.from = record.to = record.subject = kNone;
+    if (texts.seen[BlockTexts::kMsgNo]) {
+        record.number = texts.number;
+        record.date = texts.date;
+    }
     if (texts.seen[BlockTexts::kArea]) {
         const char* value = texts.text[BlockTexts::kArea];
         size_t length = texts.length[BlockTexts::kArea];
@@ -126,25 +147,6 @@ void apply_block(const BlockTexts& texts, const BlockTarget& target) {
             target.area_name[length] != 0) {
             copy_name(target.area_name, value, length);
         }
-    }
-    if (texts.seen[BlockTexts::kMsgNo]) {
-        // Columns 9, 16, 19 and 22 of the line.
-        const char* value = texts.text[BlockTexts::kMsgNo];
-        size_t length = texts.length[BlockTexts::kMsgNo];
-        record.number = uint16_t(number_in(value, length, 0));
-        record.date = make_date_key(number_in(value, length, 13), number_in(value, length, 7),
-                                    number_in(value, length, 10));
-    }
-    // The flag follows the block's last To line, as its value does.
-    if (texts.seen[BlockTexts::kTo] &&
-        same_as_user(texts.text[BlockTexts::kTo], texts.length[BlockTexts::kTo], target.user_name)) {
-        record.flags |= kToUser;
-    }
-}
-
-void BlockTexts::find_hashes() {
-    for (int f = 0; f < kPooled; ++f) {
-        if (seen[f]) hash[f] = pool_lookup_hash(text[f], length[f]);
     }
 }
 
@@ -158,7 +160,6 @@ void finish_block(BlockTexts& texts) {
     if (!texts.started) return;
     apply_block(texts, reader_target());
     if (!texts.pool_texts) return;
-    texts.find_hashes();
     MessageRecord& scratch = reader().mail.scratch;
     scratch.from = pooled_text(texts, BlockTexts::kFrom);
     scratch.to = pooled_text(texts, BlockTexts::kTo);

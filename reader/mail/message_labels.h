@@ -23,16 +23,24 @@ struct BlockTexts {
     uint32_t line_count = 0;
     bool seen[kFields] = {};
     uint32_t length[kFields] = {};
-    uint32_t hash[kPooled] = {};  // by find_hashes, once the block has ended
+    uint32_t hash[kPooled] = {};
     char text[kFields][kLineBufferSize];  // the values after the labels
+    // Worked out from the values by settle, once the block has ended.
+    bool settled = false;
+    bool to_user = false;
+    uint16_t number = 0;
+    uint16_t date = 0;
 
     void reset(bool pool) {
         pool_texts = pool;
         started = false;
+        settled = false;
         for (bool& s : seen) s = false;
     }
-    // The lookup hashes of the texts to be pooled.
-    void find_hashes();
+    // The lookup hashes of the texts to be pooled, the number and date, and
+    // whether the block is to `user_name` (a User name's kNameMax + 1 bytes).
+    // Needs nothing else, so a reading thread of its own can do it.
+    void settle(const char* user_name);
 };
 
 // Where a block's labels go: the reader's own Scratch message and Current
@@ -50,10 +58,11 @@ bool separator_line(const char* text, int length);
 // Keeps the value of a trimmed header line (not necessarily zero-ended) in
 // `texts`; false when the line matches no label.
 bool take_label(const char* text, int length, BlockTexts& texts);
-// Puts an ended block into `target`: its offset, line count and flags, the
-// number and date, the Current area name; From, To and Subject "<none>" (the
-// pool's texts come later). Nothing when no block was begun.
-void apply_block(const BlockTexts& texts, const BlockTarget& target);
+// Puts an ended block into `target` (settling it first if need be): its
+// offset, line count and flags, the number and date, the Current area name;
+// From, To and Subject "<none>" (the pool's texts come later). Nothing when
+// no block was begun.
+void apply_block(BlockTexts& texts, const BlockTarget& target);
 // The pooled text of a field: "<none>" when the block had no such line, ""
 // when the pool had no memory for it.
 const char* pooled_text(const BlockTexts& texts, BlockTexts::Field field);

@@ -8,7 +8,6 @@ void TextBatch::commit(MessageIndex& index, int32_t area, int32_t position) {
     Entry& e = entries_[current_ * kSize + count_[current_]];
     e.area = area;
     e.position = position;
-    e.texts.find_hashes();
     // Where the texts would be found is asked for now; by the time the
     // group is full it has come, and the texts themselves are asked for.
     for (int f = 0; f < BlockTexts::kPooled; ++f) {

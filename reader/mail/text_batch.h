@@ -20,8 +20,9 @@ public:
         texts.reset(pool_texts);
         return texts;
     }
-    // The block just read is the record at `position` of area `area`; its
-    // texts are filled in by resolve. Resolves when the batch is full.
+    // The block just read (and settled by apply_block) is the record at
+    // `position` of area `area`; its texts are filled in by resolve.
+    // Resolves when the batch is full.
     void commit(MessageIndex& index, int32_t area, int32_t position);
     // Pools every waiting text and puts it into its record.
     void resolve(MessageIndex& index);

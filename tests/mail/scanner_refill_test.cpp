@@ -134,7 +134,7 @@ TEST_F(ScannerRefillTest, BlockStreamGivesTheLineReadersBlocks) {
     ASSERT_TRUE(slow_file->seek(start));
     MailState& mail = reader().mail;
     mail.current_area_name[0] = 0;
-    BlockStream blocks(*fast_file, start);
+    BlockStream blocks(*fast_file, start, mail.user_name);
     // The builder puts each block into the Scratch message; here into one of its own.
     MessageRecord record{};
     char area[kNameMax + 1] = "";
@@ -169,7 +169,7 @@ TEST_F(ScannerRefillTest, BlockStreamStoppedPartWayLeavesTheFileAfterTheLastBloc
     ASSERT_TRUE(slow_file->seek(int64_t(kHeader.size())));
     auto texts = std::make_unique<BlockTexts>();
     {
-        BlockStream blocks(*file, int64_t(kHeader.size()));
+        BlockStream blocks(*file, int64_t(kHeader.size()), reader().mail.user_name);
         for (int i = 0; i < 300; ++i) {
             read_message_header(*slow_file);
             texts->reset(false);
@@ -179,7 +179,7 @@ TEST_F(ScannerRefillTest, BlockStreamStoppedPartWayLeavesTheFileAfterTheLastBloc
     }
     EXPECT_EQ(file->tell(), slow_file->tell());
     // A stream dropped without a word stops its thread too.
-    BlockStream blocks(*file, 0);
+    BlockStream blocks(*file, 0, reader().mail.user_name);
     texts->reset(true);
     blocks.read_block(*texts);
 }
