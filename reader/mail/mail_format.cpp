@@ -150,9 +150,9 @@ void apply_block(BlockTexts& texts, const BlockTarget& target) {
     }
 }
 
-const char* pooled_text(const BlockTexts& texts, BlockTexts::Field field) {
+const char* pooled_text(const BlockTexts& texts, BlockTexts::Field field, PooledCandidate candidate) {
     if (!texts.seen[field]) return kNone;
-    const char* text = pool_string(texts.text[field], texts.length[field], texts.hash[field]);
+    const char* text = pooled_candidate(texts.text[field], texts.length[field], texts.hash[field], candidate);
     return text ? text : kNoText;
 }
 

@@ -7,6 +7,7 @@
 
 #include "reader/mail/mail_format.h"
 #include "reader/mail/message_index.h"
+#include "reader/mail/string_pool.h"
 
 namespace tavrin {
 
@@ -65,7 +66,8 @@ bool take_label(const char* text, int length, BlockTexts& texts);
 void apply_block(BlockTexts& texts, const BlockTarget& target);
 // The pooled text of a field: "<none>" when the block had no such line, ""
 // when the pool had no memory for it.
-const char* pooled_text(const BlockTexts& texts, BlockTexts::Field field);
+// `candidate`, if any, as prefetch_pooled_text gave it.
+const char* pooled_text(const BlockTexts& texts, BlockTexts::Field field, PooledCandidate candidate = {});
 // apply_block into the reader's own, and the Scratch message's From, To and
 // Subject from the pool ("<none>" when texts are not pooled).
 void finish_block(BlockTexts& texts);

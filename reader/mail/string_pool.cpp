@@ -175,19 +175,29 @@ void prefetch_pooled(uint32_t hash) {
     if (p.lookup) __builtin_prefetch(&p.lookup[hash & p.lookup_mask]);
 }
 
-void prefetch_pooled_text(uint32_t hash) {
+PooledCandidate prefetch_pooled_text(uint32_t hash) {
     const StringPool& p = pool();
-    if (!p.lookup) return;
+    if (!p.lookup) return {};
     for (uint32_t i = hash & p.lookup_mask; p.lookup[i].hash; i = (i + 1) & p.lookup_mask) {
         if (p.lookup[i].hash == hash) {
             // The node and, right behind it, its text; reading node->text
             // here would wait for the very memory being asked for.
-            const char* node = reinterpret_cast<const char*>(p.lookup[i].node);
-            __builtin_prefetch(node);
-            __builtin_prefetch(node + sizeof(PoolNode));
-            return;
+            const PoolNode* node = p.lookup[i].node;
+            const char* bytes = reinterpret_cast<const char*>(node);
+            __builtin_prefetch(bytes);
+            __builtin_prefetch(bytes + sizeof(PoolNode));
+            return {reinterpret_cast<const char*>(node + 1), p.lookup[i].length};
         }
     }
+    return {};
+}
+
+const char* pooled_candidate(const char* text, size_t length, uint32_t hash, PooledCandidate candidate) {
+    // Texts are pooled once: an equal candidate is the one.
+    if (candidate.text && candidate.length == length && std::memcmp(candidate.text, text, length) == 0) {
+        return candidate.text;
+    }
+    return pool_string(text, length, hash);
 }
 
 const char* pool_string(const char* text, size_t length, uint32_t h) {

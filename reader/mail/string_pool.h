@@ -9,9 +9,17 @@ namespace tavrin {
 // The hash by which pooled texts are found (not the 91 buckets' own).
 uint32_t pool_lookup_hash(const char* text, size_t length);
 // Ask the memory system early for where a text of that hash would be found,
-// and (once that has arrived) for the text itself.
+// and (once that has arrived) for the text itself: the latter gives the
+// text of that hash found then, or nullptr. Pooling the text later may begin
+// with it (pooled_candidate): it is still in the pool, and the text if equal.
+struct PooledCandidate {
+    const char* text = nullptr;
+    uint32_t length = 0;
+};
 void prefetch_pooled(uint32_t hash);
-void prefetch_pooled_text(uint32_t hash);
+PooledCandidate prefetch_pooled_text(uint32_t hash);
+// pool_string for a text a prefetch_pooled_text gave `candidate` for.
+const char* pooled_candidate(const char* text, size_t length, uint32_t hash, PooledCandidate candidate);
 // As pool_string (index_builder.h) for `length` characters at `text`.
 const char* pool_string(const char* text, size_t length, uint32_t hash);
 // Number of different texts in the pool.

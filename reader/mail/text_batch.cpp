@@ -8,6 +8,8 @@ void TextBatch::commit(MessageIndex& index, int32_t area, int32_t position) {
     Entry& e = entries_[current_ * kSize + count_[current_]];
     e.area = area;
     e.position = position;
+    // Found only once asked for (a candidate of an earlier use may be freed).
+    for (PooledCandidate& c : e.found) c = {};
     // Where the texts would be found is asked for now; by the time the
     // group is full it has come, and the texts themselves are asked for.
     for (int f = 0; f < BlockTexts::kPooled; ++f) {
@@ -38,11 +40,11 @@ void TextBatch::resolve(MessageIndex& index) {
     if (waiting > 0 && waiting < kSize) group[0].texts = group[waiting].texts;
 }
 
-void TextBatch::prefetch_texts(int group) const {
+void TextBatch::prefetch_texts(int group) {
     for (int i = 0; i < count_[group]; ++i) {
-        const BlockTexts& t = entries_[group * kSize + i].texts;
+        Entry& e = entries_[group * kSize + i];
         for (int f = 0; f < BlockTexts::kPooled; ++f) {
-            if (t.seen[f]) prefetch_pooled_text(t.hash[f]);
+            e.found[f] = e.texts.seen[f] ? prefetch_pooled_text(e.texts.hash[f]) : PooledCandidate{};
         }
     }
 }
@@ -51,9 +53,9 @@ void TextBatch::resolve_group(MessageIndex& index, int group) {
     for (int i = 0; i < count_[group]; ++i) {
         const Entry& e = entries_[group * kSize + i];
         MessageRecord& record = index.areas[e.area].messages[e.position];
-        record.from = pooled_text(e.texts, BlockTexts::kFrom);
-        record.to = pooled_text(e.texts, BlockTexts::kTo);
-        record.subject = pooled_text(e.texts, BlockTexts::kSubject);
+        record.from = pooled_text(e.texts, BlockTexts::kFrom, e.found[BlockTexts::kFrom]);
+        record.to = pooled_text(e.texts, BlockTexts::kTo, e.found[BlockTexts::kTo]);
+        record.subject = pooled_text(e.texts, BlockTexts::kSubject, e.found[BlockTexts::kSubject]);
     }
     count_[group] = 0;
 }

@@ -9,6 +9,7 @@
 
 #include "reader/mail/message_index.h"
 #include "reader/mail/message_labels.h"
+#include "reader/mail/string_pool.h"
 
 namespace tavrin {
 
@@ -37,9 +38,10 @@ private:
     struct Entry {
         int32_t area;
         int32_t position;
+        PooledCandidate found[BlockTexts::kPooled];  // by prefetch_texts
         BlockTexts texts;
     };
-    void prefetch_texts(int group) const;
+    void prefetch_texts(int group);
     void resolve_group(MessageIndex& index, int group);
     int previous() const { return (current_ + kGroups - 1) % kGroups; }
 
