@@ -1,9 +1,8 @@
 #include "reader/mail/block_stream.h"
 
-#include <pthread.h>
-
 #include <cstring>
-#include <system_error>
+
+#include "platform/worker_thread.h"
 
 namespace tavrin {
 
@@ -46,18 +45,13 @@ size_t pack(unsigned char* out, const BlockTexts& t, bool found, int64_t end) {
 BlockStream::BlockStream(dos::File& file, int64_t start, const char* user_name)
     : file_(file), scanner_(file, start), user_name_(user_name), end_(start) {
     for (Batch& b : batches_) b.bytes.reset(new unsigned char[kBatchSize]);
-    try {
-        thread_ = std::thread([this] { run(); });
-    } catch (const std::system_error&) {
-        // No thread: blocks are read when asked for.
-    }
+    // Without a thread the blocks are read when asked for.
+    platform::start_worker(thread_, [this] { run(); }, "tavrin-scan");
 }
 
 BlockStream::~BlockStream() { stop(); }
 
 void BlockStream::run() {
-    // Told apart from the reader in ps and profiles.
-    pthread_setname_np(pthread_self(), "tavrin-scan");
     auto texts = std::make_unique<BlockTexts>();
     for (int i = 0;; i = (i + 1) % kBatches) {
         Batch& batch = batches_[i];

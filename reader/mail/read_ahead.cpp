@@ -1,8 +1,6 @@
 #include "reader/mail/read_ahead.h"
 
-#include <pthread.h>
-
-#include <system_error>
+#include "platform/worker_thread.h"
 
 namespace tavrin {
 
@@ -41,8 +39,6 @@ void ReadAhead::fill(Slot& slot, int64_t offset) {
 }
 
 void ReadAhead::run() {
-    // Told apart from the reader in ps and profiles.
-    pthread_setname_np(pthread_self(), "tavrin-read");
     std::unique_lock lock(mutex_);
     for (;;) {
         Slot& slot = slots_[read_ % kSlots];
@@ -79,11 +75,8 @@ ReadAhead::Part ReadAhead::next() {
         if (taken_ == 0 && !slot.part.last) {
             for (int i = 1; i < kSlots; ++i) slots_[i].full = false;
             slot.full = true;
-            try {
-                thread_ = std::thread([this] { run(); });
-            } catch (const std::system_error&) {
-                // No thread: reading goes on when asked.
-            }
+            // Without a thread reading goes on when asked.
+            platform::start_worker(thread_, [this] { run(); }, "tavrin-read");
         }
     }
     ++taken_;
