@@ -2,6 +2,7 @@
 // so that freeing and resizing keep the count exact without a table.
 #include "platform/memory_budget.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -13,7 +14,13 @@ namespace {
 constexpr uint64_t default_limit = 64ull * 1024 * 1024;
 // Keeps the caller's block aligned as malloc's own.
 constexpr size_t header_size = alignof(std::max_align_t);
-static_assert(header_size >= sizeof(size_t));
+static_assert(header_size >= 2 * sizeof(size_t));
+// Blocks of this size and more are grown by half again at a time beneath
+// the sizes asked for (which alone are counted): growing such a block a few
+// records at a time would move its mapping at almost every page, and each
+// move costs every processor running one of our threads a TLB flush. Room
+// not yet written to takes no memory.
+constexpr size_t large_block = 256 * 1024;
 
 struct Budget {
     uint64_t limit = default_limit;
@@ -37,7 +44,8 @@ void count(int64_t delta) {
     if (budget.in_use > budget.peak) budget.peak = budget.in_use;
 }
 
-size_t& size_of_block(void* raw) { return *static_cast<size_t*>(raw); }
+size_t& size_of_block(void* raw) { return static_cast<size_t*>(raw)[0]; }
+size_t& room_of_block(void* raw) { return static_cast<size_t*>(raw)[1]; }
 void* user_of(void* raw) { return static_cast<char*>(raw) + header_size; }
 void* raw_of(void* user) { return static_cast<char*>(user) - header_size; }
 
@@ -47,7 +55,7 @@ void* budget_malloc(size_t n) {
     if (!fits(n) || n > SIZE_MAX - header_size) return nullptr;
     void* raw = std::malloc(n + header_size);
     if (!raw) return nullptr;
-    size_of_block(raw) = n;
+    size_of_block(raw) = room_of_block(raw) = n;
     count(int64_t(n));
     return user_of(raw);
 }
@@ -65,12 +73,20 @@ void* budget_realloc(void* p, size_t n) {
     void* raw = raw_of(p);
     size_t old = size_of_block(raw);
     if (n > old && !fits(n - old)) return nullptr;
-    if (n > SIZE_MAX - header_size) return nullptr;
-    void* moved = std::realloc(raw, n + header_size);
-    if (!moved) return nullptr;
-    size_of_block(moved) = n;
+    if (n > SIZE_MAX / 2 - header_size) return nullptr;
+    size_t room = room_of_block(raw);
+    if (n > room || (n < large_block && n < room)) {
+        size_t want = n;
+        if (n >= large_block && n > room) want = std::max(n, room + room / 2);
+        void* moved = std::realloc(raw, want + header_size);
+        if (!moved && want > n) moved = std::realloc(raw, (want = n) + header_size);
+        if (!moved) return nullptr;
+        raw = moved;
+        room_of_block(raw) = want;
+    }
+    size_of_block(raw) = n;
     count(int64_t(n) - int64_t(old));
-    return user_of(moved);
+    return user_of(raw);
 }
 
 void budget_free(void* p) {

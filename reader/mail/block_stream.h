@@ -32,7 +32,7 @@ public:
     void hand_back();
 
 private:
-    static constexpr int kBatches = 4;
+    static constexpr int kBatches = 16;
     static constexpr size_t kBatchSize = 64 * 1024;
     struct Batch {
         std::unique_ptr<unsigned char[]> bytes;

@@ -104,3 +104,36 @@ TEST_F(MemoryBudget, LimitFromTheEnvironment) {
     if (old) setenv("TAVRIN_INDEX_BUDGET", kept.c_str(), 1);
     else unsetenv("TAVRIN_INDEX_BUDGET");
 }
+
+// A large block grown a few hundred bytes at a time, as the message lists
+// are, then cut: the count follows the sizes asked for, the bytes stay.
+TEST_F(MemoryBudget, LargeBlocksGrownInSmallStepsCountWhatWasAsked) {
+    platform::set_budget_limit(base_ + 8'000'000);
+    size_t n = 800;
+    auto* p = static_cast<unsigned char*>(platform::budget_malloc(n));
+    ASSERT_NE(p, nullptr);
+    for (size_t i = 0; i < n; ++i) p[i] = uint8_t(i * 7);
+    while (n < 3'000'000) {
+        size_t grown = n + 800;
+        p = static_cast<unsigned char*>(platform::budget_realloc(p, grown));
+        ASSERT_NE(p, nullptr);
+        for (size_t i = n; i < grown; ++i) p[i] = uint8_t(i * 7);
+        n = grown;
+        ASSERT_EQ(platform::budget_in_use(), base_ + n);
+    }
+    // Beyond the limit it fails as before, the block left whole.
+    EXPECT_EQ(platform::budget_realloc(p, 8'000'001), nullptr);
+    p = static_cast<unsigned char*>(platform::budget_realloc(p, 300'000));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(platform::budget_in_use(), base_ + 300'000);
+    p = static_cast<unsigned char*>(platform::budget_realloc(p, 2'000'000));
+    ASSERT_NE(p, nullptr);
+    p = static_cast<unsigned char*>(platform::budget_realloc(p, 1000));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(platform::budget_in_use(), base_ + 1000);
+    bool same = true;
+    for (size_t i = 0; i < 1000; ++i) same &= p[i] == uint8_t(i * 7);
+    EXPECT_TRUE(same);
+    platform::budget_free(p);
+    EXPECT_EQ(platform::budget_in_use(), base_);
+}

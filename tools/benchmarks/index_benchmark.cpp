@@ -77,8 +77,35 @@ double median(std::vector<double> v) {
 
 const char kUsage[] =
     "Usage: index_benchmark [--file MAILFILE] [--size BYTES] [--messages N] [--areas N] [--runs N]\n"
+    "       index_benchmark --build-once MAILFILE\n"
+    "The second builds the index of MAILFILE once and prints nothing: a process to be\n"
+    "timed from outside, against `wc -l MAILFILE`.\n"
     "Without --file a Mail file is generated with tavgen (default 200M, 400000\n"
     "messages, 40 areas) in a temporary directory and deleted afterwards.\n";
+
+int build_once(const char* file) {
+    char work[] = "/tmp/tavrin-bench-XXXXXX";
+    std::string path = file;
+    if (path[0] != '/') {
+        char cwd[PATH_MAX];
+        if (getcwd(cwd, sizeof cwd)) path = std::string(cwd) + "/" + path;
+    }
+    if (!mkdtemp(work) || chdir(work) != 0) {
+        std::perror("index_benchmark");
+        return 1;
+    }
+    platform::Screen screen(25, 80);
+    platform::ScriptTerminal terminal;
+    platform::install_screen(&screen);
+    platform::install_terminal(&terminal);
+    platform::init_budget_from_env();
+    bool ok = tavrin::open_mail_file(path.c_str());
+    tavrin::reset_reader();
+    platform::install_terminal(nullptr);
+    platform::install_screen(nullptr);
+    rmdir(work);
+    return ok ? 0 : 1;
+}
 
 }  // namespace
 
@@ -97,6 +124,7 @@ int main(int argc, char** argv) {
             return 2;
         }
         ++i;
+        if (a == "--build-once") return build_once(v);
         if (a == "--file") file = v;
         else if (a == "--size") size = v;
         else if (a == "--messages") messages = v;
