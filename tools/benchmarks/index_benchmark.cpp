@@ -227,7 +227,8 @@ int main(int argc, char** argv) {
                 (unsigned long long)message_count, index.area_count, low_memory ? " (Low-memory mode!)" : "");
     std::printf("wc -l                best %.1f ms, median %.1f ms (%d runs)\n", wc_best * 1e3, median(wc_times) * 1e3,
                 runs);
-    std::printf("index build          best %.1f ms, median %.1f ms\n", build_best * 1e3, median(build_times) * 1e3);
+    std::printf("index build          best %.1f ms, median %.1f ms; the first (fresh memory) %.1f ms\n", build_best * 1e3,
+                median(build_times) * 1e3, build_times[0] * 1e3);
     std::printf("build / wc -l        %.2f (best to best), %.2f (median to median); target <= 3\n",
                 build_best / wc_best, median(build_times) / median(wc_times));
     std::printf("throughput           %.0f MB/s\n", double(bytes) / build_best / 1e6);
