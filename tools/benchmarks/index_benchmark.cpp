@@ -83,26 +83,40 @@ const char kUsage[] =
     "Without --file a Mail file is generated with tavgen (default 200M, 400000\n"
     "messages, 40 areas) in a temporary directory and deleted afterwards.\n";
 
+std::string absolute(const std::string& path) {
+    char cwd[PATH_MAX];
+    if (path.empty() || path[0] == '/' || !getcwd(cwd, sizeof cwd)) return path;
+    return std::string(cwd) + "/" + path;
+}
+
+// Error boxes need a screen and a terminal; a benchmark run shows none.
+struct Headless {
+    platform::Screen screen{25, 80};
+    platform::ScriptTerminal terminal;
+    Headless() {
+        platform::install_screen(&screen);
+        platform::install_terminal(&terminal);
+        platform::init_budget_from_env();
+    }
+    ~Headless() {
+        tavrin::reset_reader();
+        platform::install_terminal(nullptr);
+        platform::install_screen(nullptr);
+    }
+};
+
 int build_once(const char* file) {
     char work[] = "/tmp/tavrin-bench-XXXXXX";
-    std::string path = file;
-    if (path[0] != '/') {
-        char cwd[PATH_MAX];
-        if (getcwd(cwd, sizeof cwd)) path = std::string(cwd) + "/" + path;
-    }
+    std::string path = absolute(file);
     if (!mkdtemp(work) || chdir(work) != 0) {
         std::perror("index_benchmark");
         return 1;
     }
-    platform::Screen screen(25, 80);
-    platform::ScriptTerminal terminal;
-    platform::install_screen(&screen);
-    platform::install_terminal(&terminal);
-    platform::init_budget_from_env();
-    bool ok = tavrin::open_mail_file(path.c_str());
-    tavrin::reset_reader();
-    platform::install_terminal(nullptr);
-    platform::install_screen(nullptr);
+    bool ok;
+    {
+        Headless headless;
+        ok = tavrin::open_mail_file(path.c_str());
+    }
     rmdir(work);
     return ok ? 0 : 1;
 }
@@ -152,9 +166,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "index_benchmark: tavgen failed\n");
             return 1;
         }
-    } else if (file[0] != '/') {
-        char cwd[PATH_MAX];
-        if (getcwd(cwd, sizeof cwd)) file = std::string(cwd) + "/" + file;
+    } else {
+        file = absolute(file);
     }
     // An empty current directory: no reply packet to offer, no Reply files to match.
     if (chdir(work) != 0) {
@@ -168,13 +181,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    // Error boxes need a screen and a terminal; a benchmark run shows none.
-    platform::Screen screen(25, 80);
-    platform::ScriptTerminal terminal;
-    platform::install_screen(&screen);
-    platform::install_terminal(&terminal);
-    platform::init_budget_from_env();
-
+    Headless headless;
     std::vector<double> wc_times, build_times;
     for (int r = 0; r < runs; ++r) {
         auto t0 = Clock::now();
@@ -245,9 +252,6 @@ int main(int argc, char** argv) {
                     largest->message_count, reload_times.size());
     }
 
-    tavrin::reset_reader();
-    platform::install_terminal(nullptr);
-    platform::install_screen(nullptr);
     if (generated) unlink(file.c_str());
     rmdir(work);
     return 0;
