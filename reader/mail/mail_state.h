@@ -33,6 +33,8 @@ struct StringPool {
     char* arena_next = nullptr;   // free room of the newest block
     size_t arena_left = 0;
     size_t arena_size = 0;        // of all the blocks
+    // Counts the frees: a text kept from before one is gone.
+    uint32_t generation = 0;
 };
 
 struct MailState {

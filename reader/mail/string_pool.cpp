@@ -258,11 +258,14 @@ void free_string_pool() {
     p.arena_size = 0;
     drop_lookup(p);
     p.count = 0;
+    ++p.generation;
     // The Scratch message must not point at freed texts.
     MessageRecord& scratch = mail.scratch;
     scratch.from = scratch.to = scratch.subject = none_text();
 }
 
 size_t pooled_text_count() { return pool().count; }
+
+uint32_t pool_generation() { return pool().generation; }
 
 }  // namespace tavrin

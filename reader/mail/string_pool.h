@@ -24,5 +24,7 @@ const char* pooled_candidate(const char* text, size_t length, uint32_t hash, Poo
 const char* pool_string(const char* text, size_t length, uint32_t hash);
 // Number of different texts in the pool.
 size_t pooled_text_count();
+// Changes whenever the pool is freed (its texts with it).
+uint32_t pool_generation();
 
 }  // namespace tavrin

@@ -1,5 +1,7 @@
 #include "reader/mail/text_batch.h"
 
+#include <cstring>
+
 #include "reader/mail/string_pool.h"
 
 namespace tavrin {
@@ -8,12 +10,27 @@ void TextBatch::commit(MessageIndex& index, int32_t area, int32_t position) {
     Entry& e = entries_[current_ * kSize + count_[current_]];
     e.area = area;
     e.position = position;
-    // Found only once asked for (a candidate of an earlier use may be freed).
-    for (PooledCandidate& c : e.found) c = {};
-    // Where the texts would be found is asked for now; by the time the
-    // group is full it has come, and the texts themselves are asked for.
+    if (generation_ != pool_generation()) {
+        // The pool was freed: so were the recent texts.
+        for (Recent& r : recent_) r = Recent{};
+        generation_ = pool_generation();
+    }
     for (int f = 0; f < BlockTexts::kPooled; ++f) {
-        if (e.texts.seen[f]) prefetch_pooled(e.texts.hash[f]);
+        // Found only once asked for (a candidate of an earlier use may be freed).
+        e.found[f] = {};
+        e.sure[f] = false;
+        if (!e.texts.seen[f]) continue;
+        uint32_t hash = e.texts.hash[f];
+        uint32_t length = e.texts.length[f];
+        const Recent& r = recent_[hash % kRecent];
+        if (r.text && r.hash == hash && r.length == length && std::memcmp(r.text, e.texts.text[f], length) == 0) {
+            e.found[f] = {r.text, length};
+            e.sure[f] = true;
+        } else {
+            // Where the text would be found is asked for now; by the time
+            // the group is full it has come, and the text itself is asked for.
+            prefetch_pooled(hash);
+        }
     }
     if (++count_[current_] < kSize) return;
     // The group before this one has had a group's time for its places in
@@ -44,7 +61,7 @@ void TextBatch::prefetch_texts(int group) {
     for (int i = 0; i < count_[group]; ++i) {
         Entry& e = entries_[group * kSize + i];
         for (int f = 0; f < BlockTexts::kPooled; ++f) {
-            e.found[f] = e.texts.seen[f] ? prefetch_pooled_text(e.texts.hash[f]) : PooledCandidate{};
+            if (e.texts.seen[f] && !e.sure[f]) e.found[f] = prefetch_pooled_text(e.texts.hash[f]);
         }
     }
 }
@@ -53,9 +70,19 @@ void TextBatch::resolve_group(MessageIndex& index, int group) {
     for (int i = 0; i < count_[group]; ++i) {
         const Entry& e = entries_[group * kSize + i];
         MessageRecord& record = index.areas[e.area].messages[e.position];
-        record.from = pooled_text(e.texts, BlockTexts::kFrom, e.found[BlockTexts::kFrom]);
-        record.to = pooled_text(e.texts, BlockTexts::kTo, e.found[BlockTexts::kTo]);
-        record.subject = pooled_text(e.texts, BlockTexts::kSubject, e.found[BlockTexts::kSubject]);
+        const char** field[BlockTexts::kPooled] = {&record.from, &record.to, &record.subject};
+        for (int f = 0; f < BlockTexts::kPooled; ++f) {
+            if (e.sure[f]) {
+                *field[f] = e.found[f].text;
+                continue;
+            }
+            const char* text = pooled_text(e.texts, BlockTexts::Field(f), e.found[f]);
+            *field[f] = text;
+            if (e.texts.seen[f] && *text) {
+                uint32_t hash = e.texts.hash[f];
+                recent_[hash % kRecent] = {hash, e.texts.length[f], text};
+            }
+        }
     }
     count_[group] = 0;
 }

@@ -15,6 +15,7 @@ namespace tavrin {
 
 class TextBatch {
 public:
+    TextBatch() : generation_(pool_generation()) {}
     // Where the next block's texts go; valid until commit or the next call.
     BlockTexts& next(bool pool_texts) {
         BlockTexts& texts = entries_[current_ * kSize + count_[current_]].texts;
@@ -38,14 +39,25 @@ private:
     struct Entry {
         int32_t area;
         int32_t position;
-        PooledCandidate found[BlockTexts::kPooled];  // by prefetch_texts
+        PooledCandidate found[BlockTexts::kPooled];  // by prefetch_texts, or from recent_
+        bool sure[BlockTexts::kPooled];              // found is the pooled text itself
         BlockTexts texts;
     };
+    // Texts pooled lately, by their hash: most From and To lines name one of
+    // a few hundred people, found here without a look into the pool.
+    struct Recent {
+        uint32_t hash = 0;
+        uint32_t length = 0;
+        const char* text = nullptr;
+    };
+    static constexpr uint32_t kRecent = 4096;
     void prefetch_texts(int group);
     void resolve_group(MessageIndex& index, int group);
     int previous() const { return (current_ + kGroups - 1) % kGroups; }
 
     Entry entries_[kGroups * kSize];
+    Recent recent_[kRecent];
+    uint32_t generation_ = 0;  // of the pool the recent texts are in
     int count_[kGroups] = {};
     int current_ = 0;  // the group being filled
 };
