@@ -2,7 +2,12 @@
 
 #include <string>
 
+#include <cstring>
+
 #include "reader/mail/index_builder.h"
+#include "reader/mail/message_labels.h"
+#include "reader/mail/string_pool.h"
+#include "reader/mail/text_batch.h"
 #include "reader/shell/reader.h"
 #include "tests/support/mail_builder.h"
 #include "tests/support/reader_fixture.h"
@@ -43,4 +48,33 @@ TEST_F(AreaTextsTest, EachMessageKeepsItsOwnTexts) {
             EXPECT_EQ(std::string(second.messages[i].subject), "Modems " + std::to_string(i)) << first_area_size;
         }
     }
+}
+
+// A batch outlives a freeing of the pool: the texts it remembers from before
+// are gone with it, and the same texts are pooled again, not taken from
+// freed memory.
+TEST_F(AreaTextsTest, TextsRememberedFromAFreedPoolAreNotUsed) {
+    MessageIndex& index = reader().mail.index;
+    AreaRecord* area = add_area(index, "General");
+    ASSERT_NE(area, nullptr);
+    TextBatch batch;
+    BlockTarget target = reader_target();
+    auto commit = [&](const std::string& from) {
+        BlockTexts& texts = batch.next(true);
+        texts.started = true;
+        texts.seen[BlockTexts::kFrom] = true;
+        texts.length[BlockTexts::kFrom] = uint32_t(from.size());
+        std::memcpy(texts.text[BlockTexts::kFrom], from.data(), from.size());
+        apply_block(texts, target);
+        ASSERT_TRUE(add_message(*area));
+        batch.commit(index, 0, area->list_length - 1);
+    };
+    for (int i = 0; i < 40; ++i) commit(i % 2 ? "Ann" : "Bob");
+    batch.resolve(index);
+    EXPECT_STREQ(area->messages[39].from, "Ann");
+    free_string_pool();
+    for (int i = 0; i < 40; ++i) commit(i % 2 ? "Ann" : "Bob");
+    batch.resolve(index);
+    for (int i = 40; i < 80; ++i) EXPECT_STREQ(area->messages[i].from, i % 2 ? "Ann" : "Bob") << i;
+    EXPECT_EQ(pooled_text_count(), 2u);
 }
