@@ -9,6 +9,8 @@ have ninja || need+=(ninja-build)
 have tmux || need+=(tmux)
 have zip || need+=(zip)
 have unzip || need+=(unzip)
+# The job-control test looks its processes up with ps and pgrep.
+have pgrep && have ps || need+=(procps)
 [ -e /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
 if [ ${#need[@]} -gt 0 ]; then
   sudo=""
