@@ -18,11 +18,10 @@
 #include <vector>
 
 #include "platform/memory_budget.h"
-#include "platform/screen.h"
-#include "platform/script_terminal.h"
 #include "reader/mail/index_builder.h"
 #include "reader/mail/string_pool.h"
 #include "reader/shell/reader.h"
+#include "tools/benchmarks/headless_session.h"
 
 extern char** environ;
 
@@ -90,19 +89,8 @@ std::string absolute(const std::string& path) {
 }
 
 // Error boxes need a screen and a terminal; a benchmark run shows none.
-struct Headless {
-    platform::Screen screen{25, 80};
-    platform::ScriptTerminal terminal;
-    Headless() {
-        platform::install_screen(&screen);
-        platform::install_terminal(&terminal);
-        platform::init_budget_from_env();
-    }
-    ~Headless() {
-        tavrin::reset_reader();
-        platform::install_terminal(nullptr);
-        platform::install_screen(nullptr);
-    }
+struct Headless : HeadlessSession {
+    Headless() : HeadlessSession(25, 80) { platform::init_budget_from_env(); }
 };
 
 int build_once(const char* file) {

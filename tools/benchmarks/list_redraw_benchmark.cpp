@@ -17,6 +17,7 @@
 #include "reader/shell/reader.h"
 #include "reader/shell/screen_windows.h"
 #include "reader/shell/selection_list.h"
+#include "tools/benchmarks/headless_session.h"
 
 namespace {
 
@@ -31,13 +32,8 @@ struct Step {
 };
 
 void run(platform::ColourMode mode, const char* mode_name) {
-    platform::Screen screen(kRows, kCols);
-    platform::ScriptTerminal term;
-    platform::install_screen(&screen);
-    platform::install_terminal(&term);
-    kit::reset();
-    tavrin::reset_reader();
-    tavrin::restore_shipped_configuration();
+    HeadlessSession session(kRows, kCols);
+    platform::Screen& screen = session.screen;
 
     // The message list's window, the widest and tallest list of the reader.
     tavrin::PrebuiltWindow window;
@@ -83,10 +79,6 @@ void run(platform::ColourMode mode, const char* mode_name) {
         std::printf("  %-36s %6zu bytes, %3ld rows formatted, %5lld us\n", s.name, bytes, formatted,
                     static_cast<long long>(us));
     }
-
-    kit::reset();
-    platform::install_terminal(nullptr);
-    platform::install_screen(nullptr);
 }
 
 }  // namespace

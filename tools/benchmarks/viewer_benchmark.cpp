@@ -28,6 +28,7 @@
 #include "reader/shell/configuration.h"
 #include "reader/shell/main_menu.h"
 #include "reader/shell/reader.h"
+#include "tools/benchmarks/headless_session.h"
 
 namespace {
 
@@ -196,13 +197,8 @@ int main() {
         std::printf("Mail file: %.1f MB\n", text.size() / 1e6);
     }
 
-    platform::Screen screen(kRows, kCols);
-    platform::ScriptTerminal term;
-    platform::install_screen(&screen);
-    platform::install_terminal(&term);
-    kit::reset();
-    tavrin::reset_reader();
-    tavrin::restore_shipped_configuration();
+    HeadlessSession session(kRows, kCols);
+    platform::ScriptTerminal& term = session.terminal;
     platform::set_budget_limit(64ull << 20);
     char prog[] = "tavrin";
     char* argv[] = {prog, nullptr};
@@ -219,10 +215,6 @@ int main() {
     list_figures(term, platform::ColourMode::TrueColor, "truecolor");
     list_figures(term, platform::ColourMode::Palette256, "256-colour");
 
-    tavrin::reset_reader();
-    kit::reset();
-    platform::install_terminal(nullptr);
-    platform::install_screen(nullptr);
     if (chdir("/") == 0 && std::system(("rm -rf '" + dir + "'").c_str()) != 0) std::fprintf(stderr, "left %s\n", dir.c_str());
     return 0;
 }
