@@ -31,9 +31,11 @@ inline uint64_t line_feeds(const char* p, size_t valid) {
 
 }  // namespace
 
-LineMap::LineMap() : feeds(new uint32_t[kEntries]), runs(new uint32_t[kEntries]) {}
-
 void LineMap::build(char* buf, size_t begin, size_t end) {
+    if (!feeds) {
+        feeds.reset(new uint32_t[kEntries]);
+        runs.reset(new uint32_t[kEntries]);
+    }
     static_assert(2 * kChunk <= ReadAhead::kTail);
     std::memset(buf + end, 0, ReadAhead::kTail);
     const void* z = std::memchr(buf + begin, 0, end - begin);

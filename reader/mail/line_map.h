@@ -31,12 +31,12 @@ struct LineMap {
     // from the part before (fewer than a piece's length).
     static constexpr size_t kReserve = kPieceMax + 1;
 
-    LineMap();
     // Maps the bytes [begin, end) of `buf` (indexes as the scanner's); the
     // buffer has ReadAhead::kTail bytes past `end`, set to zero here.
     void build(char* buf, size_t begin, size_t end);
 
-    // Line feeds, from feeds[kReserve] on, ended by kNoFeed.
+    // Line feeds, from feeds[kReserve] on, ended by kNoFeed (made by the
+    // first build).
     std::unique_ptr<uint32_t[]> feeds;
     // runs[k]: how many lines in a row, the one ending at feeds[k] first,
     // are passable; 0 for the first line (it began before the part).

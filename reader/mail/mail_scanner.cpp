@@ -5,10 +5,6 @@
 #include "reader/mail/mail_format.h"
 #include "reader/mail/message_labels.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace tavrin {
 
 namespace {

@@ -5,7 +5,6 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 
 #include "platform/dos.h"
 #include "reader/mail/line_map.h"

@@ -6,14 +6,7 @@ namespace tavrin {
 
 ReadAhead::ReadAhead(dos::File& file, int64_t start, Preparer* preparer)
     : file_(file), preparer_(preparer), next_offset_(start) {
-    for (int i = 0; i < kSlots; ++i) {
-        Slot& slot = slots_[i];
-        slot.part.slot = i;
-        slot.storage.reset(new char[kPage + kRoom + kPart + kTail]);
-        char* raw = slot.storage.get();
-        char* aligned = raw + (kPage - reinterpret_cast<uintptr_t>(raw) % kPage);
-        slot.part.data = aligned + kRoom;
-    }
+    for (int i = 0; i < kSlots; ++i) slots_[i].part.slot = i;
 }
 
 ReadAhead::~ReadAhead() { stop(); }
@@ -24,6 +17,12 @@ ReadAhead::~ReadAhead() { stop(); }
 // kernel copies such reads fastest).
 void ReadAhead::fill(Slot& slot, int64_t offset) {
     Part& part = slot.part;
+    // A small file needs one buffer: each is made when first read into.
+    if (!slot.storage) {
+        slot.storage.reset(new char[kPage + kRoom + kPart + kTail]);
+        char* raw = slot.storage.get();
+        part.data = raw + (kPage - reinterpret_cast<uintptr_t>(raw) % kPage) + kRoom;
+    }
     part.skip = size_t(offset) % kPage;
     part.offset = offset;
     part.length = 0;
