@@ -44,7 +44,6 @@ size_t pack(unsigned char* out, const BlockTexts& t, bool found, int64_t end) {
 
 BlockStream::BlockStream(dos::File& file, int64_t start, const char* user_name)
     : file_(file), scanner_(file, start), user_name_(user_name), end_(start) {
-    for (Batch& b : batches_) b.bytes.reset(new unsigned char[kBatchSize]);
     // Without a thread the blocks are read when asked for.
     platform::start_worker(thread_, [this] { run(); }, "tavrin-scan");
 }
@@ -60,7 +59,9 @@ void BlockStream::run() {
             changed_.wait(lock, [&] { return stopping_ || !batch.full; });
             if (stopping_) return;
         }
-        // The batch is this side's until it is handed over.
+        // The batch is this side's until it is handed over; a small file
+        // needs only the first.
+        if (!batch.bytes) batch.bytes.reset(new unsigned char[kBatchSize]);
         size_t used = 0;
         bool found = true;
         while (found && used + kLargest <= kBatchSize) {
@@ -91,8 +92,7 @@ bool BlockStream::read_block(BlockTexts& texts) {
             batches_[taking_].full = false;
             changed_.notify_all();
         }
-        taking_ = next_;
-        next_ = (next_ + 1) % kBatches;
+        taking_ = (taking_ + 1) % kBatches;
         at_ = 0;
         changed_.wait(lock, [&] { return batches_[taking_].full; });
     }

@@ -51,8 +51,7 @@ private:
     bool stopping_ = false;
     std::thread thread_;
     // The builder's side.
-    int taking_ = -1;   // the batch being taken apart, or none
-    int next_ = 0;      // the batch after it
+    int taking_ = -1;   // the batch being taken apart, or none yet
     size_t at_ = 0;     // in the batch being taken apart
     bool ended_ = false;
     int64_t end_;       // where the last block taken ends
