@@ -5,9 +5,13 @@ BUILD=${1:?build directory}
 BUILD=$(cd "$BUILD" && pwd)
 SESSION=tavrin-e2e-$$-$RANDOM
 WORK=$(mktemp -d /tmp/tavrin-e2e-XXXXXX)
-export TMUX_TMPDIR=$WORK
 export HOME=$WORK/home
 mkdir -p "$HOME"
+# Our own server on our own socket: run from inside a user's tmux, $TMUX
+# would otherwise win and every call would reach the user's server.
+unset TMUX
+TMUX_SOCKET=$WORK/tmux.sock
+tmux() { command tmux -S "$TMUX_SOCKET" "$@"; }
 
 cleanup() {
   tmux kill-server >/dev/null 2>&1 || true
