@@ -12,6 +12,11 @@ have unzip || need+=(unzip)
 # The job-control test looks its processes up with ps and pgrep.
 have pgrep && have ps || need+=(procps)
 [ -e /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
+# The interoperability tests read our packets with another offline reader.
+have mm || need+=(multimail)
+# The fuzz targets build with clang's libFuzzer.
+have clang++ || need+=(clang)
+compgen -G '/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a' >/dev/null || need+=(libclang-rt-dev)
 if [ ${#need[@]} -gt 0 ]; then
   sudo=""
   if [ "$(id -u)" -ne 0 ]; then
