@@ -117,4 +117,67 @@ std::optional<uint8_t> from_unicode(char32_t cp) {
     return std::nullopt;
 }
 
+std::string text_to_utf8(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 8);
+    for (unsigned char ch : bytes) {
+        if (ch < 0x80) out += static_cast<char>(ch);
+        else out += utf8_of(ch);
+    }
+    return out;
+}
+
+namespace {
+
+// The code point of one well-formed UTF-8 sequence at `p` (its length in
+// `len`), or -1 for a byte that does not start one.
+long decode_utf8(std::string_view s, size_t p, size_t& len) {
+    unsigned char b = static_cast<unsigned char>(s[p]);
+    long cp;
+    long min;
+    if (b >= 0xC2 && b <= 0xDF) { len = 2; cp = b & 0x1F; min = 0x80; }
+    else if (b >= 0xE0 && b <= 0xEF) { len = 3; cp = b & 0x0F; min = 0x800; }
+    else if (b >= 0xF0 && b <= 0xF4) { len = 4; cp = b & 0x07; min = 0x10000; }
+    else return -1;
+    if (p + len > s.size()) return -1;
+    for (size_t i = 1; i < len; ++i) {
+        unsigned char c = static_cast<unsigned char>(s[p + i]);
+        if ((c & 0xC0) != 0x80) return -1;
+        cp = (cp << 6) | (c & 0x3F);
+    }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return -1;
+    return cp;
+}
+
+}  // namespace
+
+std::string text_from_utf8(std::string_view text, size_t& replaced) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t p = 0; p < text.size();) {
+        unsigned char b = static_cast<unsigned char>(text[p]);
+        if (b < 0x80) {
+            out += static_cast<char>(b);
+            ++p;
+            continue;
+        }
+        size_t len = 1;
+        long cp = decode_utf8(text, p, len);
+        if (cp < 0) {
+            out += static_cast<char>(b);  // not UTF-8: the byte is kept, never lost
+            ++p;
+            continue;
+        }
+        std::optional<uint8_t> pc = from_unicode(static_cast<char32_t>(cp));
+        if (pc) {
+            out += static_cast<char>(*pc);
+        } else {
+            out += '?';
+            ++replaced;
+        }
+        p += len;
+    }
+    return out;
+}
+
 }  // namespace cp437

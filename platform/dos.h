@@ -70,6 +70,9 @@ public:
     bool flush();
     bool sync();                               // flush and fsync
     bool text_mode() const { return text_; }
+    // PC bytes 0x80-0xFF written through putc, puts and write go out as
+    // their UTF-8 characters (text for a UTF-8 user, not for the board).
+    void set_utf8_output(bool on) { utf8_ = on; }
     const std::string& name() const { return name_; }
     std::FILE* stream() { return f_; }
 
@@ -78,6 +81,7 @@ private:
     File(std::FILE* f, bool text, std::string name) : f_(f), text_(text), name_(std::move(name)) {}
     std::FILE* f_;
     bool text_;
+    bool utf8_ = false;
     std::string name_;
 };
 using FilePtr = std::unique_ptr<File>;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/cp437.h"
 #include "platform/dos.h"
 #include "platform/dos_name.h"
 
@@ -67,10 +68,17 @@ size_t File::read_at(void* buf, size_t n, int64_t offset) {
 
 bool File::putc(int ch) {
     if (text_ && ch == '\n' && putc_unlocked('\r', f_) == EOF) return false;
+    if (utf8_ && (ch & 0xFF) >= 0x80) return std::fputs(cp437::utf8_of(uint8_t(ch)).c_str(), f_) != EOF;
     return putc_unlocked(ch, f_) != EOF;
 }
 
 size_t File::write(const void* buf, size_t n) {
+    if (utf8_) {
+        const unsigned char* p = static_cast<const unsigned char*>(buf);
+        for (size_t i = 0; i < n; ++i)
+            if (!putc(p[i])) return i;
+        return n;
+    }
     if (!text_) return std::fwrite(buf, 1, n, f_);
     const char* p = static_cast<const char*>(buf);
     size_t done = 0;

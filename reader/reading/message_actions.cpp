@@ -7,6 +7,7 @@
 
 #include "common/configuration_block.h"
 #include "platform/ascii_case.h"
+#include "platform/text_charset.h"
 #include "platform/window_kit.h"
 #include "reader/reading/reading_windows.h"
 #include "reader/reading/viewer.h"
@@ -114,6 +115,8 @@ int ask_mailbox() {
         show_error(text);
     } else {
         rs.mailbox = open_or_report(rs.mailbox_name, "at");
+        // The mailbox is the user's own text, in the user's character set.
+        if (rs.mailbox) rs.mailbox->set_utf8_output(dos::user_text_is_utf8());
     }
     leave_mailbox_question();
     return rs.mailbox ? 1 : 0;

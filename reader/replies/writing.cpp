@@ -11,6 +11,7 @@
 #include "reader/mail/index_builder.h"
 #include "reader/mail/mail_format.h"
 #include "reader/reading/viewer.h"
+#include "reader/replies/editor_text.h"
 #include "reader/replies/reply_files.h"
 #include "reader/shell/configuration.h"
 #include "reader/shell/message_box.h"
@@ -38,7 +39,11 @@ void run_editor(const char* file_name) {
     std::vector<std::string> argv{config().editor};
     add_options(argv, config().editor_options);
     argv.push_back(file_name);
+    // A UTF-8 editor gets the PC text as UTF-8 and gives it back; a text it
+    // could not be given is not edited at all, so nothing comes back mixed.
+    if (!reply_text_to_editor(file_name)) return;
     run_program(config().editor, argv, false, nullptr);
+    reply_text_from_editor(file_name);
 }
 
 void refresh_own_message(dos::File& f, MessageRecord& r, int number) {

@@ -49,3 +49,38 @@ TEST(Cp437, TypedCharactersWithoutACp437FormHaveNone) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Cp437Text, EveryByteComesBackFromUtf8) {
+    std::string all;
+    for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+    std::string utf8 = cp437::text_to_utf8(all);
+    // Below 0x80 nothing changes: line ends, tabs and control bytes stay bytes.
+    EXPECT_EQ(utf8.substr(0, 128), all.substr(0, 128));
+    EXPECT_EQ(cp437::text_to_utf8("Jos\x82"), "Jos\xC3\xA9");
+    size_t replaced = 0;
+    EXPECT_EQ(cp437::text_from_utf8(utf8, replaced), all);
+    EXPECT_EQ(replaced, 0u);
+}
+
+TEST(Cp437Text, FromUtf8ReplacesWhatHasNoPcFormAndKeepsInvalidBytes) {
+    struct Case { const char* name; std::string in; std::string out; size_t replaced; };
+    const Case cases[] = {
+        {"e acute", "Jos\xC3\xA9\r\n", "Jos\x82\r\n", 0},
+        {"euro sign", "5 \xE2\x82\xAC", "5 ?", 1},
+        {"emoji and euro", "\xF0\x9F\x98\x80\xE2\x82\xAC", "??", 2},
+        {"lone continuation byte", "a\x82" "b", "a\x82" "b", 0},
+        {"cut-short sequence at the end", "a\xC3", "a\xC3", 0},
+        {"overlong slash", "\xC0\xAF", "\xC0\xAF", 0},
+        {"surrogate", "\xED\xA0\x80", "\xED\xA0\x80", 0},
+        {"box drawing", "\xE2\x94\x80\xE2\x95\x90", "\xC4\xCD", 0},
+    };
+    for (const Case& c : cases) {
+        size_t replaced = 0;
+        EXPECT_EQ(cp437::text_from_utf8(c.in, replaced), c.out) << c.name;
+        EXPECT_EQ(replaced, c.replaced) << c.name;
+    }
+}
+
+}  // namespace

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cstdio>
+
 #include "common/configuration_block.h"
 #include "platform/dos.h"
 #include "platform/keys.h"
@@ -9,6 +11,7 @@
 #include "reader/shell/configuration.h"
 #include "reader/shell/reader.h"
 #include "tests/reading/reading_fixture.h"
+#include "tests/support/scoped_env.h"
 
 using namespace tavrin;
 using namespace reading_test;
@@ -81,6 +84,25 @@ TEST_F(MailboxTest, WithNoneMarkedTheSelectedMessageGoesToTheNameTyped) {
     EXPECT_EQ(mail_dir_file("box.txt"), entry(message_lines(packet[1])));
     EXPECT_FALSE(dir().exists("qvmail/MAILBOX.TXT"));
     EXPECT_STREQ(reader().reading.mailbox_name, "box.txt");
+}
+
+TEST_F(MailboxTest, TheMailboxIsWrittenInTheUsersCharacterSet) {
+    struct Case { const char* lc_all; const char* charset; const char* line; };
+    const Case cases[] = {
+        {"C.UTF-8", nullptr, "Caf\xC3\xA9 \xE2\x94\x80\xE2\x94\x80"},
+        {"C", nullptr, "Caf\x82 \xC4\xC4"},
+        {"C.UTF-8", "cp437", "Caf\x82 \xC4\xC4"},
+    };
+    open_mail({{"General", 1, "Jos\x82", "All", "Caf\x82", {"Caf\x82 \xC4\xC4"}}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.lc_all) + " " + (c.charset ? c.charset : "-"));
+        testing_support::ScopedEnv lc("LC_ALL", c.lc_all);
+        testing_support::ScopedEnv charset("TAVRIN_CHARSET", c.charset);
+        run_list({key('s'), keys::Enter, keys::Esc});
+        std::string box = mail_dir_file("MAILBOX.TXT");
+        EXPECT_NE(box.find(std::string("\r\n") + c.line + "\r\n"), std::string::npos) << box;
+        std::remove((dir().path() + "/qvmail/MAILBOX.TXT").c_str());
+    }
 }
 
 TEST_F(MailboxTest, EscInTheQuestionSavesNothingAndKeepsTheMarks) {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/cp437.h"
 #include "tools/packet_generator/mail_writer.h"
 #include "tools/packet_generator/zip_packet.h"
 
@@ -29,7 +30,8 @@ const char kUsage[] =
     "  --interleave            mix the areas' messages; by default each area's\n"
     "                          messages come in one run, as boards pack them\n"
     "  --lf                    LF line ends (default CR LF)\n"
-    "  --user NAME             the user the packet is for (default \"First User\")\n"
+    "  --user NAME             the user the packet is for (default \"First User\"),\n"
+    "                          written in the PC code page\n"
     "  --date MM/DD/YYYY       download date (default 03/15/1990)\n"
     "  --time HH:MM:SS         download time (default 14:30:24)\n"
     "  --board NET/NODE        address of the board (default 123/456)\n"
@@ -110,7 +112,9 @@ int main(int argc, char** argv) {
             o.lf = true;
         } else if (a == "--user") {
             if (!take()) return fail("user", v);
-            o.user = v;
+            // Typed in UTF-8, written as the board would: in the PC code page.
+            size_t replaced = 0;
+            o.user = cp437::text_from_utf8(v, replaced);
         } else if (a == "--date") {
             if (!take() || !parse_three(v, '/', o.month, o.day, o.year) || o.month < 1 || o.month > 12 || o.day < 1 ||
                 o.day > 31 || o.year < 1970 || o.year > 2069)

@@ -1,0 +1,117 @@
+// Reply files stay in the PC code page on disk; a UTF-8 user's editor sees
+// them as UTF-8.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "platform/keys.h"
+#include "reader/mail/index_builder.h"
+#include "reader/replies/writing.h"
+#include "reader/shell/configuration.h"
+#include "reader/shell/reader.h"
+#include "tests/support/box_watch.h"
+#include "tests/support/mail_builder.h"
+#include "tests/support/reader_fixture.h"
+#include "tests/support/scoped_env.h"
+
+using namespace tavrin;
+using namespace testing_support;
+
+namespace {
+
+class EditorTextTest : public ReaderTest {
+protected:
+    std::string log;
+
+    // The editor keeps a copy of what it was given, then runs `edit` on it.
+    void use_editor(const std::string& edit) {
+        log = dir().path() + "/argv.log";
+        std::string editor = make_recording_program(dir().path(), "fake-editor", log,
+                                                    "for f; do last=$f; done; cp \"$last\" seen.txt; " + edit);
+        std::strcpy(config().editor, editor.c_str());
+        config().quote_mode = common::QuoteAlways;
+    }
+
+    void open_mail() {
+        MailBuilder mail;
+        mail.add({"General", 17, "Jos\x82", "First User", "Caf\x82", {"Un caf\x82, s'il vous pla\x8Bt."}});
+        write_file(dir().path() + "/19900315.qvm", mail.text());
+        ASSERT_TRUE(open_mail_file("19900315.qvm"));
+        reader().reading.current_area = &reader().mail.index.areas[0];
+    }
+
+    // R with the form accepted as offered.
+    void reply() {
+        AreaRecord& a = reader().mail.index.areas[0];
+        keys({keys::Enter, keys::Enter});
+        reply_to_message(a, a.messages[0]);
+    }
+
+    std::string file(const std::string& name) { return read_file(dir().path() + "/" + name); }
+};
+
+constexpr const char* kReply = "20ef6600._01";
+
+}  // namespace
+
+TEST_F(EditorTextTest, Utf8EditorSeesUtf8AndTheFileComesBackInThePcCodePage) {
+    ScopedEnv lc("LC_ALL", "C.UTF-8");
+    ScopedEnv charset("TAVRIN_CHARSET", nullptr);
+    // The editor adds an accented word and a euro sign, which the PC has not.
+    use_editor("printf 'Merci, R\\303\\251mi \\342\\202\\254\\r\\n' >> \"$last\"");
+    open_mail();
+    BoxWatch boxes{term(), session().screen()};
+    reply();
+    std::string seen = file("seen.txt");
+    EXPECT_NE(seen.find("you wrote:\r\n> Un caf\xC3\xA9, s'il vous pla\xC3\xAFt."), std::string::npos) << seen;
+    EXPECT_EQ(seen.find('\x82'), std::string::npos) << "no PC byte reaches the editor";
+    std::string back = file(kReply);
+    EXPECT_NE(back.find("Subject: Re: Caf\x82\r\n"), std::string::npos) << back;
+    EXPECT_NE(back.find("> Un caf\x82, s'il vous pla\x8Bt.\r\n"), std::string::npos) << back;
+    EXPECT_NE(back.find("Merci, R\x82mi ?\r\n"), std::string::npos) << back;
+    ASSERT_EQ(boxes.errors().size(), 1u);
+    EXPECT_EQ(boxes.errors()[0], "1 characters have no PC form and were replaced by ?");
+}
+
+TEST_F(EditorTextTest, PcBytesReachTheEditorUnlessTheLocaleIsUtf8) {
+    struct Case { const char* lc_all; const char* charset; bool utf8; };
+    const Case cases[] = {
+        {"C.UTF-8", nullptr, true},
+        {"C.UTF-8", "cp437", false},
+        {"C.UTF-8", "CP437", false},
+        {"C", nullptr, false},
+        {"POSIX", "utf-8", false},
+    };
+    open_mail();
+    use_editor(":");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.lc_all) + " " + (c.charset ? c.charset : "-"));
+        ScopedEnv lc("LC_ALL", c.lc_all);
+        ScopedEnv charset("TAVRIN_CHARSET", c.charset);
+        std::remove((dir().path() + "/" + kReply).c_str());
+        AreaRecord& a = reader().mail.index.areas[0];
+        a.messages[0].flags &= ~kReplied;
+        reply();
+        std::string seen = file("seen.txt");
+        EXPECT_EQ(seen.find("caf\xC3\xA9") != std::string::npos, c.utf8) << seen;
+        EXPECT_EQ(seen.find("caf\x82") != std::string::npos, !c.utf8) << seen;
+        std::string back = file(kReply);
+        EXPECT_NE(back.find("> Un caf\x82, s'il vous pla\x8Bt.\r\n"), std::string::npos) << back;
+        EXPECT_EQ(back.size(), c.utf8 ? seen.size() - 4 : seen.size()) << "the same text, in PC bytes";
+    }
+}
+
+TEST_F(EditorTextTest, TextThatCannotBeWrittenBackStaysAsTheEditorWroteIt) {
+    ScopedEnv lc("LC_ALL", "C.UTF-8");
+    ScopedEnv charset("TAVRIN_CHARSET", nullptr);
+    // A directory where the converted text would be written makes the write fail.
+    use_editor("printf 'R\\303\\251mi\\r\\n' >> \"$last\"; mkdir tavconv.tmp");
+    open_mail();
+    BoxWatch boxes{term(), session().screen()};
+    reply();
+    std::string back = file(kReply);
+    EXPECT_NE(back.find("R\xC3\xA9mi\r\n"), std::string::npos) << "the user's text is never lost";
+    ASSERT_EQ(boxes.errors().size(), 1u);
+    EXPECT_EQ(boxes.errors()[0], "Error writing to file");
+}
