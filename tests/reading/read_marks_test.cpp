@@ -9,6 +9,7 @@
 
 #include "platform/dos.h"
 #include "platform/keys.h"
+#include "platform/memory_budget.h"
 #include "platform/window_kit.h"
 #include "reader/mail/index_builder.h"
 #include "reader/mail/read_marks.h"
@@ -201,4 +202,33 @@ TEST_F(ReadMarksTest, AStateThatCannotBeWrittenIsReportedOnceAndTheOldOneStays) 
     ASSERT_TRUE(open_mail_file(kMailName));
     EXPECT_TRUE(message(0).flags & kRead);
     EXPECT_FALSE(message(1).flags & kRead);
+}
+
+TEST_F(ReadMarksTest, LowMemoryCountsFollowTheStateAndAReloadTakesItsAreasFlagsBack) {
+    std::vector<Msg> messages;
+    for (int i = 1; i <= 60; ++i) messages.push_back({i <= 30 ? "A" : "B", i, "Sender", "All", "Same", {"x"}});
+    open_mail(messages);
+    message(0).flags |= kRead;
+    message(4, 1).flags |= kKilled | kMarked;
+    uint64_t full = platform::budget_in_use();
+    ASSERT_TRUE(save_read_marks());
+
+    reset_reader();
+    // Room for a little more than one area's list.
+    platform::set_budget_limit(platform::budget_in_use() + full * 3 / 4);
+    ASSERT_TRUE(open_mail_file(kMailName));
+    ASSERT_TRUE(reader().mail.low_memory);
+    EXPECT_EQ(area(0).unread_count, 29);
+    EXPECT_EQ(area(1).unread_count, 29);
+    ASSERT_NE(load_area_messages(reader().mail.index, area(1)), nullptr);
+    EXPECT_EQ(message(4, 1).flags & (kKilled | kMarked), kKilled | kMarked);
+    EXPECT_EQ(area(1).unread_count, 29);
+    // What is read while the list is loaded comes back after another area was loaded in its place.
+    message(7, 1).flags |= kRead;
+    --area(1).unread_count;
+    ASSERT_NE(load_area_messages(reader().mail.index, area(0)), nullptr);
+    EXPECT_TRUE(message(0).flags & kRead);
+    ASSERT_NE(load_area_messages(reader().mail.index, area(1)), nullptr);
+    EXPECT_TRUE(message(7, 1).flags & kRead);
+    EXPECT_EQ(area(1).unread_count, 28);
 }
