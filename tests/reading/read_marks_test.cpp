@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <functional>
+#include <unistd.h>
 #include <random>
 #include <string>
 
@@ -189,19 +192,35 @@ TEST_F(ReadMarksTest, AStateThatCannotBeWrittenIsReportedOnceAndTheOldOneStays) 
     message(0).flags |= kRead;
     ASSERT_TRUE(save_read_marks());
     const std::string before = state_file();
-    // The temporary file cannot be made: a directory has its name.
-    ASSERT_TRUE(dos::make_directory("tavstate.tmp"));
-    testing_support::BoxWatch boxes{term(), session().screen()};
-    message(1).flags |= kRead;
-    EXPECT_FALSE(save_read_marks());
-    message(2).flags |= kRead;
-    EXPECT_FALSE(save_read_marks());
-    EXPECT_EQ(boxes.errors(), std::vector<std::string>{"Error writing to file"});
-    EXPECT_EQ(state_file(), before);
-    // The reader goes on: the next Mail file opens, and the first one's state is as it was.
-    ASSERT_TRUE(open_mail_file(kMailName));
-    EXPECT_TRUE(message(0).flags & kRead);
-    EXPECT_FALSE(message(1).flags & kRead);
+    struct Case {
+        const char* what;
+        std::function<void()> block;
+    };
+    const Case cases[] = {
+        // The temporary file cannot be made: a directory has its name.
+        {"no room for the temporary file", [] { dos::make_directory("tavstate.tmp"); }},
+        // Every write fails as on a full disk (the failed save removes the link).
+        {"a full disk", [] { (void)symlink("/dev/full", "tavstate.tmp"); }},
+    };
+    for (const Case& c : cases) {
+        reset_reader();
+        ASSERT_TRUE(open_mail_file(kMailName)) << c.what;
+        testing_support::BoxWatch boxes{term(), session().screen()};
+        c.block();
+        message(1).flags |= kRead;
+        EXPECT_FALSE(save_read_marks()) << c.what;
+        c.block();
+        message(2).flags |= kRead;
+        EXPECT_FALSE(save_read_marks()) << c.what;
+        EXPECT_EQ(boxes.errors(), std::vector<std::string>{"Error writing to file"}) << c.what;
+        EXPECT_EQ(state_file(), before) << c.what;
+        // The reader goes on: the Mail file opens again with the state as it was.
+        reset_reader();
+        ASSERT_TRUE(open_mail_file(kMailName)) << c.what;
+        EXPECT_TRUE(message(0).flags & kRead) << c.what;
+        EXPECT_FALSE(message(1).flags & kRead) << c.what;
+        std::filesystem::remove_all("tavstate.tmp");
+    }
 }
 
 TEST_F(ReadMarksTest, LowMemoryCountsFollowTheStateAndAReloadTakesItsAreasFlagsBack) {
