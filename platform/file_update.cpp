@@ -1,6 +1,5 @@
 #include "platform/file_update.h"
 
-#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,12 +28,6 @@ bool write_at(File& f, int64_t offset, const void* bytes, size_t n) {
     } while (done < 0 && errno == EINTR);
     if (done < 0 || size_t(done) != n) return false;
     return fsync(fd) == 0;
-}
-
-bool replace_file(const std::string& from, const std::string& to) {
-    std::string source, target;
-    if (!usable_name(from, source) || !usable_name(to, target)) return false;
-    return rename(source.c_str(), target.c_str()) == 0;
 }
 
 }  // namespace dos

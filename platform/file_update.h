@@ -18,8 +18,4 @@ FilePtr open_for_update(const std::string& dos_path);
 // disk. False when the write fails, is short, or cannot be synced.
 bool write_at(File& f, int64_t offset, const void* bytes, size_t n);
 
-// Puts `from` in the place of `to`, replacing it in one step (a crash leaves
-// the old file or the new one, never a mix); false when that fails.
-bool replace_file(const std::string& from, const std::string& to);
-
 }  // namespace dos

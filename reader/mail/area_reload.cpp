@@ -6,6 +6,7 @@
 #include "reader/mail/index_builder.h"
 #include "reader/mail/index_texts.h"
 #include "reader/mail/mail_scanner.h"
+#include "reader/mail/read_marks.h"
 #include "reader/mail/text_batch.h"
 #include "reader/replies/reply_files.h"
 #include "reader/shell/message_box.h"
@@ -17,6 +18,8 @@ MessageRecord* load_area_messages(MessageIndex& index, AreaRecord& area) {
     if (area.list_length == 0 || area.messages) return area.messages;
 
     MailState& mail = reader().mail;
+    // The flags of the list about to go are kept on disk, to come back with it.
+    save_read_marks();
     drop_message_lists(index);
     mail.low_memory = 0;
     dos::File* file = mail.mail_file.get();
@@ -62,6 +65,7 @@ MessageRecord* load_area_messages(MessageIndex& index, AreaRecord& area) {
 
     match_replies();
     scan_new_messages(&area);
+    restore_area_marks(area);
     return area.messages;
 }
 

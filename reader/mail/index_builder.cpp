@@ -14,6 +14,7 @@
 #include "reader/mail/mail_format.h"
 #include "reader/mail/block_stream.h"
 #include "reader/mail/text_batch.h"
+#include "reader/mail/read_marks.h"
 #include "reader/replies/reply_files.h"
 #include "reader/shell/configuration.h"
 #include "reader/shell/message_box.h"
@@ -51,11 +52,15 @@ bool open_mail_file(const char* name) {
     MailState& mail = reader().mail;
     dos::FilePtr file = open_or_report(name, "rb");
     if (!file) return false;
+    // The file being left keeps how it was read.
+    save_read_marks();
     mail.mail_file = std::move(file);
     free_message_index(mail.index);
+    begin_read_marks(name);
     if (!build_message_index(*mail.mail_file, mail.index)) return false;
     match_replies();
     scan_new_messages(nullptr);
+    restore_read_marks();
     return true;
 }
 

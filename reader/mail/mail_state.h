@@ -4,6 +4,7 @@
 
 #include "platform/dos.h"
 #include "reader/mail/message_index.h"
+#include "reader/mail/read_marks.h"
 #include "reader/shell/selection_list.h"
 
 namespace tavrin {
@@ -60,6 +61,9 @@ struct MailState {
 
     // Unpacking.
     char unpacked_name[16] = {};
+
+    // The reading state kept beside the open Mail file.
+    ReadMarks marks;
 };
 
 }  // namespace tavrin

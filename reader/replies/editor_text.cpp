@@ -4,7 +4,7 @@
 
 #include "platform/cp437.h"
 #include "platform/dos.h"
-#include "platform/file_update.h"
+#include "platform/file_replace.h"
 #include "platform/text_charset.h"
 #include "reader/shell/message_box.h"
 

@@ -41,7 +41,8 @@ int reply_header_form(char kind, char* addressee, char* subject, char* privacy) 
     subject[30] = 0;
 
     kit::Attr attr = colour(common::SelectWindows, common::SelectionBar);
-    // Fields are edited in place: a pre-filled subject is usually kept.
+    // Type-over, as in every other form: the first printable key replaces the
+    // pre-filled text, an editing key first switches to editing it in place.
     auto field = [attr](int row, char* buffer, const char* mask) {
         kit::FormField f;
         f.row = row;
@@ -49,7 +50,7 @@ int reply_header_form(char kind, char* addressee, char* subject, char* privacy) 
         f.buffer = buffer;
         f.mask = mask;
         f.attr = attr;
-        f.type_over = false;
+        f.type_over = true;
         return f;
     };
     std::vector<kit::FormField> fields;

@@ -11,6 +11,7 @@
 #include "reader/mail/index_builder.h"
 #include "reader/mail/mail_format.h"
 #include "reader/reading/viewer.h"
+#include "reader/replies/editor_command.h"
 #include "reader/replies/editor_text.h"
 #include "reader/replies/reply_files.h"
 #include "reader/shell/configuration.h"
@@ -23,9 +24,30 @@ namespace tavrin {
 namespace {
 
 bool editor_configured() {
-    if (config().editor[0]) return true;
+    if (!editor_command().empty()) return true;
     show_error("No editor selected. Run TAVSET");
     return false;
+}
+
+// The bytes of a file as they are; false when it cannot be read.
+bool file_bytes(const std::string& name, std::string& bytes) {
+    dos::FilePtr f = dos::open_file(name, "rb");
+    if (!f) return false;
+    bytes.clear();
+    char buf[8192];
+    size_t n;
+    while ((n = f->read(buf, sizeof buf)) > 0) bytes.append(buf, n);
+    return !f->error();
+}
+
+// After the editor: a text left exactly as the reader wrote it was
+// abandoned (the editor quit without saving) and must not reach the board.
+bool taken_back(const std::string& name, bool known, const std::string& written) {
+    std::string now;
+    if (!known || !file_bytes(name, now) || now != written) return false;
+    dos::remove_file(name);
+    show_error("Reply not changed: not kept");
+    return true;
 }
 
 uint16_t today_key() {
@@ -36,13 +58,14 @@ uint16_t today_key() {
 }  // namespace
 
 void run_editor(const char* file_name) {
-    std::vector<std::string> argv{config().editor};
-    add_options(argv, config().editor_options);
+    std::vector<std::string> argv = editor_command();
+    if (argv.empty()) return;
     argv.push_back(file_name);
+    std::string program = argv[0];
     // A UTF-8 editor gets the PC text as UTF-8 and gives it back; a text it
     // could not be given is not edited at all, so nothing comes back mixed.
     if (!reply_text_to_editor(file_name)) return;
-    run_program(config().editor, argv, false, nullptr);
+    run_program(program.c_str(), argv, false, nullptr);
     reply_text_from_editor(file_name);
 }
 
@@ -78,6 +101,8 @@ void reply_to_message(AreaRecord& a, MessageRecord& m) {
         if (!reply_header_form('_', rs.addressee, rs.subject, rs.privacy)) return;
     }
     std::string name = reply_file_name(kReplyKind, reply_number(a, m));
+    // Only a file the reader makes here may be taken back after the editor.
+    bool fresh = !was_replied && !dos::exists(name);
     dos::FilePtr f = open_or_report(name, "at");
     if (!f) return;
     if (was_replied) {
@@ -94,8 +119,15 @@ void reply_to_message(AreaRecord& a, MessageRecord& m) {
     }
     f.reset();
     m.flags |= kReplied | kRowChanged;
+    std::string written;
+    bool known = fresh && file_bytes(name, written);
     run_editor(name.c_str());
     discard_collected_quotes();
+    if (taken_back(name, known, written)) {
+        m.flags = uint8_t((m.flags & ~kReplied) | kRowChanged);
+        --a.replies_count;
+        --index.replies_total;
+    }
 }
 
 int add_new_message(AreaRecord& a) {
@@ -117,7 +149,13 @@ int add_new_message(AreaRecord& a) {
     append_collected_quotes(*f);
     discard_collected_quotes();
     f.reset();
+    std::string written;
+    bool known = file_bytes(name, written);
     run_editor(name.c_str());
+    if (taken_back(name, known, written)) {
+        --a.list_length;
+        return 0;
+    }
     f = open_or_report(name, "rt");
     if (!f) {
         // The record added above is not a message of the Mail file: take it back.

@@ -7,6 +7,7 @@
 #include "reader/mail/area_list.h"
 #include "reader/mail/index_builder.h"
 #include "reader/mail/mail_files.h"
+#include "reader/mail/read_marks.h"
 #include "reader/mail/unpack_mail.h"
 #include "reader/reading/message_list.h"
 #include "reader/replies/packing.h"
@@ -40,6 +41,7 @@ void after_open(ShellState& sh, bool opened) {
 bool exit_sequence() {
     ShellState& sh = reader().shell;
     if (!ask_confirm("Exit Tavrin")) return false;
+    save_read_marks();
     dos::change_directory(sh.start_directory);
     kit::fill_screen(0, 0, kit::screen_rows() - 1, kit::screen_cols() - 1, ' ', sh.start_attr);
     kit::cursor_to(0, 0);
@@ -88,6 +90,7 @@ int run_main_menu() {
                 break;
             case 'B':
                 if (!choose_board()) continue;
+                save_read_marks();
                 hide_area_list(sh);
                 refresh_main_menu();
                 break;
@@ -106,6 +109,7 @@ int run_main_menu() {
                 break;
             }
             case 'P':
+                save_read_marks();
                 pack_replies();
                 if (sh.current_area_list) {
                     sh.current_area_list->drawn = 0;
@@ -113,6 +117,7 @@ int run_main_menu() {
                 }
                 break;
             case 'D':
+                save_read_marks();
                 run_shell();
                 reset_side_file_presence();
                 break;

@@ -87,7 +87,8 @@ wait_for "Hit any key to continue"
 keys Space
 wait_for "Mail from 123/456"
 [ -f "$mail/20ef6600._01" ] || fail "reply not taken back"
-screen_text | grep -E "General +1 +1 +1 +1" >/dev/null || fail "area row should show the reply and the new message again"
+# The message read in the first run stays read.
+screen_text | grep -E "General +1 +0 +1 +1" >/dev/null || fail "area row should show the reply and the new message again"
 keys Enter
 wait_for "Second User"
 screen_text | grep -q "♫ *17 Second User" || fail "the reply mark is back on the message"

@@ -365,10 +365,10 @@ TEST_F(LowMemoryTest, ReloadingAnAreaFreesTheOtherAndBringsRepliesBack) {
     a = load_area_messages(index(), area(0));
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(area(1).messages, nullptr);
-    EXPECT_FALSE(a[0].flags & kRead) << "read flags do not survive a reload";
+    EXPECT_TRUE(a[0].flags & kRead) << "the reading state brings the read flag back";
     EXPECT_TRUE(a[1].flags & kReplied);
     EXPECT_EQ(area(0).list_length, 31);
-    EXPECT_EQ(area(0).unread_count, 30);
+    EXPECT_EQ(area(0).unread_count, 29);
     EXPECT_TRUE(boxes.errors().empty());
 }
 

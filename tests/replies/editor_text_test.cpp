@@ -84,7 +84,7 @@ TEST_F(EditorTextTest, PcBytesReachTheEditorUnlessTheLocaleIsUtf8) {
         {"POSIX", "utf-8", false},
     };
     open_mail();
-    use_editor(":");
+    use_editor("printf 'Ok\\r\\n' >> \"$last\"");
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.lc_all) + " " + (c.charset ? c.charset : "-"));
         ScopedEnv lc("LC_ALL", c.lc_all);
@@ -98,7 +98,7 @@ TEST_F(EditorTextTest, PcBytesReachTheEditorUnlessTheLocaleIsUtf8) {
         EXPECT_EQ(seen.find("caf\x82") != std::string::npos, !c.utf8) << seen;
         std::string back = file(kReply);
         EXPECT_NE(back.find("> Un caf\x82, s'il vous pla\x8Bt.\r\n"), std::string::npos) << back;
-        EXPECT_EQ(back.size(), c.utf8 ? seen.size() - 4 : seen.size()) << "the same text, in PC bytes";
+        EXPECT_EQ(back.size(), (c.utf8 ? seen.size() - 4 : seen.size()) + 4) << "the same text in PC bytes, and Ok";
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -141,6 +142,9 @@ TEST_F(WritingTest, QuotesOfThreeMessagesThenAdd) {
 TEST_F(WritingTest, NoEditorRefusesBeforeAskingAnything) {
     open_mail(meeting_mail());
     config().editor[0] = 0;
+    // Nor an editor of the environment that runs the test.
+    unsetenv("VISUAL");
+    unsetenv("EDITOR");
     term().set_before_key(
         [&] { EXPECT_NE(session().screen().dump().find("No editor selected. Run TAVSET"), std::string::npos); });
     keys({keys::None, keys::Esc});

@@ -1,0 +1,251 @@
+#include "reader/mail/read_marks.h"
+
+#include <cstddef>
+#include <cstring>
+#include <vector>
+
+#include "platform/dos.h"
+#include "platform/file_replace.h"
+#include "reader/shell/message_box.h"
+#include "reader/shell/reader.h"
+
+namespace tavrin {
+
+namespace {
+
+constexpr char kSignature[8] = {'T', 'A', 'V', 'S', 'T', 'A', 'T', 0x1A};
+constexpr uint16_t kVersion = 1;
+constexpr char kTempName[] = "tavstate.tmp";
+constexpr const char* kErrorWriting = "Error writing to file";
+// The flags kept, with the bit values of the Message record.
+constexpr uint8_t kKeptFlags = kMarked | kRead | kKilled;
+
+// The file: this header, one StateArea per area in table order, then one
+// flag byte per received message in Mail file order (the reply numbering).
+struct StateHeader {
+    char signature[8];
+    uint16_t version;
+    uint16_t reserved;
+    uint32_t checksum;          // FNV-1a of every byte after the header
+    uint64_t mail_size;
+    char packet_id[8];
+    uint32_t area_count;
+    uint32_t message_total;
+};
+static_assert(offsetof(StateHeader, signature) == 0);
+static_assert(offsetof(StateHeader, version) == 8);
+static_assert(offsetof(StateHeader, checksum) == 12);
+static_assert(offsetof(StateHeader, mail_size) == 16);
+static_assert(offsetof(StateHeader, packet_id) == 24);
+static_assert(offsetof(StateHeader, area_count) == 32);
+static_assert(offsetof(StateHeader, message_total) == 36);
+static_assert(sizeof(StateHeader) == 40);
+
+struct StateArea {
+    uint32_t message_count;
+    int32_t selected;
+    int32_t selected_row;
+    uint16_t opened;
+    uint16_t reserved;
+};
+static_assert(offsetof(StateArea, message_count) == 0);
+static_assert(offsetof(StateArea, selected) == 4);
+static_assert(offsetof(StateArea, selected_row) == 8);
+static_assert(offsetof(StateArea, opened) == 12);
+static_assert(sizeof(StateArea) == 16);
+
+uint32_t checksum(const uint8_t* p, size_t n) {
+    uint32_t h = 2166136261u;
+    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 16777619u;
+    return h;
+}
+
+uint64_t message_total(const MessageIndex& index) {
+    uint64_t total = 0;
+    for (int32_t i = 0; i < index.area_count; ++i) total += uint64_t(index.areas[i].message_count);
+    return total;
+}
+
+// The size a state of this index has; 0 when there is nothing to keep.
+uint64_t state_size(const MessageIndex& index) {
+    if (index.area_count <= 0 || !index.areas) return 0;
+    return sizeof(StateHeader) + uint64_t(index.area_count) * sizeof(StateArea) + message_total(index);
+}
+
+StateArea* area_entries(std::vector<uint8_t>& bytes) {
+    return reinterpret_cast<StateArea*>(bytes.data() + sizeof(StateHeader));
+}
+
+// The state file's bytes when it belongs to the open Mail file. Its size
+// must be the one this index gives, so no count read from it sizes anything.
+bool read_state(std::vector<uint8_t>& bytes) {
+    const MailState& mail = reader().mail;
+    const ReadMarks& rm = mail.marks;
+    const MessageIndex& index = mail.index;
+    uint64_t size = state_size(index);
+    if (rm.path.empty() || size == 0) return false;
+    if (dos::file_size(rm.path) != int64_t(size)) return false;
+    dos::FilePtr f = dos::open_file(rm.path, "rb");
+    if (!f) return false;
+    bytes.assign(size, 0);
+    if (f->read(bytes.data(), size) != size) return false;
+
+    StateHeader h;
+    std::memcpy(&h, bytes.data(), sizeof h);
+    if (std::memcmp(h.signature, kSignature, sizeof h.signature) != 0 || h.version != kVersion) return false;
+    if (int64_t(h.mail_size) != rm.mail_size || std::memcmp(h.packet_id, index.packet_id, 8) != 0) return false;
+    if (h.area_count != uint32_t(index.area_count) || h.message_total != message_total(index)) return false;
+    if (h.checksum != checksum(bytes.data() + sizeof h, size - sizeof h)) return false;
+    const StateArea* areas = area_entries(bytes);
+    for (int32_t i = 0; i < index.area_count; ++i)
+        if (areas[i].message_count != uint32_t(index.areas[i].message_count) || areas[i].opened > 1) return false;
+    const uint8_t* flags = reinterpret_cast<const uint8_t*>(areas + index.area_count);
+    for (uint64_t i = 0; i < h.message_total; ++i)
+        if (flags[i] & ~kKeptFlags) return false;
+    return true;
+}
+
+const uint8_t* area_flags(std::vector<uint8_t>& bytes, int32_t which) {
+    const MessageIndex& index = reader().mail.index;
+    uint64_t offset = sizeof(StateHeader) + uint64_t(index.area_count) * sizeof(StateArea);
+    for (int32_t i = 0; i < which; ++i) offset += uint64_t(index.areas[i].message_count);
+    return bytes.data() + offset;
+}
+
+void apply_flags(AreaRecord& a, const uint8_t* flags) {
+    int32_t unread = 0;
+    for (int32_t i = 0; i < a.message_count; ++i)
+        if (!(flags[i] & (kRead | kKilled))) ++unread;
+    a.unread_count = unread;
+    if (!a.messages) return;
+    int32_t n = a.list_length < a.message_count ? a.list_length : a.message_count;
+    for (int32_t i = 0; i < n; ++i) a.messages[i].flags = uint8_t((a.messages[i].flags & ~kKeptFlags) | flags[i]);
+}
+
+void apply_highlight(AreaRecord& a, const StateArea& s) {
+    if (!s.opened) return;
+    // Own new messages may have gone since (packed or killed).
+    int32_t last = a.list_length > 0 ? a.list_length - 1 : 0;
+    int32_t selected = s.selected < 0 ? 0 : (s.selected > last ? last : s.selected);
+    int32_t row = s.selected_row < 1 ? 1 : s.selected_row;
+    if (row > selected + 1) row = selected + 1;
+    a.opened = 1;
+    a.saved_selected = selected;
+    a.saved_row = row;
+}
+
+// The directory part of a path, with its separator.
+std::string directory_of(const std::string& path) {
+    size_t cut = path.find_last_of("\\/");
+    return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+}
+
+bool write_state(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::string temp = directory_of(path) + kTempName;
+    dos::FilePtr f = dos::open_file(temp, "wb");
+    if (!f) return false;
+    bool ok = f->write(bytes.data(), bytes.size()) == bytes.size() && f->sync() && !f->error();
+    f.reset();
+    if (ok && dos::replace_file(temp, path)) return true;
+    dos::remove_file(temp);
+    return false;
+}
+
+}  // namespace
+
+std::string read_marks_name(const std::string& mail_file_name) {
+    size_t base = mail_file_name.find_last_of("\\/:");
+    base = base == std::string::npos ? 0 : base + 1;
+    size_t dot = mail_file_name.find('.', base);
+    if (dot == std::string::npos || mail_file_name.size() != dot + 4) return "";
+    char q = mail_file_name[dot + 1], v = mail_file_name[dot + 2];
+    if ((q != 'q' && q != 'Q') || (v != 'v' && v != 'V')) return "";
+    std::string name = mail_file_name;
+    name[dot + 2] = v == 'v' ? 's' : 'S';
+    return name;
+}
+
+void begin_read_marks(const char* mail_file_name) {
+    ReadMarks& rm = reader().mail.marks;
+    rm = ReadMarks{};
+    std::string name = read_marks_name(mail_file_name ? mail_file_name : "");
+    if (name.empty()) return;
+    // Kept absolute: a board change moves the current directory away from it.
+    bool absolute = name[0] == '\\' || name[0] == '/' || (name.size() > 1 && name[1] == ':');
+    if (absolute) {
+        rm.path = name;
+    } else {
+        std::string dir = dos::current_directory();
+        rm.path = dir + (dir.empty() || dir.back() == '\\' ? "" : "\\") + name;
+    }
+    rm.mail_size = dos::file_size(mail_file_name);
+}
+
+void restore_read_marks() {
+    MessageIndex& index = reader().mail.index;
+    std::vector<uint8_t> bytes;
+    if (!read_state(bytes)) return;
+    const StateArea* areas = area_entries(bytes);
+    const uint8_t* flags = area_flags(bytes, 0);
+    for (int32_t i = 0; i < index.area_count; ++i) {
+        apply_flags(index.areas[i], flags);
+        apply_highlight(index.areas[i], areas[i]);
+        flags += index.areas[i].message_count;
+    }
+}
+
+void restore_area_marks(AreaRecord& area) {
+    MessageIndex& index = reader().mail.index;
+    std::vector<uint8_t> bytes;
+    if (!read_state(bytes)) return;
+    apply_flags(area, area_flags(bytes, int32_t(&area - index.areas)));
+}
+
+bool save_read_marks() {
+    MailState& mail = reader().mail;
+    ReadMarks& rm = mail.marks;
+    const MessageIndex& index = mail.index;
+    uint64_t size = state_size(index);
+    if (rm.path.empty() || size == 0) return true;
+
+    std::vector<uint8_t> old;
+    bool old_valid = read_state(old);
+    std::vector<uint8_t> bytes(size, 0);
+    StateHeader h{};
+    std::memcpy(h.signature, kSignature, sizeof h.signature);
+    h.version = kVersion;
+    h.mail_size = uint64_t(rm.mail_size);
+    std::memcpy(h.packet_id, index.packet_id, 8);
+    h.area_count = uint32_t(index.area_count);
+    h.message_total = uint32_t(message_total(index));
+
+    bool empty = true;
+    StateArea* areas = area_entries(bytes);
+    uint8_t* flags = reinterpret_cast<uint8_t*>(areas + index.area_count);
+    for (int32_t i = 0; i < index.area_count; ++i) {
+        const AreaRecord& a = index.areas[i];
+        areas[i] = StateArea{uint32_t(a.message_count), a.saved_selected, a.saved_row, uint16_t(a.opened ? 1 : 0), 0};
+        if (a.opened && a.saved_selected != 0) empty = false;
+        int32_t loaded = a.messages ? (a.list_length < a.message_count ? a.list_length : a.message_count) : 0;
+        // A list not in memory (Low-memory mode) keeps what the file holds.
+        if (old_valid) std::memcpy(flags, old.data() + (flags - bytes.data()), size_t(a.message_count));
+        for (int32_t m = 0; m < loaded; ++m) flags[m] = a.messages[m].flags & kKeptFlags;
+        for (int32_t m = 0; m < a.message_count; ++m)
+            if (flags[m]) empty = false;
+        flags += a.message_count;
+    }
+    h.checksum = checksum(bytes.data() + sizeof h, size - sizeof h);
+    std::memcpy(bytes.data(), &h, sizeof h);
+
+    if (old_valid && old == bytes) return true;
+    // Nothing to keep and nothing kept before: no file.
+    if (empty && !dos::exists(rm.path)) return true;
+    if (write_state(rm.path, bytes)) return true;
+    if (!rm.write_reported) {
+        rm.write_reported = true;
+        show_error(kErrorWriting);
+    }
+    return false;
+}
+
+}  // namespace tavrin
