@@ -27,6 +27,22 @@ bool editor_configured() {
     return false;
 }
 
+// Closes a Reply file just written. On any failure (`written` false: already
+// reported) the file goes back to what it was: removed when it is new
+// (`old_size` -1), cut back to its old bytes when it was appended to.
+bool finish_reply_file(dos::FilePtr f, const std::string& name, bool written, int64_t old_size) {
+    bool closed = f->close();
+    if (written && !closed) show_error("Error writing to file");
+    if (written && closed) return true;
+    if (old_size < 0) {
+        dos::remove_file(name);
+    } else {
+        dos::truncate_file(name, old_size);
+    }
+    keep_collected_quotes();
+    return false;
+}
+
 uint16_t today_key() {
     dos::Date d = dos::today();
     return make_date_key(d.year - 1900, d.month, d.day);
@@ -73,21 +89,26 @@ void reply_to_message(AreaRecord& a, MessageRecord& m) {
         if (!reply_header_form('_', rs.addressee, rs.subject, rs.privacy)) return;
     }
     std::string name = reply_file_name(kReplyKind, reply_number(a, m));
+    int64_t old_size = dos::file_size(name);
     dos::FilePtr f = open_or_report(name, "at");
     if (!f) return;
+    bool written;
     if (was_replied) {
         // The reply exists: only the newly collected quotes follow its text.
-        append_collected_quotes(*f);
+        written = append_collected_quotes(*f);
     } else {
         write_reply_header(*f, a.name, m.from ? m.from : "", rs.subject, rs.privacy[0]);
-        append_collected_quotes(*f);
+        written = append_collected_quotes(*f);
         uint8_t mode = config().quote_mode;
-        if (mode == common::QuoteAlways || (mode == common::QuotePrompt && ask_confirm("Quote current message")))
-            quote_message(m, "you", *f);
+        if (written &&
+            (mode == common::QuoteAlways || (mode == common::QuotePrompt && ask_confirm("Quote current message"))))
+            written = quote_message(m, "you", *f);
+    }
+    if (!finish_reply_file(std::move(f), name, written, old_size)) return;
+    if (!was_replied) {
         ++a.replies_count;
         ++index.replies_total;
     }
-    f.reset();
     m.flags |= kReplied | kRowChanged;
     run_editor(name.c_str());
     discard_collected_quotes();
@@ -109,9 +130,12 @@ int add_new_message(AreaRecord& a) {
         return 0;
     }
     write_reply_header(*f, a.name, rs.addressee, rs.subject, rs.privacy[0]);
-    append_collected_quotes(*f);
+    bool written = append_collected_quotes(*f);
+    if (!finish_reply_file(std::move(f), name, written, -1)) {
+        --a.list_length;  // the record added above: no message was stored
+        return 0;
+    }
     discard_collected_quotes();
-    f.reset();
     run_editor(name.c_str());
     f = open_or_report(name, "rt");
     if (!f) {
