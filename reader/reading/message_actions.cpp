@@ -132,16 +132,14 @@ int save_message(MessageRecord& message) {
     bool written = copy_lines(*text.file, out, count, "");
     out.printf("\n%35c%s\n", ' ', "*---**---*");
     // A full disk shows only when the buffer goes out.
-    if (written && (!out.flush() || out.error())) {
-        show_error("Error writing to file");
-        written = false;
-    }
-    if (written) return 1;  // a side file closes with `text`; the Mail file stays open
+    bool flushed = out.flush() && !out.error();
+    if (written && flushed) return 1;  // a side file closes with `text`; the Mail file stays open
     // No half entry stays in the user's mailbox, and this message and the
     // ones after it keep their marks: the disk that failed would fail them too.
     std::string name = out.name();
     rs.mailbox.reset();
     if (before >= 0) dos::truncate_file(name, before);
+    if (written) show_error("Error writing to file");
     return -1;
 }
 

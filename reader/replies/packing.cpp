@@ -66,13 +66,11 @@ void pack_replies() {
         if (!header) return;
         mail.mail_file->seek(0);
         bool written = copy_lines(*mail.mail_file, *header, 4, "");
-        if (!header->close() && written) {
-            show_error("Error writing to file");
-            written = false;
-        }
-        if (!written) {
+        bool closed = header->close();
+        if (!written || !closed) {
             // The board must never get a packet without its header.
             dos::remove_file("fastrply.hdr");
+            if (written) show_error("Error writing to file");
             return;
         }
     }

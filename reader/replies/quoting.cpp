@@ -79,11 +79,8 @@ int collect_quote(MessageRecord& m) {
     const char* writer = same_name(m.from, reader().mail.user_name) ? "I" : (m.from ? m.from : "");
     int64_t before = rs.quote_file->tell();
     bool written = quote_message(m, writer, *rs.quote_file);
-    if (written && (!rs.quote_file->flush() || rs.quote_file->error())) {
-        show_error("Error writing to file");
-        written = false;
-    }
-    if (written) return 1;
+    bool flushed = rs.quote_file->flush() && !rs.quote_file->error();
+    if (written && flushed) return 1;
     // Half a quote must not reach a reply: the file goes back to the quotes before it.
     rs.quote_file.reset();
     if (before > 0 && dos::truncate_file(kQuoteFile, before)) {
@@ -91,6 +88,7 @@ int collect_quote(MessageRecord& m) {
     } else {
         dos::remove_file(kQuoteFile);
     }
+    if (written) show_error("Error writing to file");
     return -1;
 }
 

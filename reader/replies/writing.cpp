@@ -2,11 +2,13 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <strings.h>
 #include <vector>
 
 #include "platform/dos.h"
+#include "platform/temporary_files.h"
 #include "platform/window_kit.h"
 #include "reader/mail/index_builder.h"
 #include "reader/mail/mail_format.h"
@@ -32,7 +34,6 @@ bool editor_configured() {
 // (`old_size` -1), cut back to its old bytes when it was appended to.
 bool finish_reply_file(dos::FilePtr f, const std::string& name, bool written, int64_t old_size) {
     bool closed = f->close();
-    if (written && !closed) show_error("Error writing to file");
     if (written && closed) return true;
     if (old_size < 0) {
         dos::remove_file(name);
@@ -40,6 +41,7 @@ bool finish_reply_file(dos::FilePtr f, const std::string& name, bool written, in
         dos::truncate_file(name, old_size);
     }
     keep_collected_quotes();
+    if (written) show_error("Error writing to file");
     return false;
 }
 
@@ -90,6 +92,9 @@ void reply_to_message(AreaRecord& a, MessageRecord& m) {
     }
     std::string name = reply_file_name(kReplyKind, reply_number(a, m));
     int64_t old_size = dos::file_size(name);
+    // A new file is only half a reply until it is closed whole: a hang-up meanwhile removes it.
+    std::optional<dos::TemporaryFile> unfinished;
+    if (old_size < 0) unfinished.emplace(name);
     dos::FilePtr f = open_or_report(name, "at");
     if (!f) return;
     bool written;
@@ -104,7 +109,9 @@ void reply_to_message(AreaRecord& a, MessageRecord& m) {
             (mode == common::QuoteAlways || (mode == common::QuotePrompt && ask_confirm("Quote current message"))))
             written = quote_message(m, "you", *f);
     }
-    if (!finish_reply_file(std::move(f), name, written, old_size)) return;
+    bool finished = finish_reply_file(std::move(f), name, written, old_size);
+    unfinished.reset();
+    if (!finished) return;
     if (!was_replied) {
         ++a.replies_count;
         ++index.replies_total;
@@ -122,6 +129,7 @@ int add_new_message(AreaRecord& a) {
     rs.subject[0] = 0;
     if (!reply_header_form('@', rs.addressee, rs.subject, rs.privacy)) return 0;
     std::string name = reply_file_name(kNewKind, index.highest_new + 1);
+    std::optional<dos::TemporaryFile> unfinished{std::in_place, name};
     dos::FilePtr f = open_or_report(name, "wt");
     if (!f) return 0;
     if (!add_message(a)) {
@@ -131,7 +139,9 @@ int add_new_message(AreaRecord& a) {
     }
     write_reply_header(*f, a.name, rs.addressee, rs.subject, rs.privacy[0]);
     bool written = append_collected_quotes(*f);
-    if (!finish_reply_file(std::move(f), name, written, -1)) {
+    bool finished = finish_reply_file(std::move(f), name, written, -1);
+    unfinished.reset();
+    if (!finished) {
         --a.list_length;  // the record added above: no message was stored
         return 0;
     }

@@ -6,6 +6,7 @@
 
 #include "platform/dos.h"
 #include "platform/keys.h"
+#include "platform/temporary_files.h"
 #include "reader/mail/index_builder.h"
 #include "reader/replies/packing.h"
 #include "reader/replies/reply_files.h"
@@ -259,6 +260,12 @@ TEST_F(WritingTest, FullDiskLeavesNoReplyMarksNothingAndKeepsTheQuotes) {
     for (rlim_t limit : kFullDiskLimits) {
         SCOPED_TRACE(limit);
         BoxWatch boxes{term(), session().screen()};
+        // A hang-up while the message waits for its key: the half reply goes too.
+        boxes.watch = [&] {
+            if (error_box_text(session().screen()).empty()) return;
+            dos::remove_temporary_files();
+            EXPECT_FALSE(dir().exists("20ef6600._01"));
+        };
         {
             DiskLimit disk{limit};
             keys({keys::Enter, keys::Enter});
