@@ -22,6 +22,22 @@ int fail_file(std::FILE* err, ReaderFileError e, const std::string& path) {
     return fail(err, line);
 }
 
+// A block patched by hand may hold control characters: shown as \xNN,
+// never sent to the terminal.
+std::string printable(const std::string& value) {
+    std::string out;
+    for (unsigned char ch : value) {
+        if (ch < 0x20 || ch == 0x7F) {
+            char code[5];
+            std::snprintf(code, sizeof code, "\\x%02X", ch);
+            out += code;
+        } else {
+            out += char(ch);
+        }
+    }
+    return out;
+}
+
 // Opens the reader's file and reads its settings; the error has been printed
 // when this returns false.
 bool load(const CommandLine& cl, Access access, ReaderExecutable& reader, common::ConfigurationBlock& block,
@@ -41,7 +57,7 @@ int show(const CommandLine& cl, std::FILE* out, std::FILE* err) {
     int status = 0;
     if (!load(cl, Access::ReadOnly, reader, block, err, status)) return status;
     for (const SettingName& s : setting_names()) {
-        std::fprintf(out, "%s: %s\n", s.name.c_str(), setting_value(s, block).c_str());
+        std::fprintf(out, "%s: %s\n", s.name.c_str(), printable(setting_value(s, block)).c_str());
     }
     return 0;
 }

@@ -136,6 +136,14 @@ bool set_setting(const SettingName& s, const std::string& value, Block& block, s
             why = "longer than " + std::to_string(s.max_length) + " characters";
             return false;
         }
+        // A Tab or an Esc in a program name or a directory is never meant,
+        // and would reach the terminal when the value is shown.
+        for (unsigned char ch : value) {
+            if (ch < 0x20 || ch == 0x7F) {
+                why = "control characters are not allowed";
+                return false;
+            }
+        }
         // Only the text and its terminator change, as when a form stores it.
         std::memcpy(bytes, value.data(), value.size());
         bytes[value.size()] = 0;

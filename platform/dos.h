@@ -35,6 +35,8 @@ bool is_directory(const std::string& dos_path);
 bool remove_file(const std::string& dos_path);
 // Fails when the target exists under any letter case: a rename never replaces.
 bool rename_file(const std::string& from, const std::string& to);
+// Cuts a file back to `size` bytes (a failed append must not stay behind).
+bool truncate_file(const std::string& dos_path, int64_t size);
 // Free bytes of the current drive, 64 bits.
 uint64_t free_space();
 // Size in bytes of a file, or -1.
@@ -69,6 +71,9 @@ public:
     bool error();
     bool flush();
     bool sync();                               // flush and fsync
+    // Flushes and closes: false when any byte written was lost (a full disk
+    // shows only here). No other call may follow.
+    bool close();
     bool text_mode() const { return text_; }
     // PC bytes 0x80-0xFF written through putc, puts and write go out as
     // their UTF-8 characters (text for a UTF-8 user, not for the board).

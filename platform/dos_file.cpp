@@ -138,6 +138,14 @@ bool File::error() { return std::ferror(f_) != 0; }
 
 bool File::flush() { return std::fflush(f_) == 0; }
 
+bool File::close() {
+    if (!f_) return false;
+    bool ok = std::fflush(f_) == 0 && !std::ferror(f_);
+    ok = std::fclose(f_) == 0 && ok;
+    f_ = nullptr;
+    return ok;
+}
+
 bool File::sync() { return flush() && fsync(fileno(f_)) == 0; }
 
 FilePtr open_file(const std::string& dos_path, const char* mode) {

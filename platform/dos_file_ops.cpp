@@ -42,6 +42,11 @@ bool remove_file(const std::string& dos_path) {
     return usable_name(dos_path, p) && unlink(p.c_str()) == 0;
 }
 
+bool truncate_file(const std::string& dos_path, int64_t size) {
+    std::string p;
+    return usable_name(dos_path, p) && ::truncate(p.c_str(), off_t(size)) == 0;
+}
+
 bool rename_file(const std::string& from, const std::string& to) {
     std::string source, target;
     if (!usable_name(from, source) || !usable_name(to, target)) return false;

@@ -6,6 +6,8 @@
 #include <string.h>
 #include <unistd.h>
 
+#include "platform/temporary_files.h"
+
 namespace platform::tty_signals {
 
 namespace {
@@ -97,6 +99,8 @@ void on_terminating(int sig) {
         return;
     }
     give_back_for_good();
+    // The command in progress dies with us: its half-made files go too.
+    dos::remove_temporary_files();
     die_by(sig);
     errno = saved;
 }

@@ -1,6 +1,8 @@
 #include "reader/mail/area_list.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "reader/mail/dates.h"
 #include "reader/shell/configuration.h"
@@ -17,12 +19,30 @@ constexpr const char* kAreaHeading = "  Area                                    
 }  // namespace
 
 const char* format_area_row(int32_t area_index, uint8_t& attr) {
-    // Wide enough for four counts of ten digits each.
     static char text[112];
     const AreaRecord& a = reader().mail.index.areas[area_index];
-    std::snprintf(text, sizeof text, "  %-40.40s %4u  %4u     %4u   %4u", a.name ? a.name : "",
-                  static_cast<unsigned>(a.message_count), static_cast<unsigned>(a.unread_count),
-                  static_cast<unsigned>(a.replies_count), static_cast<unsigned>(a.list_length - a.message_count));
+    const unsigned counts[] = {static_cast<unsigned>(a.message_count), static_cast<unsigned>(a.unread_count),
+                               static_cast<unsigned>(a.replies_count),
+                               static_cast<unsigned>(a.list_length - a.message_count)};
+    // Each count ends under its heading in four columns; a wider one grows
+    // to the left, keeping one blank, and the area name gives up the room.
+    constexpr int kCountEnds[] = {47, 53, 62, 69};
+    constexpr int kNameStart = 2;
+    char row[70];
+    std::memset(row, ' ', sizeof row - 1);
+    row[sizeof row - 1] = 0;
+    int limit = 69;
+    for (int i = 3; i >= 0; --i) {
+        char number[12];
+        int n = std::snprintf(number, sizeof number, "%u", counts[i]);
+        int end = kCountEnds[i] < limit ? kCountEnds[i] : limit;
+        std::memcpy(row + end - n, number, size_t(n));
+        limit = end - (n > 4 ? n : 4) - 1;
+    }
+    const char* name = a.name ? a.name : "";
+    size_t room = size_t(limit - kNameStart);
+    std::memcpy(row + kNameStart, name, std::min(std::strlen(name), room));
+    std::snprintf(text, sizeof text, "%s", row);
     attr = colour(common::SelectWindows, common::NormalText);
     return text;
 }

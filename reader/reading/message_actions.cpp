@@ -3,6 +3,7 @@
 
 #include <climits>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "common/configuration_block.h"
@@ -128,15 +129,21 @@ int save_message(MessageRecord& message) {
     MessageText text = open_message_text(message);
     if (!text) return -1;
     dos::File& out = *rs.mailbox;
+    int64_t before = dos::file_size(out.name());
     out.putc('\n');
     int count = message.line_count > uint32_t(INT_MAX) ? INT_MAX : int(message.line_count);
-    copy_lines(*text.file, out, count, "");
-    bool reported = out.error();  // the copy has said so already
+    bool written = copy_lines(*text.file, out, count, "");
     out.printf("\n%35c%s\n", ' ', "*---**---*");
     // A full disk shows only when the buffer goes out.
-    out.flush();
-    if (!reported && out.error()) show_error("Error writing to file");
-    return 1;  // a side file closes with `text`; the Mail file stays open
+    bool flushed = out.flush() && !out.error();
+    if (written && flushed) return 1;  // a side file closes with `text`; the Mail file stays open
+    // No half entry stays in the user's mailbox, and this message and the
+    // ones after it keep their marks: the disk that failed would fail them too.
+    std::string name = out.name();
+    rs.mailbox.reset();
+    if (before >= 0) dos::truncate_file(name, before);
+    if (written) show_error("Error writing to file");
+    return -1;
 }
 
 void close_mailbox() { reader().reading.mailbox.reset(); }

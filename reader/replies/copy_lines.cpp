@@ -20,7 +20,7 @@ bool begins_with_separator(const char* head, int n) {
 
 }  // namespace
 
-void copy_lines(dos::File& source, dos::File& destination, int count, const char* prefix) {
+bool copy_lines(dos::File& source, dos::File& destination, int count, const char* prefix) {
     const char* lead = prefix ? prefix : "";
     for (; count > 0; --count) {
         int c = source.getc();
@@ -45,7 +45,10 @@ void copy_lines(dos::File& source, dos::File& destination, int count, const char
         destination.putc('\n');
         if (c == EOF) break;
     }
-    if (destination.error()) show_error("Error writing to file");
+    // A full disk shows only when the buffer goes out.
+    if (destination.flush() && !destination.error()) return true;
+    show_error("Error writing to file");
+    return false;
 }
 
 }  // namespace tavrin

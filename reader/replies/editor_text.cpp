@@ -5,6 +5,7 @@
 #include "platform/cp437.h"
 #include "platform/dos.h"
 #include "platform/file_replace.h"
+#include "platform/temporary_files.h"
 #include "platform/text_charset.h"
 #include "reader/shell/message_box.h"
 
@@ -26,10 +27,11 @@ bool read_whole(const std::string& name, std::string& text) {
 // Writes the text beside the file and puts it in the file's place, so a full
 // disk leaves the file exactly as it was.
 bool write_whole(const std::string& name, const std::string& text) {
+    dos::TemporaryFile unfinished(kWorkFile);
     bool written = false;
-    {
-        dos::FilePtr f = dos::open_file(kWorkFile, "wb");
-        written = f && f->write(text.data(), text.size()) == text.size() && f->sync();
+    if (dos::FilePtr f = dos::open_file(kWorkFile, "wb")) {
+        written = f->write(text.data(), text.size()) == text.size() && f->sync();
+        written = f->close() && written;
     }
     if (written && dos::replace_file(kWorkFile, name)) return true;
     dos::remove_file(kWorkFile);

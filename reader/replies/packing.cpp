@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/dos.h"
+#include "platform/temporary_files.h"
 #include "reader/mail/index_builder.h"
 #include "reader/replies/reply_files.h"
 #include "reader/shell/configuration.h"
@@ -58,11 +59,20 @@ void pack_replies() {
         return;
     }
 
+    // Registered before it exists: a hang-up at any point leaves none behind.
+    dos::TemporaryFile registered("fastrply.hdr");
     {
         dos::FilePtr header = open_or_report("fastrply.hdr", "wt");
         if (!header) return;
         mail.mail_file->seek(0);
-        copy_lines(*mail.mail_file, *header, 4, "");
+        bool written = copy_lines(*mail.mail_file, *header, 4, "");
+        bool closed = header->close();
+        if (!written || !closed) {
+            // The board must never get a packet without its header.
+            dos::remove_file("fastrply.hdr");
+            if (written) show_error("Error writing to file");
+            return;
+        }
     }
     int status = run_program(c.archive_program, argv, true, "");
     dos::remove_file("fastrply.hdr");

@@ -45,9 +45,9 @@ bool skip_line(dos::File& f, bool& blank) {
 
 }  // namespace
 
-void quote_message(const MessageRecord& m, const char* writer, dos::File& out) {
+bool quote_message(const MessageRecord& m, const char* writer, dos::File& out) {
     MessageText text = open_message_text(m);
-    if (!text) return;
+    if (!text) return true;  // reported; nothing was written
     const char* user = reader().mail.user_name;
     std::string addressee = same_name(m.to, user) ? "me" : proper_case(m.to);
     out.printf("In a message to %s on %s, %s wrote:\n", addressee.c_str(), format_date(m.date), writer);
@@ -64,8 +64,10 @@ void quote_message(const MessageRecord& m, const char* writer, dos::File& out) {
             break;
         }
     }
-    if (found && remaining > 0) copy_lines(*text.file, out, static_cast<int>(remaining), config().quote_string);
+    bool written = true;
+    if (found && remaining > 0) written = copy_lines(*text.file, out, static_cast<int>(remaining), config().quote_string);
     out.puts("\n");
+    return written;
 }
 
 int collect_quote(MessageRecord& m) {
@@ -75,17 +77,38 @@ int collect_quote(MessageRecord& m) {
         if (!rs.quote_file) return -1;
     }
     const char* writer = same_name(m.from, reader().mail.user_name) ? "I" : (m.from ? m.from : "");
-    quote_message(m, writer, *rs.quote_file);
-    return 1;
+    int64_t before = rs.quote_file->tell();
+    bool written = quote_message(m, writer, *rs.quote_file);
+    bool flushed = rs.quote_file->flush() && !rs.quote_file->error();
+    if (written && flushed) return 1;
+    // Half a quote must not reach a reply: the file goes back to the quotes before it.
+    rs.quote_file.reset();
+    if (before > 0 && dos::truncate_file(kQuoteFile, before)) {
+        rs.quote_file = dos::open_file(kQuoteFile, "at");
+    } else {
+        dos::remove_file(kQuoteFile);
+    }
+    if (written) show_error("Error writing to file");
+    return -1;
 }
 
-void append_collected_quotes(dos::File& out) {
+bool append_collected_quotes(dos::File& out) {
+    ReplyState& rs = reader().replies;
+    if (!rs.quote_file) return true;
+    rs.quote_file.reset();
+    rs.quote_file = open_or_report(kQuoteFile, "rt");
+    if (!rs.quote_file) return true;
+    while (!rs.quote_file->eof() && !rs.quote_file->error())
+        if (!copy_lines(*rs.quote_file, out, 32767, "")) return false;
+    return true;
+}
+
+void keep_collected_quotes() {
     ReplyState& rs = reader().replies;
     if (!rs.quote_file) return;
     rs.quote_file.reset();
-    rs.quote_file = open_or_report(kQuoteFile, "rt");
-    if (!rs.quote_file) return;
-    while (!rs.quote_file->eof() && !rs.quote_file->error()) copy_lines(*rs.quote_file, out, 32767, "");
+    // Appending: further quotes follow the ones collected.
+    rs.quote_file = dos::open_file(kQuoteFile, "at");
 }
 
 void discard_collected_quotes() {

@@ -16,7 +16,8 @@ int reply_file_number(const char* name);
 int reply_number(const AreaRecord& area, const MessageRecord& message);
 void match_replies();
 void unreply(AreaRecord& area, MessageRecord& message);
-void copy_lines(dos::File& source, dos::File& destination, int count, const char* prefix);
+// False when a write failed; "Error writing to file" has then been shown.
+bool copy_lines(dos::File& source, dos::File& destination, int count, const char* prefix);
 
 // The text of a message positioned at its first line: the Mail file for a
 // received message, its own "@" file (owned by the result) for an own new one.

@@ -2,11 +2,13 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <strings.h>
 #include <vector>
 
 #include "platform/dos.h"
+#include "platform/temporary_files.h"
 #include "platform/window_kit.h"
 #include "reader/mail/index_builder.h"
 #include "reader/mail/mail_format.h"
@@ -48,6 +50,22 @@ bool taken_back(const std::string& name, bool known, const std::string& written)
     dos::remove_file(name);
     show_error("Reply not changed: not kept");
     return true;
+}
+
+// Closes a Reply file just written. On any failure (`written` false: already
+// reported) the file goes back to what it was: removed when it is new
+// (`old_size` -1), cut back to its old bytes when it was appended to.
+bool finish_reply_file(dos::FilePtr f, const std::string& name, bool written, int64_t old_size) {
+    bool closed = f->close();
+    if (written && closed) return true;
+    if (old_size < 0) {
+        dos::remove_file(name);
+    } else {
+        dos::truncate_file(name, old_size);
+    }
+    keep_collected_quotes();
+    if (written) show_error("Error writing to file");
+    return false;
 }
 
 uint16_t today_key() {
@@ -103,27 +121,37 @@ void reply_to_message(AreaRecord& a, MessageRecord& m) {
     std::string name = reply_file_name(kReplyKind, reply_number(a, m));
     // Only a file the reader makes here may be taken back after the editor.
     bool fresh = !was_replied && !dos::exists(name);
+    int64_t old_size = dos::file_size(name);
+    // A new file is only half a reply until it is closed whole: a hang-up meanwhile removes it.
+    std::optional<dos::TemporaryFile> unfinished;
+    if (old_size < 0) unfinished.emplace(name);
     dos::FilePtr f = open_or_report(name, "at");
     if (!f) return;
+    bool written;
     if (was_replied) {
         // The reply exists: only the newly collected quotes follow its text.
-        append_collected_quotes(*f);
+        written = append_collected_quotes(*f);
     } else {
         write_reply_header(*f, a.name, m.from ? m.from : "", rs.subject, rs.privacy[0]);
-        append_collected_quotes(*f);
+        written = append_collected_quotes(*f);
         uint8_t mode = config().quote_mode;
-        if (mode == common::QuoteAlways || (mode == common::QuotePrompt && ask_confirm("Quote current message")))
-            quote_message(m, "you", *f);
+        if (written &&
+            (mode == common::QuoteAlways || (mode == common::QuotePrompt && ask_confirm("Quote current message"))))
+            written = quote_message(m, "you", *f);
+    }
+    bool finished = finish_reply_file(std::move(f), name, written, old_size);
+    unfinished.reset();
+    if (!finished) return;
+    if (!was_replied) {
         ++a.replies_count;
         ++index.replies_total;
     }
-    f.reset();
     m.flags |= kReplied | kRowChanged;
-    std::string written;
-    bool known = fresh && file_bytes(name, written);
+    std::string as_written;
+    bool known = fresh && file_bytes(name, as_written);
     run_editor(name.c_str());
     discard_collected_quotes();
-    if (taken_back(name, known, written)) {
+    if (taken_back(name, known, as_written)) {
         m.flags = uint8_t((m.flags & ~kReplied) | kRowChanged);
         --a.replies_count;
         --index.replies_total;
@@ -138,6 +166,7 @@ int add_new_message(AreaRecord& a) {
     rs.subject[0] = 0;
     if (!reply_header_form('@', rs.addressee, rs.subject, rs.privacy)) return 0;
     std::string name = reply_file_name(kNewKind, index.highest_new + 1);
+    std::optional<dos::TemporaryFile> unfinished{std::in_place, name};
     dos::FilePtr f = open_or_report(name, "wt");
     if (!f) return 0;
     if (!add_message(a)) {
@@ -146,13 +175,18 @@ int add_new_message(AreaRecord& a) {
         return 0;
     }
     write_reply_header(*f, a.name, rs.addressee, rs.subject, rs.privacy[0]);
-    append_collected_quotes(*f);
+    bool written = append_collected_quotes(*f);
+    bool finished = finish_reply_file(std::move(f), name, written, -1);
+    unfinished.reset();
+    if (!finished) {
+        --a.list_length;  // the record added above: no message was stored
+        return 0;
+    }
     discard_collected_quotes();
-    f.reset();
-    std::string written;
-    bool known = file_bytes(name, written);
+    std::string as_written;
+    bool known = file_bytes(name, as_written);
     run_editor(name.c_str());
-    if (taken_back(name, known, written)) {
+    if (taken_back(name, known, as_written)) {
         --a.list_length;
         return 0;
     }

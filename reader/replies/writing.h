@@ -11,8 +11,11 @@ void reply_to_message(AreaRecord& area, MessageRecord& message);
 int add_new_message(AreaRecord& area);
 int edit_text(MessageRecord& message, bool viewer_open);
 int collect_quote(MessageRecord& message);
-void quote_message(const MessageRecord& message, const char* writer, dos::File& out);
-void append_collected_quotes(dos::File& out);
+// Both false when a write failed and has been reported.
+bool quote_message(const MessageRecord& message, const char* writer, dos::File& out);
+bool append_collected_quotes(dos::File& out);
+// After a Reply or Add that failed to write: the quotes wait for the next one.
+void keep_collected_quotes();
 void discard_collected_quotes();
 int reply_header_form(char kind, char* addressee, char* subject, char* privacy);
 void write_reply_header(dos::File& f, const char* area, const char* addressee, const char* subject, char privacy);

@@ -181,9 +181,9 @@ bool load_host_list() {
 bool enter_board(const char* subdirectory) {
     if (!subdirectory || !*subdirectory) return false;
     std::string base = board_base_directory();
-    std::string path = make_path(base.c_str(), subdirectory, nullptr);
+    const char* path = make_path(base.c_str(), subdirectory, nullptr);
     // The DOS layer matches the subdirectory on disk in any letter case.
-    return dos::change_directory(path);
+    return path && dos::change_directory(path);
 }
 
 bool choose_board() {

@@ -17,7 +17,9 @@ const char* make_path(const char* directory, const char* name, const char* exten
         if (*extension != '.') path += '.';
         path += extension;
     }
-    std::snprintf(buffer, sizeof buffer, "%s", path.c_str());
+    // A cut path names another file or directory: refused instead.
+    if (path.size() >= sizeof buffer) return nullptr;
+    std::memcpy(buffer, path.c_str(), path.size() + 1);
     return buffer;
 }
 

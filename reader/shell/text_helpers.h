@@ -9,7 +9,7 @@ namespace tavrin {
 
 // Joins directory, name and extension: a backslash after a directory that
 // does not end in one, a dot before an extension that lacks it. The result
-// lives in one 100-byte buffer until the next call.
+// lives in one buffer until the next call; nullptr when it does not fit.
 const char* make_path(const char* directory, const char* name, const char* extension);
 // Reads one line of at most size-1 characters and trims one LF, one CR
 // before it, then trailing blanks. nullptr at end of file or on a read error.

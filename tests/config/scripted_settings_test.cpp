@@ -86,6 +86,9 @@ TEST_F(ScriptedSettingsTest, BadSettingsNameThemAndChangeNothing) {
         {{"--set", "editor=vi", "mail-directory=" + std::string(51, 'm')},
          "mail-directory: longer than 50 characters"},
         {{"--set", "preferred-bbs=NINECHARS"}, "preferred-bbs: longer than 8 characters"},
+        {{"--set", "editor=vi\tx"}, "editor: control characters are not allowed"},
+        {{"--set", "quote-string=\x1b[31m> "}, "quote-string: control characters are not allowed"},
+        {{"--set", "mail-directory=c:\\mail\x7f"}, "mail-directory: control characters are not allowed"},
         {{"--set", "quote-mode=sometimes"}, "quote-mode: \"sometimes\" is not one of never, always, prompt"},
         {{"--set", "video-mode=color"}, "video-mode: \"color\" is not one of default, colour, monochrome, customise"},
         {{"--set", "use-bios=yes"}, "use-bios: \"yes\" is not one of off, on"},
@@ -128,7 +131,9 @@ TEST_F(ScriptedSettingsTest, UnusualStoredValuesAreShownAsNumbers) {
     bytes[123 + 542] = 9;   // video mode
     bytes[123 + 540] = 5;   // stop snow: any other byte is on
     bytes.replace(123 + 531, 9, "ABCDEFGHI");  // a field without its terminator
+    bytes.replace(123 + 75, 9, std::string("vi\x1b]2;x\x07\0", 9));  // patched in: never sent raw
     testing_support::write_file(path, bytes);
+    EXPECT_EQ(shown("editor"), "vi\\x1B]2;x\\x07");
     EXPECT_EQ(shown("preferred-bbs"), "ABCDEFGHI");
     EXPECT_EQ(shown("quote-mode"), "0");
     EXPECT_EQ(shown("video-mode"), "9");

@@ -90,13 +90,22 @@ TEST_F(AreaListTest, TitleUsesTheBoardNameCutToThirty) {
     EXPECT_STREQ(reader().mail.area_title, " Mail from The Long Named Bulletin Board  15 Mar 1990 14:30 ");
 }
 
+TEST_F(AreaListTest, WideCountsKeepTheColumnsByNarrowingTheName) {
+    // Counts end under their headings; a wider one takes the room of the name
+    // (or of the blanks before it), never the columns to its right.
+    add("A name that runs on and on past forty characters", 123456, 5, 0, 0);
+    add("A name that runs on and on past forty characters", 100000, 100000, 0, 0);
+    add("Every count is huge", INT32_MAX, INT32_MAX, INT32_MAX, 0);
+    EXPECT_EQ(row_of(0), "  A name that runs on and on past forty  123456     5        0      0");
+    EXPECT_EQ(row_of(1), "  A name that runs on and on past forty 100000 100000        0      0");
+    EXPECT_EQ(row_of(2), "  Every count is huge         2147483647 2147483647 2147483647      0");
+}
+
 TEST_F(AreaListTest, RowsShowTheCounts) {
     add("Fidonet Chat", 12, 3, 1, 0);
     add("A name that runs on and on past forty characters", 4, 4, 0, 2);
-    add("Big", 123456, 0, 0, 0);
     EXPECT_EQ(row_of(0), "  Fidonet Chat                               12     3        1      0");
     EXPECT_EQ(row_of(1), "  A name that runs on and on past forty ch    4     4        0      2");
-    EXPECT_EQ(row_of(2), "  Big                                      123456     0        0      0");
     show_area_list();
     EXPECT_EQ(session().text(kFirstAreaRow, kLeft, 69), row_of(0));
     EXPECT_EQ(session().attr(kFirstAreaRow, kLeft), 0x6E);

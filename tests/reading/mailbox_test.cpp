@@ -11,6 +11,8 @@
 #include "reader/shell/configuration.h"
 #include "reader/shell/reader.h"
 #include "tests/reading/reading_fixture.h"
+#include "tests/support/box_watch.h"
+#include "tests/support/disk_limit.h"
 #include "tests/support/scoped_env.h"
 
 using namespace tavrin;
@@ -154,6 +156,30 @@ TEST_F(MailboxTest, AWriteErrorIsReported) {
     keys({key('s')});
     type("\\dev\\full");
     run_list({keys::Enter});
+}
+
+TEST_F(MailboxTest, AFullDiskLeavesNoHalfEntryAndTheUnsavedKeepTheirMarks) {
+    std::vector<Msg> packet = five();
+    open_mail(packet);
+    const std::string old = "Kept from before\r\n";
+    dir().write("qvmail/MAILBOX.TXT", old);
+    const std::string first = entry(message_lines(packet[0]));
+    std::vector<std::string> errors;
+    at(7, [&] {
+        errors.push_back(testing_support::error_box_text(session().screen()));
+        keys({keys::Esc, keys::Esc});
+    });
+    {
+        // Room for the first entry and part of the second.
+        testing_support::DiskLimit disk{old.size() + first.size() + 20};
+        run_list({keys::Space, keys::Down, keys::Space, keys::Down, keys::Space, key('s'), keys::Enter});
+    }
+    EXPECT_EQ(errors, std::vector<std::string>{"Error writing to file"});
+    EXPECT_EQ(mail_dir_file("MAILBOX.TXT"), old + first);
+    EXPECT_FALSE(message(0).flags & kMarked);
+    EXPECT_TRUE(message(1).flags & kMarked) << "not saved";
+    EXPECT_TRUE(message(2).flags & kMarked);
+    EXPECT_FALSE(reader().reading.mailbox);
 }
 
 TEST_F(MailboxTest, SaveInTheViewerTakesTheShownMessageOnly) {

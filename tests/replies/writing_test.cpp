@@ -7,6 +7,7 @@
 
 #include "platform/dos.h"
 #include "platform/keys.h"
+#include "platform/temporary_files.h"
 #include "reader/mail/index_builder.h"
 #include "reader/replies/packing.h"
 #include "reader/replies/reply_files.h"
@@ -17,6 +18,7 @@
 #include "reader/shell/main_menu.h"
 #include "reader/shell/reader.h"
 #include "tests/support/box_watch.h"
+#include "tests/support/disk_limit.h"
 #include "tests/support/mail_builder.h"
 #include "tests/support/reader_fixture.h"
 
@@ -248,6 +250,116 @@ TEST_F(WritingTest, UnreplyDeletesTheReplyAndCounts) {
     EXPECT_EQ(reader().mail.index.replies_total, 0);
 }
 
+// ------------------------------------------------------------ full disk
+
+// Each limit cuts the writing at another point: at its first byte, inside the
+// header, inside the quotes.
+constexpr rlim_t kFullDiskLimits[] = {0, 40, 120};
+
+TEST_F(WritingTest, FullDiskLeavesNoReplyMarksNothingAndKeepsTheQuotes) {
+    open_mail(meeting_mail());
+    config().quote_mode = common::QuoteAlways;
+    ASSERT_EQ(collect_quote(message(1)), 1);
+    const std::string quotes = file("tavquote.tmp");
+    for (rlim_t limit : kFullDiskLimits) {
+        SCOPED_TRACE(limit);
+        BoxWatch boxes{term(), session().screen()};
+        // A hang-up while the message waits for its key: the half reply goes too.
+        boxes.watch = [&] {
+            if (error_box_text(session().screen()).empty()) return;
+            dos::remove_temporary_files();
+            EXPECT_FALSE(dir().exists("20ef6600._01"));
+        };
+        {
+            DiskLimit disk{limit};
+            keys({keys::Enter, keys::Enter});
+            reply_to_message(area(), message(0));
+        }
+        EXPECT_EQ(boxes.errors(), std::vector<std::string>{"Error writing to file"});
+        EXPECT_FALSE(dir().exists("20ef6600._01"));
+        EXPECT_FALSE(message(0).flags & kReplied);
+        EXPECT_EQ(area().replies_count, 0);
+        EXPECT_EQ(reader().mail.index.replies_total, 0);
+        EXPECT_FALSE(dir().exists("argv.log")) << "the editor never ran";
+        EXPECT_EQ(file("tavquote.tmp"), quotes) << "the quotes wait for the next reply";
+    }
+    // With room again, the same reply is written whole, with the quotes kept.
+    keys({keys::Enter, keys::Enter});
+    reply_to_message(area(), message(0));
+    EXPECT_NE(file("20ef6600._01").find("> Count me in."), std::string::npos);
+    EXPECT_TRUE(message(0).flags & kReplied);
+    EXPECT_EQ(area().replies_count, 1);
+    EXPECT_FALSE(dir().exists("tavquote.tmp"));
+}
+
+TEST_F(WritingTest, FullDiskKeepsTheBytesOfASecondReply) {
+    open_mail(meeting_mail());
+    config().quote_mode = common::QuoteNever;
+    keys({keys::Enter, keys::Enter});
+    reply_to_message(area(), message(0));
+    const std::string before = file("20ef6600._01");
+    ASSERT_EQ(collect_quote(message(1)), 1);
+    for (rlim_t extra : {rlim_t(0), rlim_t(30)}) {
+        SCOPED_TRACE(extra);
+        BoxWatch boxes{term(), session().screen()};
+        {
+            DiskLimit disk{before.size() + extra};
+            reply_to_message(area(), message(0));
+        }
+        EXPECT_EQ(boxes.errors(), std::vector<std::string>{"Error writing to file"});
+        EXPECT_EQ(file("20ef6600._01"), before) << "the appended part fails, never the old text";
+        EXPECT_TRUE(message(0).flags & kReplied);
+        EXPECT_EQ(area().replies_count, 1);
+    }
+}
+
+TEST_F(WritingTest, FullDiskStoresNoNewMessage) {
+    open_mail(meeting_mail());
+    ASSERT_EQ(collect_quote(message(0)), 1);
+    for (rlim_t limit : kFullDiskLimits) {
+        SCOPED_TRACE(limit);
+        BoxWatch boxes{term(), session().screen()};
+        {
+            DiskLimit disk{limit};
+            keys({keys::Enter});
+            type("Hello");
+            keys({keys::Enter, keys::Enter});
+            EXPECT_EQ(add_new_message(area()), 0);
+        }
+        EXPECT_EQ(boxes.errors(), std::vector<std::string>{"Error writing to file"});
+        EXPECT_FALSE(dir().exists("20ef6600.@01"));
+        EXPECT_EQ(area().list_length, 3);
+        EXPECT_EQ(reader().mail.index.new_total, 0);
+        EXPECT_EQ(reader().mail.index.highest_new, 0);
+        EXPECT_FALSE(dir().exists("argv.log"));
+        EXPECT_TRUE(dir().exists("tavquote.tmp"));
+    }
+}
+
+TEST_F(WritingTest, FullDiskDuringAQuoteKeepsTheQuotesBeforeIt) {
+    open_mail(meeting_mail());
+    {
+        BoxWatch boxes{term(), session().screen()};
+        DiskLimit disk{0};
+        EXPECT_EQ(collect_quote(message(0)), -1);
+        EXPECT_EQ(boxes.errors(), std::vector<std::string>{"Error writing to file"});
+    }
+    EXPECT_FALSE(dir().exists("tavquote.tmp")) << "no empty quote file is left";
+    ASSERT_EQ(collect_quote(message(0)), 1);
+    const std::string first = file("tavquote.tmp");
+    {
+        BoxWatch boxes{term(), session().screen()};
+        DiskLimit disk{first.size() + 10};
+        EXPECT_EQ(collect_quote(message(1)), -1);
+        EXPECT_EQ(boxes.errors(), std::vector<std::string>{"Error writing to file"});
+    }
+    EXPECT_EQ(file("tavquote.tmp"), first) << "no half quote";
+    // Quoting goes on after the kept ones.
+    ASSERT_EQ(collect_quote(message(2)), 1);
+    EXPECT_EQ(file("tavquote.tmp").rfind(first, 0), 0u);
+    EXPECT_NE(file("tavquote.tmp").find("> I wrote this."), std::string::npos);
+}
+
 // ------------------------------------------------------------- packing
 
 namespace {
@@ -320,6 +432,29 @@ TEST_F(PackingTest, FailingArchiverKeepsEveryReplyFile) {
     pack_replies();
     EXPECT_TRUE(dir().exists("20ef6600._01"));
     EXPECT_EQ(reader().mail.index.replies_total, 1);
+}
+
+TEST_F(PackingTest, FullDiskRunsNoArchiverAndKeepsTheReplies) {
+    open_mail(meeting_mail());
+    config().quote_mode = common::QuoteNever;
+    keys({keys::Enter, keys::Enter});
+    reply_to_message(area(), message(0));
+    const std::string reply = file("20ef6600._01");
+    std::strcpy(config().archive_program, archiver(0).c_str());
+    std::remove(log.c_str());
+    for (rlim_t limit : {rlim_t(0), rlim_t(20)}) {
+        SCOPED_TRACE(limit);
+        BoxWatch boxes{term(), session().screen()};
+        {
+            DiskLimit disk{limit};
+            pack_replies();
+        }
+        EXPECT_EQ(boxes.errors(), std::vector<std::string>{"Error writing to file"});
+        EXPECT_FALSE(dir().exists("argv.log")) << "the archiver never ran";
+        EXPECT_FALSE(dir().exists("fastrply.hdr"));
+        EXPECT_EQ(file("20ef6600._01"), reply);
+        EXPECT_EQ(reader().mail.index.replies_total, 1);
+    }
 }
 
 TEST_F(PackingTest, NothingToPack) {

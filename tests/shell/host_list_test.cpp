@@ -191,6 +191,35 @@ TEST_F(HostListTest, BoardDirectoryThatCannotBeEntered) {
     EXPECT_FALSE(enter_board(""));
 }
 
+TEST_F(HostListTest, BoardPathTooLongIsRefusedNotCut) {
+    // A Mail directory so long that its board "FIRSTBRD1" would be cut to
+    // "FIRST", another board's directory, which exists.
+    make_mail_directory("1/1:FIRST:First\n2/2:FIRSTBRD1:Second board\n", {});
+    dos::change_directory("qvmail");
+    std::string base = dos::current_directory();
+    const size_t cut_at = 1023 - std::string("\\FIRST").size();
+    while (base.size() < cut_at) {
+        size_t room = cut_at - base.size() - 1;
+        std::string part(room > 200 ? 200 : room, 'd');
+        if (room > 200 && room - 200 < 2) part.resize(150);  // leave room for one more part
+        ASSERT_TRUE(dos::make_directory(part));
+        ASSERT_TRUE(dos::change_directory(part));
+        base += "\\" + part;
+    }
+    ASSERT_EQ(base.size(), cut_at);
+    ASSERT_EQ(dos::current_directory(), base);
+    ASSERT_TRUE(dos::make_directory("FIRST"));
+    ASSERT_TRUE(dos::make_directory("FIRSTBRD1"));
+    write_file(dos::to_posix(base) + "/hostlist.txt", "1/1:FIRST:First\n2/2:FIRSTBRD1:Second board\n");
+    reader().shell.mail_directory = base;
+
+    keys({keys::Down, keys::Enter});
+    EXPECT_FALSE(choose_board());
+    EXPECT_EQ(dos::current_directory(), base) << "never the other board's directory";
+    EXPECT_EQ(boxes.errors(), (std::vector<std::string>{"Cannot access directory for Second board"}));
+    EXPECT_TRUE(enter_board("FIRST")) << "a path that fits still works";
+}
+
 // Start-up with the shipped relative "c:qvmail": both boards and the
 // Preferred BBS are entered, and the menu follows each directory.
 class BoardMenuTest : public HostListTest {

@@ -25,6 +25,13 @@ TEST(MakePath, JoinsDirectoryNameAndExtension) {
     for (const auto& c : cases) EXPECT_STREQ(make_path(c.dir, c.name, c.ext), c.expected) << c.name;
 }
 
+TEST(MakePath, RefusesAPathThatDoesNotFit) {
+    std::string dir(1000, 'd');
+    ASSERT_NE(make_path(dir.c_str(), std::string(22, 'n').c_str(), nullptr), nullptr);  // 1023 bytes
+    EXPECT_EQ(make_path(dir.c_str(), std::string(23, 'n').c_str(), nullptr), nullptr);
+    EXPECT_EQ(make_path(dir.c_str(), std::string(20, 'n').c_str(), "txt"), nullptr);
+}
+
 TEST(ReadLineTrimmed, TrimsLineFeedCarriageReturnAndBlanks) {
     testing_support::TempDir dir;
     dir.write("t.txt", "ab  \r\nlast  \nx\r  \nend  ");

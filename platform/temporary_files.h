@@ -1,0 +1,29 @@
+// Files that live only while one command runs ("fastrply.hdr" while the
+// archiver packs): a hang-up or a kill must not leave them behind. The
+// signal path of the tty driver removes whatever is registered here.
+#pragma once
+#include <string>
+
+namespace dos {
+
+// Registers a file by its full path as it is now (a later change of
+// directory does not move it); false when the table is full.
+bool add_temporary_file(const std::string& dos_path);
+// Forgets it again (the file itself is left alone).
+void drop_temporary_file(const std::string& dos_path);
+// Unlinks every registered file and forgets them; safe inside a signal handler.
+void remove_temporary_files();
+
+// Registered for the lifetime of the object.
+class TemporaryFile {
+public:
+    explicit TemporaryFile(std::string dos_path) : path_(std::move(dos_path)) { add_temporary_file(path_); }
+    ~TemporaryFile() { drop_temporary_file(path_); }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+private:
+    std::string path_;
+};
+
+}  // namespace dos
