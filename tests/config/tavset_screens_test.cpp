@@ -328,7 +328,7 @@ TEST_F(TavsetScreensTest, RefusedReaderFilesAreReportedAndNotWritten) {
         chmod(path.c_str(), c.read_only ? 0444 : 0644);
         seen.clear();
         keys({keys::None, keys::Enter});
-        EXPECT_EQ(run_menus(), 0);
+        EXPECT_EQ(run_menus(false, path), 0);
         EXPECT_NE(screen_with(3, c.message), nullptr) << c.message;
         EXPECT_EQ(testing_support::read_file(path), c.bytes) << c.message;
         EXPECT_EQ(term().pending(), 0u) << "no Settings menu after " << c.message;

@@ -37,9 +37,20 @@ TempDir::TempDir() {
     if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
     path_ = tmpl;
     if (chdir(path_.c_str()) != 0) throw std::runtime_error("chdir failed");
+    // A settings file of the test's own: a user's is never read, changed or made.
+    if (const char* old = getenv("TAVRIN_CONFIG")) {
+        had_config_ = true;
+        previous_config_ = old;
+    }
+    setenv("TAVRIN_CONFIG", settings_path().c_str(), 1);
 }
 
 TempDir::~TempDir() {
+    if (had_config_) {
+        setenv("TAVRIN_CONFIG", previous_config_.c_str(), 1);
+    } else {
+        unsetenv("TAVRIN_CONFIG");
+    }
     if (!previous_.empty() && chdir(previous_.c_str()) != 0) {
         // nothing more to do in a destructor
     }
