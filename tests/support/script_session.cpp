@@ -64,6 +64,25 @@ void TempDir::write(const std::string& name, const std::string& bytes) const { w
 std::string TempDir::read(const std::string& name) const { return read_file(path_ + "/" + name); }
 bool TempDir::exists(const std::string& name) const { return access((path_ + "/" + name).c_str(), F_OK) == 0; }
 
+EnvSetting::EnvSetting(const char* name, const char* value) : name_(name) {
+    const char* old = getenv(name);
+    had_ = old != nullptr;
+    if (had_) old_ = old;
+    if (value) {
+        setenv(name, value, 1);
+    } else {
+        unsetenv(name);
+    }
+}
+
+EnvSetting::~EnvSetting() {
+    if (had_) {
+        setenv(name_.c_str(), old_.c_str(), 1);
+    } else {
+        unsetenv(name_.c_str());
+    }
+}
+
 std::string read_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream ss;

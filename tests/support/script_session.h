@@ -54,6 +54,20 @@ private:
     bool had_config_ = false;
 };
 
+// Sets (or, for nullptr, clears) an environment variable for one scope.
+class EnvSetting {
+public:
+    EnvSetting(const char* name, const char* value);
+    ~EnvSetting();
+    EnvSetting(const EnvSetting&) = delete;
+    EnvSetting& operator=(const EnvSetting&) = delete;
+
+private:
+    std::string name_;
+    std::string old_;
+    bool had_;
+};
+
 // Reads a whole file; empty when missing.
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& bytes);
