@@ -13,7 +13,8 @@ namespace dos {
 
 // ------------------------------------------------------------------ paths
 // "c:\qvmail\first" -> "/qvmail/first"; "c:qvmail" -> "qvmail"; backslashes
-// become slashes and a leading drive letter with colon is dropped.
+// become slashes and a leading drive letter with colon is dropped; a leading
+// "~" is the home directory ("~/box.txt" -> "/home/ann/box.txt").
 std::string to_posix(const std::string& dos_path);
 // The existing path that `posix_path` names when each component is matched
 // without regard to case; the path itself when it exists as written or when

@@ -45,9 +45,12 @@ std::string in_directory(const std::string& dir, const std::string& name) {
 }  // namespace
 
 std::string find_program(const std::string& name) {
+    if (name.empty()) return "";
     std::string program = name;
-    // A setting may name the program DOS-style ("c:\tools\zip").
-    if (name.find('\\') != std::string::npos || (name.size() >= 2 && name[1] == ':')) program = to_posix(name);
+    // A setting may name the program DOS-style ("c:\tools\zip") or from the home directory.
+    if (name.find('\\') != std::string::npos || (name.size() >= 2 && name[1] == ':') || name[0] == '~') {
+        program = to_posix(name);
+    }
     if (program.empty()) return "";
 
     size_t slash = program.rfind('/');

@@ -279,6 +279,7 @@ TEST_F(TavsetScreensTest, ProgramCheckAndReaderRunAgree) {
     }
     // The current directory on the PATH three ways: none of them counts.
     setenv("PATH", ("/nonexistent:.::bin:" + dir().path() + "/bin").c_str(), 1);
+    testing_support::EnvSetting home("HOME", dir().path().c_str());
     struct Case {
         std::string name;
         bool found;
@@ -296,6 +297,7 @@ TEST_F(TavsetScreensTest, ProgramCheckAndReaderRunAgree) {
         {"BIN/tool", true},          // the directory part is a DOS path, matched case-blind
         {"bin/TOOL", false},
         {dos_bin + "\\tool", true},
+        {"~/bin/tool", true},        // from the home directory, as a shell has it
         {"bin", false},              // a directory is no program
         {"no-such-program", false},
     };
