@@ -1,6 +1,7 @@
 #include "config/configuration_file.h"
 
 #include "config/reader_executable.h"
+#include "config/settings_source.h"
 #include "config/tavset_state.h"
 #include "platform/window_kit.h"
 
@@ -25,7 +26,7 @@ void report(ReaderFileError e) {
 
 bool find_configuration() {
     TavsetState& t = tavset();
-    ReaderFileError e = open_reader_executable(t.given_file, t.reader);
+    ReaderFileError e = open_settings_source(t.given_file, t.reader, Access::Update);
     if (e != ReaderFileError::None) {
         report(e);
         return false;

@@ -4,8 +4,8 @@
 
 #include "config/form_window.h"
 #include "config/masks.h"
-#include "config/program_search.h"
 #include "config/tavset_state.h"
+#include "platform/dos.h"
 #include "platform/window_kit.h"
 
 namespace tavset {
@@ -14,9 +14,8 @@ int check_program(const char* text) {
     std::string name = text;
     // Options typed after the program's name are no part of the search.
     name = name.substr(0, name.find(' '));
-    for (const char* suffix : {"", ".exe", ".com"}) {
-        if (!find_on_path(name + suffix).empty()) return 0;
-    }
+    // The reader's runs find programs the same way, so what passes here runs there.
+    if (dos::program_on_path(name)) return 0;
     kit::error_popup("Cannot find program");
     return 1;
 }

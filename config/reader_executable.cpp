@@ -54,6 +54,7 @@ const char* error_text(ReaderFileError e) {
     case ReaderFileError::Incomplete: return "Options of TAVRIN.EXE are incomplete";
     case ReaderFileError::ReadFailed: return "Cannot read TAVRIN.EXE";
     case ReaderFileError::WriteFailed: return "Cannot save changes to TAVRIN.EXE";
+    case ReaderFileError::CannotCreate: return "Cannot create the settings file";
     }
     return "";
 }
@@ -76,6 +77,12 @@ ReaderFileError read_settings(ReaderExecutable& reader, common::ConfigurationBlo
     int64_t at = find_signature(*reader.file);
     if (at == -2) return ReaderFileError::ReadFailed;
     if (at < 0) return ReaderFileError::WrongVersion;
+    if (at == 0 || reader.settings_file) {
+        // Anything but the bare block would be refused by the reader.
+        int64_t size = dos::file_size(reader.path);
+        if (at != 0 || size > common::kBlockSize) return ReaderFileError::WrongVersion;
+        reader.settings_file = true;
+    }
     reader.block_position = at + common::kSettingsOffset;
     common::ConfigurationBlock copy;
     common::signature_bytes(reinterpret_cast<uint8_t*>(copy.signature));

@@ -21,6 +21,7 @@ enum class ReaderFileError {
     Incomplete,    // the file ends before the 563 setting bytes do
     ReadFailed,
     WriteFailed,   // failed or short write-back
+    CannotCreate,  // the user's settings file could not be made
 };
 
 // The user's message for an error ("" for None).
@@ -30,6 +31,8 @@ struct ReaderExecutable {
     dos::FilePtr file;
     std::string path;
     int64_t block_position = 0;  // just after the signature
+    // The user's settings file, which must be the block and nothing else.
+    bool settings_file = false;
 };
 
 enum class Access { Update, ReadOnly };
@@ -41,7 +44,9 @@ ReaderFileError open_reader_executable(const std::string& given, ReaderExecutabl
                                        Access access = Access::Update);
 
 // Finds the first occurrence of the signature, sets the block position and
-// reads the setting bytes into `block` (its signature filled in too).
+// reads the setting bytes into `block` (its signature filled in too). A
+// file that starts with the signature is a settings file, and a settings
+// file must be exactly the block, as the reader takes it.
 ReaderFileError read_settings(ReaderExecutable& reader, common::ConfigurationBlock& block);
 
 // Writes the setting bytes of `block` back at the block position.

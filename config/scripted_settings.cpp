@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "config/reader_executable.h"
+#include "config/settings_source.h"
 #include "config/setting_names.h"
 
 namespace tavset {
@@ -42,7 +43,7 @@ std::string printable(const std::string& value) {
 // when this returns false.
 bool load(const CommandLine& cl, Access access, ReaderExecutable& reader, common::ConfigurationBlock& block,
           std::FILE* err, int& status) {
-    ReaderFileError e = open_reader_executable(cl.file, reader, access);
+    ReaderFileError e = open_settings_source(cl.file, reader, access);
     if (e == ReaderFileError::None) e = read_settings(reader, block);
     if (e != ReaderFileError::None) {
         status = fail_file(err, e, reader.path.empty() ? cl.file : reader.path);
@@ -56,6 +57,7 @@ int show(const CommandLine& cl, std::FILE* out, std::FILE* err) {
     common::ConfigurationBlock block;
     int status = 0;
     if (!load(cl, Access::ReadOnly, reader, block, err, status)) return status;
+    std::fprintf(out, "file: %s\n", shown_path(reader.path).c_str());
     for (const SettingName& s : setting_names()) {
         std::fprintf(out, "%s: %s\n", s.name.c_str(), printable(setting_value(s, block)).c_str());
     }

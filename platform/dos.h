@@ -13,7 +13,8 @@ namespace dos {
 
 // ------------------------------------------------------------------ paths
 // "c:\qvmail\first" -> "/qvmail/first"; "c:qvmail" -> "qvmail"; backslashes
-// become slashes and a leading drive letter with colon is dropped.
+// become slashes and a leading drive letter with colon is dropped; a leading
+// "~" is the home directory ("~/box.txt" -> "/home/ann/box.txt").
 std::string to_posix(const std::string& dos_path);
 // The existing path that `posix_path` names when each component is matched
 // without regard to case; the path itself when it exists as written or when
@@ -145,8 +146,12 @@ int run_program(const std::vector<std::string>& argv, const char* pause_line = n
 // The command interpreter: COMSPEC, else "command.com" when it is on the
 // PATH, else $SHELL, else /bin/sh.
 std::string command_interpreter();
-// Whether a program of that name can be found as named (a name with a
-// directory part) or along the PATH (a bare name), as a run would find it.
+// The program a run of that name starts (POSIX path), or "" when there is
+// none: a file of exactly that name, or the name with ".com" or ".exe" when
+// it has no extension, with the execute bit, in the named directory or, for
+// a bare name, in an absolute directory of the PATH (never the current one).
+std::string find_program(const std::string& name);
+// Whether find_program finds it.
 bool program_on_path(const std::string& name);
 // The directory holding the running program's executable (POSIX form), or "".
 std::string executable_directory();

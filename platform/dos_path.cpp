@@ -53,6 +53,11 @@ std::string to_posix(const std::string& dos_path) {
     }
     // "c:" alone is the current directory of the drive.
     if (p.empty() && !dos_path.empty()) p = ".";
+    // A path typed by a Linux user may start from the home directory, as in a shell.
+    if (p == "~" || p.rfind("~/", 0) == 0) {
+        const char* home = get_env("HOME");
+        if (home && home[0] == '/') p = std::string(home) + p.substr(1);
+    }
     return p;
 }
 

@@ -25,8 +25,9 @@ const char* position_start(const char* mask, int position) {
     return nullptr;
 }
 
-// Characters DOS refuses in a file name (the backslash and colon are path parts).
-bool file_name_char(uint8_t ch) { return ch >= 0x20 && !std::strchr("*?;,=+<>|/[]\"", ch); }
+// Characters DOS refuses in a file name. The backslash and colon are path
+// parts, and so is the slash: on Linux it is the separator users type.
+bool file_name_char(uint8_t ch) { return ch >= 0x20 && !std::strchr("*?;,=+<>|[]\"", ch); }
 
 }  // namespace
 

@@ -2,7 +2,6 @@
 // built, never through a shell, with the terminal handed back meanwhile.
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,41 +16,6 @@
 namespace dos {
 
 namespace {
-
-// A setting may name the program DOS-style ("c:\tools\zip"); a bare name is
-// left for the PATH search.
-std::string program_path(const std::string& name) {
-    std::string p = name;
-    if (name.find('\\') != std::string::npos || (name.size() >= 2 && name[1] == ':')) p = to_posix(name);
-    if (p.find('/') != std::string::npos) p = resolve(p);
-    return p;
-}
-
-bool runnable(const std::string& path) {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
-}
-
-std::string search_path() {
-    if (const char* path = get_env("PATH")) return path;
-    // execvp's own default when PATH is unset.
-    size_t n = confstr(_CS_PATH, nullptr, 0);
-    std::string def(n, '\0');
-    if (n) confstr(_CS_PATH, def.data(), n);
-    if (!def.empty()) def.pop_back();
-    return def;
-}
-
-// As DOS, a name without extension is also tried with ".com" and ".exe".
-std::vector<std::string> candidates(const std::string& program) {
-    std::vector<std::string> c{program};
-    size_t slash = program.rfind('/');
-    if (program.find('.', slash == std::string::npos ? 0 : slash + 1) == std::string::npos) {
-        c.push_back(program + ".com");
-        c.push_back(program + ".exe");
-    }
-    return c;
-}
 
 int exit_status(int status) {
     if (WIFEXITED(status)) return WEXITSTATUS(status);
@@ -84,26 +48,24 @@ private:
     struct sigaction old_quit_ {};
 };
 
-[[noreturn]] void exec_child(std::vector<std::string>& names, std::vector<char*>& args, int report_fd) {
+[[noreturn]] void exec_child(const std::string& program, std::vector<char*>& args, int report_fd) {
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
-    int first_error = 0;
-    for (std::string& name : names) {
-        args[0] = name.data();
-        execvp(name.c_str(), args.data());
-        if (!first_error || first_error == ENOENT) first_error = errno;
-    }
+    execv(program.c_str(), args.data());
     // Told through the close-on-exec pipe, so a program's own 127 stays its own.
-    ssize_t written = write(report_fd, &first_error, sizeof first_error);
+    int error = errno;
+    ssize_t written = write(report_fd, &error, sizeof error);
     (void)written;
     _exit(127);
 }
 
 int start_and_wait(const std::vector<std::string>& argv) {
-    std::vector<std::string> names = candidates(program_path(argv[0]));
+    // Found here, before the fork, exactly as Tavset's check finds it.
+    std::string program = find_program(argv[0]);
+    if (program.empty()) return -1;
     std::vector<std::string> words(argv.begin() + 1, argv.end());
-    std::vector<char*> args{nullptr};
+    std::vector<char*> args{program.data()};
     for (std::string& w : words) args.push_back(w.data());
     args.push_back(nullptr);
 
@@ -115,7 +77,7 @@ int start_and_wait(const std::vector<std::string>& argv) {
     if (pid == 0) {
         keyboard.restore();
         close(report[0]);
-        exec_child(names, args, report[1]);
+        exec_child(program, args, report[1]);
     }
     close(report[1]);
     if (pid < 0) {
@@ -152,23 +114,6 @@ int run_program(const std::vector<std::string>& argv, const char* pause_line) {
     if (pause_line) term.pause_with_line(pause_line);
     term.take_again();
     return result;
-}
-
-bool program_on_path(const std::string& name) {
-    std::string program = program_path(name);
-    if (program.empty()) return false;
-    if (program.find('/') != std::string::npos) return runnable(program);
-    std::string path = search_path();
-    size_t start = 0;
-    while (start <= path.size()) {
-        size_t colon = path.find(':', start);
-        if (colon == std::string::npos) colon = path.size();
-        std::string dir = path.substr(start, colon - start);
-        // An empty PATH entry is the current directory.
-        if (runnable((dir.empty() ? std::string(".") : dir) + "/" + program)) return true;
-        start = colon + 1;
-    }
-    return false;
 }
 
 std::string command_interpreter() {

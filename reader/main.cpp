@@ -4,9 +4,12 @@
 #include "platform/tty_session.h"
 #include "reader/shell/main_menu.h"
 #include "reader/shell/reader.h"
+#include "reader/shell/user_settings.h"
 
 int main(int argc, char** argv) {
     int status;
+    // Its message must be seen on the terminal before the screen takes it.
+    tavrin::use_user_settings(stderr);
     {
         platform::TtySession session;
         if (!session.ok()) return 1;

@@ -27,6 +27,9 @@ fi
 mkdir -p "$demo/qvmail"
 demo=$(cd "$demo" && pwd)
 touch "$demo/$marker"
+# A settings file of the demo's own, never made: the demo's copy of the reader
+# keeps its settings inside, and the user's own settings file is never read.
+export TAVRIN_CONFIG=$demo/tavrin.cfg
 
 # The boards: net/node, subdirectory, name. Each board's packet carries its
 # address, so the area list is titled with the board's name.
@@ -71,7 +74,7 @@ else
   echo "Editor for replies: $editor $editor_options"
 fi
 echo "Press B to choose a board, U to unpack its packet, Enter on an area and on a message; F1 for help."
-echo "To start it again later: cd $demo && ./tavrin"
+echo "To start it again later: cd $demo && TAVRIN_CONFIG=$TAVRIN_CONFIG ./tavrin"
 sleep 1
 cd "$demo"
 exec ./tavrin

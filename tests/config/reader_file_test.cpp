@@ -26,6 +26,7 @@ TEST_F(ReaderFileTest, BuiltReaderShowsShippedSettings) {
     CliResult r = cli({"--show"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.substr(0, r.out.find("colour.")),
+              "file: " + dir().path() + "/tavrin\n"
               "mail-directory: c:qvmail\n"
               "editor: \n"
               "editor-options: \n"
@@ -42,7 +43,7 @@ TEST_F(ReaderFileTest, BuiltReaderShowsShippedSettings) {
     EXPECT_NE(r.out.find("colour.background.normal: 7F\ncolour.background.highlighted: 71\n"), std::string::npos);
     EXPECT_NE(r.out.find("colour.menu-bar.selection-bar: 0E\n"), std::string::npos);
     EXPECT_NE(r.out.find("colour.help-window.selection-bar: 1A\n"), std::string::npos);
-    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 13 + 30);
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1 + 13 + 30);
 }
 
 TEST_F(ReaderFileTest, WriteBackKeepsInodeModeLinksAndOtherBytes) {
@@ -138,12 +139,12 @@ TEST_F(ReaderFileTest, ReadOnlyReaderIsNotOpened) {
     std::string path = make_reader("tavrin", kHead + tavset_testing::shipped_block_bytes() + kTail);
     std::string before = read_file(path);
     ASSERT_EQ(chmod(path.c_str(), 0444), 0);
-    CliResult r = cli({"--set", "editor=vi"});
+    CliResult r = cli({"--file", "tavrin", "--set", "editor=vi"});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "tavset: Cannot open TAVRIN.EXE for updating (tavrin)\n");
     EXPECT_EQ(read_file(path), before);
     // Showing the settings needs no right to change them.
-    EXPECT_EQ(shown("editor"), "");
+    EXPECT_EQ(shown("editor", {"--file", "tavrin"}), "");
 }
 
 TEST_F(ReaderFileTest, CurrentDirectoryThenPathThenGivenFile) {

@@ -34,6 +34,7 @@ TEST_F(ScriptedSettingsTest, EverySettingRoundTrips) {
     EXPECT_EQ(r.out + r.err, "");
     CliResult s = cli({"--show"});
     EXPECT_EQ(s.out.substr(0, s.out.find("colour.")),
+              "file: " + dir().path() + "/tavrin\n"
               "mail-directory: c:\\qvmail\\net\n"
               "editor: nano\n"
               "editor-options: -w\n"

@@ -14,6 +14,7 @@
 #include "config/tavset_state.h"
 #include "platform/keys.h"
 #include "platform/window_kit.h"
+#include "reader/shell/program_run.h"
 #include "tests/config/tavset_fixture.h"
 
 using tavset_testing::TavsetTest;
@@ -43,6 +44,12 @@ protected:
     void type(const std::string& text) { term().queue_text(text); }
     void make_file(const std::string& name) { testing_support::write_file(dir().path() + "/" + name, "x"); }
     void make_dir(const std::string& name) { ASSERT_EQ(mkdir((dir().path() + "/" + name).c_str(), 0755), 0); }
+    // A program that does nothing and succeeds.
+    void make_program(const std::string& name) {
+        std::string path = dir().path() + "/" + name;
+        testing_support::write_file(path, "#!/bin/sh\nexit 0\n");
+        ASSERT_EQ(chmod(path.c_str(), 0755), 0);
+    }
     bool is_dir(const std::string& name) {
         struct stat st;
         return stat((dir().path() + "/" + name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -108,10 +115,8 @@ TEST_F(TavsetScreensTest, EscAtTheMenuRewritesTheSameBytes) {
 TEST_F(TavsetScreensTest, RoundTripThroughEveryEditor) {
     copy_reader();
     make_dir("mail");
-    make_file("myedit");
     make_dir("bin");
-    testing_support::write_file(dir().path() + "/bin/zip", "x");
-    testing_support::write_file(dir().path() + "/bin/unzip", "x");
+    for (const char* p : {"bin/myedit", "bin/zip", "bin/unzip"}) make_program(p);
     setenv("PATH", (dir().path() + "/bin").c_str(), 1);
 
     keys({key('d')});
@@ -145,10 +150,35 @@ TEST_F(TavsetScreensTest, RoundTripThroughEveryEditor) {
     EXPECT_EQ(shown("colour.menu-bar.highlighted"), "2E");
 }
 
+TEST_F(TavsetScreensTest, FileNameFieldsTakeSlashes) {
+    copy_reader();
+    make_dir("mail");
+    make_dir("mail/first");
+    make_dir("bin");
+    make_program("bin/zip");
+    const std::string zip = dir().path() + "/bin/zip";
+    // A value stored with slashes, as --set writes it, is left with Enter.
+    ASSERT_EQ(cli({"--set", "mail-directory=" + dir().path() + "/mail"}).status, 0);
+    keys({key('d'), keys::Enter, keys::Enter});
+    keys({key('p')});
+    type("bin/zip\r\r./bin/zip\r\r" + zip + "\r\r");
+    keys({key('d')});
+    type("mail/first\r\r");
+    keys({keys::Esc});
+    ASSERT_EQ(run_menus(), 0);
+    EXPECT_EQ(term().pending(), 0u);
+    EXPECT_EQ(shown("mail-directory"), "mail/first");
+    EXPECT_EQ(shown("editor"), "bin/zip");
+    EXPECT_EQ(shown("archive-program"), "./bin/zip");
+    EXPECT_EQ(shown("unarchive-program"), zip);
+}
+
 TEST_F(TavsetScreensTest, EscInAFormGivesEveryFieldBack) {
     std::string path = copy_reader();
     make_dir("mail");
-    make_file("myedit");
+    make_dir("bin");
+    make_program("bin/myedit");
+    setenv("PATH", (dir().path() + "/bin").c_str(), 1);
     keys({key('d')});
     type("mail\tXYZ");
     keys({keys::Esc});
@@ -235,18 +265,51 @@ TEST_F(TavsetScreensTest, RefusedDirectoryPutsTheCursorOnTheSeparator) {
     EXPECT_EQ(shown("mail-directory"), "c:qvmail");
 }
 
-TEST_F(TavsetScreensTest, ProgramCheckTriesExeAndComAlongThePath) {
+// What Tavset accepts is exactly what the reader can run: both ask the same lookup.
+TEST_F(TavsetScreensTest, ProgramCheckAndReaderRunAgree) {
     make_dir("bin");
-    testing_support::write_file(dir().path() + "/bin/edit.com", "x");
-    testing_support::write_file(dir().path() + "/bin/q.bat", "x");
-    setenv("PATH", ("/nonexistent:" + dir().path() + "/bin").c_str(), 1);
-    EXPECT_EQ(tavset::check_program("edit                "), 0);
-    EXPECT_EQ(tavset::check_program("edit -w file"), 0);  // only the program part is looked up
-    EXPECT_EQ(tavset::check_program("q.bat"), 0);
-    keys({keys::None, key(' '), keys::None, key(' '), keys::None, key(' ')});
-    EXPECT_EQ(tavset::check_program("bin"), 1) << "a directory is no program";
-    EXPECT_EQ(tavset::check_program("q"), 1);
+    make_program("bin/tool");
+    make_program("bin/edit.com");
+    make_program("bin/q.bat");
+    make_file("bin/plain");
+    make_program("here");
+    std::string dos_bin = "c:" + dir().path() + "/bin";
+    for (char& c : dos_bin) {
+        if (c == '/') c = '\\';
+    }
+    // The current directory on the PATH three ways: none of them counts.
+    setenv("PATH", ("/nonexistent:.::bin:" + dir().path() + "/bin").c_str(), 1);
+    testing_support::EnvSetting home("HOME", dir().path().c_str());
+    struct Case {
+        std::string name;
+        bool found;
+    } cases[] = {
+        {"tool", true},
+        {"TOOL", false},             // only the exact name
+        {"plain", false},            // no execute bit
+        {"edit", true},              // .com added to a name without extension
+        {"edit.com", true},
+        {"q", false},                // only .com and .exe are added
+        {"q.bat", true},
+        {"here", false},             // a bare name is never run from the current directory
+        {"./here", true},            // but a named directory is used
+        {"bin/tool", true},
+        {"BIN/tool", true},          // the directory part is a DOS path, matched case-blind
+        {"bin/TOOL", false},
+        {dos_bin + "\\tool", true},
+        {"~/bin/tool", true},        // from the home directory, as a shell has it
+        {"bin", false},              // a directory is no program
+        {"no-such-program", false},
+    };
+    for (const Case& c : cases) {
+        if (!c.found) keys({keys::None, key(' ')});
+        EXPECT_EQ(tavset::check_program((c.name + "   ").c_str()), c.found ? 0 : 1) << c.name;
+        int status = tavrin::run_program(c.name.c_str(), {c.name}, false, nullptr);
+        EXPECT_EQ(status, c.found ? 0 : -1) << c.name;
+    }
     EXPECT_NE(screen_with(3, "Cannot find program"), nullptr);
+    EXPECT_EQ(tavset::check_program("tool -w file"), 0) << "only the program part is looked up";
+    keys({keys::None, key(' ')});
     EXPECT_EQ(tavset::check_program("   "), 1);
     EXPECT_EQ(term().pending(), 0u);
 }
@@ -267,7 +330,7 @@ TEST_F(TavsetScreensTest, RefusedReaderFilesAreReportedAndNotWritten) {
         chmod(path.c_str(), c.read_only ? 0444 : 0644);
         seen.clear();
         keys({keys::None, keys::Enter});
-        EXPECT_EQ(run_menus(), 0);
+        EXPECT_EQ(run_menus(false, path), 0);
         EXPECT_NE(screen_with(3, c.message), nullptr) << c.message;
         EXPECT_EQ(testing_support::read_file(path), c.bytes) << c.message;
         EXPECT_EQ(term().pending(), 0u) << "no Settings menu after " << c.message;

@@ -14,9 +14,19 @@ script=$(cd "$(dirname "$0")/../.." && pwd)/scripts/demo.sh
 
 start_demo() {
   tmux kill-session -t "$SESSION" >/dev/null 2>&1 || true
-  start_tmux "$WORK" env "EDITOR=$WORK/fake-editor" VISUAL= bash "$script" "$BUILD" "$demo"
+  start_tmux "$WORK" env -u TAVRIN_CONFIG "EDITOR=$WORK/fake-editor" VISUAL= bash "$script" "$BUILD" "$demo"
   wait_for "Press F1 for help"
 }
+
+# The user has settings of their own, made by tavset from a reader they may
+# not rewrite; the demo must neither use nor change them.
+mkdir -p "$WORK/installed"
+cp "$BUILD/tavrin" "$WORK/installed/tavrin"
+chmod 0555 "$WORK/installed/tavrin"
+user_cfg=$HOME/.config/tavrin/tavrin.cfg
+(cd "$WORK/installed" && env -u TAVRIN_CONFIG "$BUILD/tavset" --set mail-directory=/nowhere editor=none) ||
+  fail "user settings not made"
+user_before=$(md5sum <"$user_cfg")
 
 start_demo
 grep -qx "editor: $WORK/fake-editor" <("$BUILD/tavset" --show --file "$demo/tavrin") || fail "editor not set"
@@ -47,6 +57,8 @@ keys x x x
 wait_for "Exit Tavrin (Y/N)?"
 keys y
 [ "$(wait_exit)" = 0 ] || fail "reader exit status"
+
+[ "$(md5sum <"$user_cfg")" = "$user_before" ] || fail "the user's settings file changed"
 
 # A second run starts from a fresh demo directory.
 touch "$demo/qvmail/leftover"

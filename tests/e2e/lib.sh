@@ -7,6 +7,9 @@ SESSION=tavrin-e2e-$$-$RANDOM
 WORK=$(mktemp -d /tmp/tavrin-e2e-XXXXXX)
 export HOME=$WORK/home
 mkdir -p "$HOME"
+# A settings file of the test's own: a user's is never read or changed.
+export TAVRIN_CONFIG=$WORK/settings/tavrin.cfg
+unset XDG_CONFIG_HOME
 # Our own server on our own socket: run from inside a user's tmux, $TMUX
 # would otherwise win and every call would reach the user's server.
 unset TMUX

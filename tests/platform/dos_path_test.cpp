@@ -27,6 +27,23 @@ TEST(DosPaths, ConvertToPosix) {
     for (const Case& c : cases) EXPECT_EQ(dos::to_posix(c.dos), c.posix) << c.dos;
 }
 
+TEST(DosPaths, ALeadingTildeIsTheHomeDirectory) {
+    testing_support::EnvSetting home("HOME", "/home/ann");
+    struct Case { const char* dos; const char* posix; };
+    const Case cases[] = {
+        {"~/mail/box.txt", "/home/ann/mail/box.txt"},
+        {"~\\mail\\box.txt", "/home/ann/mail/box.txt"},
+        {"c:~/box.txt", "/home/ann/box.txt"},
+        {"~", "/home/ann"},
+        {"~ann/box.txt", "~ann/box.txt"},  // no other user's home
+        {"mail/~/box.txt", "mail/~/box.txt"},
+        {"~box.txt", "~box.txt"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(dos::to_posix(c.dos), c.posix) << c.dos;
+    testing_support::EnvSetting relative("HOME", "relative");
+    EXPECT_EQ(dos::to_posix("~/box.txt"), "~/box.txt");
+}
+
 TEST(DosPaths, ResolveMatchesEachComponentIgnoringCase) {
     TempDir dir;
     mkdir("QVMail", 0777);

@@ -47,7 +47,7 @@ TEST(FieldMask, LengthAndAcceptedCharacters) {
         bool ok;
     } cases[] = {
         {"*", 0, '~', true},    {"*", 0, 0x7F, false}, {"*", 0, 0x82, false}, {"F", 0, '\\', true},
-        {"F", 0, ':', true},    {"F", 0, '/', false},  {"F", 0, '"', false},  {"F", 0, '[', false},
+        {"F", 0, ':', true},    {"F", 0, '/', true},   {"F", 0, '|', false},  {"F", 0, '"', false},  {"F", 0, '[', false},
         {"F", 0, '+', false},   {"F", 0, 0x82, true},  {"?", 0, '*', true},   {"?", 0, 0x01, true},
         {"Y", 0, 'y', true},    {"Y", 0, 'x', false},  {"Y", 0, ' ', true},   {"<pPkKnN\r\n>", 0, 'k', true},
         {"<pPkKnN\r\n>", 0, '\r', true}, {"<pPkKnN\r\n>", 0, 'x', false}, {"<pPkKnN\r\n>", 0, ' ', true},
@@ -89,7 +89,7 @@ TEST(InputForm, AnEditingFirstKeyEditsTheOldText) {
 
 TEST(InputForm, MaskRefusesCharactersWithABell) {
     FormFixture f;
-    f.type("ab/c");  // "/" is no file-name character from the third position on
+    f.type("ab|c");  // "|" is no file-name character from the third position on
     f.keys({keys::Tab, keys::Tab});
     f.type("q");  // the yes/no field takes Y, N, y, n and a space only
     f.type("y");
@@ -123,7 +123,7 @@ TEST(InputForm, ACheckRefusesWithTheCursorAtItsColumn) {
 
 TEST(InputForm, AStoredValueThatBreaksTheMaskIsRefusedOnItsFirstBadCharacter) {
     FormFixture f;
-    std::strcpy(f.a, "ab/d");
+    std::strcpy(f.a, "ab;d");
     bool checked = false;
     f.fields[0].check = [&](const char*) {
         checked = true;

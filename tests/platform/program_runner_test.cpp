@@ -114,7 +114,7 @@ TEST(RunProgram, TerminalIsHandedBackAroundTheRun) {
     EXPECT_EQ(session.term().pending(), 0u);
 }
 
-TEST(RunProgram, ProgramNamedDosStyleAndCaseBlind) {
+TEST(RunProgram, ProgramNamedDosStyleByItsExactName) {
     ScriptSession session;
     TempDir dir;
     write_recorder(dir, "Rec.sh");
@@ -122,8 +122,9 @@ TEST(RunProgram, ProgramNamedDosStyleAndCaseBlind) {
     for (char& c : dos_dir) {
         if (c == '/') c = '\\';
     }
-    EXPECT_EQ(dos::run_program({dos_dir + "\\REC.SH", "x"}), 0);
+    EXPECT_EQ(dos::run_program({dos_dir + "\\Rec.sh", "x"}), 0);
     EXPECT_EQ(dir.read("argv.out"), "[x]\n");
+    EXPECT_EQ(dos::run_program({dos_dir + "\\REC.SH", "y"}), -1);
 }
 
 TEST(RunProgram, NameWithoutExtensionAlsoTriesComAndExe) {
@@ -170,7 +171,7 @@ TEST(ProgramOnPath, FoundAsNamedOrAlongThePath) {
     EnvSetting path("PATH", (dir.path() + "/bin:/usr/bin:/bin").c_str());
     struct Case { const char* name; bool found; };
     const Case cases[] = {
-        {"tool", true}, {"sh", true}, {"bin/tool", true}, {"BIN\\TOOL", true}, {"./bin/tool", true},
+        {"tool", true}, {"sh", true}, {"bin/tool", true}, {"BIN\\tool", true}, {"./bin/tool", true}, {"bin/TOOL", false},
         {"data", false}, {"bin", false}, {"no-such-program-xyz", false}, {"", false}, {"./tool", false},
     };
     for (const Case& c : cases) EXPECT_EQ(dos::program_on_path(c.name), c.found) << c.name;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -125,6 +126,35 @@ TEST_F(MailboxTest, AMailboxThatCannotBeOpenedIsReportedAndTheMarksStay) {
     run_list({keys::Space, key('s'), key('.'), key('.'), keys::Enter});
     EXPECT_TRUE(message(0).flags & kMarked);
     EXPECT_FALSE(reader().reading.mailbox);
+}
+
+// A slash separates directories in the name as a backslash does, "~" is the
+// home directory, and a directory that does not exist is not made.
+TEST_F(MailboxTest, ANameWithSlashesSavesIntoThatDirectory) {
+    std::vector<Msg> packet = five();
+    open_mail(packet);
+    ASSERT_EQ(mkdir((dir().path() + "/qvmail/boxes").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((dir().path() + "/saved").c_str(), 0755), 0);
+    const std::string absolute = dir().path() + "/saved/box.txt";
+    testing_support::EnvSetting home("HOME", dir().path().c_str());
+    keys({key('s')});
+    type("boxes/box.txt");
+    keys({keys::Enter, keys::Down, key('s')});
+    type(absolute);
+    keys({keys::Enter, keys::Down, key('s')});
+    type("~/saved/home.txt");
+    keys({keys::Enter, key('s')});
+    type("gone/box.txt");
+    at(int(32 + absolute.size() + 19), [&] {
+        EXPECT_TRUE(screen_shows("Cannot open gone/box.txt")) << session().screen().dump();
+        keys({keys::Esc, keys::Esc});
+    });
+    run_list({keys::Enter});
+    EXPECT_EQ(mail_dir_file("boxes/box.txt"), entry(message_lines(packet[0])));
+    EXPECT_EQ(testing_support::read_file(absolute), entry(message_lines(packet[1])));
+    EXPECT_EQ(dir().read("saved/home.txt"), entry(message_lines(packet[2]))) << "from the home directory";
+    EXPECT_FALSE(dir().exists("qvmail/gone"));
+    EXPECT_FALSE(dir().exists("qvmail/gonebox.txt"));
 }
 
 TEST_F(MailboxTest, AnOwnTextThatCannotBeOpenedStopsTheRunThere) {

@@ -32,7 +32,8 @@ private:
     std::unique_ptr<platform::ScriptTerminal> terminal_;
 };
 
-// A fresh temporary directory that is current for the test's lifetime.
+// A fresh temporary directory that is current for the test's lifetime, with
+// TAVRIN_CONFIG naming a settings file inside it.
 class TempDir {
 public:
     TempDir();
@@ -42,10 +43,29 @@ public:
     void write(const std::string& name, const std::string& bytes) const;
     std::string read(const std::string& name) const;
     bool exists(const std::string& name) const;
+    // The user settings file the test's programs see (TAVRIN_CONFIG while
+    // the directory lives); it does not exist until a test makes it.
+    std::string settings_path() const { return path_ + "/user-settings/tavrin.cfg"; }
 
 private:
     std::string path_;
     std::string previous_;
+    std::string previous_config_;
+    bool had_config_ = false;
+};
+
+// Sets (or, for nullptr, clears) an environment variable for one scope.
+class EnvSetting {
+public:
+    EnvSetting(const char* name, const char* value);
+    ~EnvSetting();
+    EnvSetting(const EnvSetting&) = delete;
+    EnvSetting& operator=(const EnvSetting&) = delete;
+
+private:
+    std::string name_;
+    std::string old_;
+    bool had_;
 };
 
 // Reads a whole file; empty when missing.
