@@ -14,7 +14,6 @@
 #include "tests/reading/reading_fixture.h"
 #include "tests/support/box_watch.h"
 #include "tests/support/disk_limit.h"
-#include "tests/support/scoped_env.h"
 
 using namespace tavrin;
 using namespace reading_test;
@@ -99,8 +98,8 @@ TEST_F(MailboxTest, TheMailboxIsWrittenInTheUsersCharacterSet) {
     open_mail({{"General", 1, "Jos\x82", "All", "Caf\x82", {"Caf\x82 \xC4\xC4"}}});
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.lc_all) + " " + (c.charset ? c.charset : "-"));
-        testing_support::ScopedEnv lc("LC_ALL", c.lc_all);
-        testing_support::ScopedEnv charset("TAVRIN_CHARSET", c.charset);
+        testing_support::EnvSetting lc("LC_ALL", c.lc_all);
+        testing_support::EnvSetting charset("TAVRIN_CHARSET", c.charset);
         run_list({key('s'), keys::Enter, keys::Esc});
         std::string box = mail_dir_file("MAILBOX.TXT");
         EXPECT_NE(box.find(std::string("\r\n") + c.line + "\r\n"), std::string::npos) << box;

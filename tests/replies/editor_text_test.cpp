@@ -13,7 +13,6 @@
 #include "tests/support/box_watch.h"
 #include "tests/support/mail_builder.h"
 #include "tests/support/reader_fixture.h"
-#include "tests/support/scoped_env.h"
 
 using namespace tavrin;
 using namespace testing_support;
@@ -56,8 +55,8 @@ constexpr const char* kReply = "20ef6600._01";
 }  // namespace
 
 TEST_F(EditorTextTest, Utf8EditorSeesUtf8AndTheFileComesBackInThePcCodePage) {
-    ScopedEnv lc("LC_ALL", "C.UTF-8");
-    ScopedEnv charset("TAVRIN_CHARSET", nullptr);
+    EnvSetting lc("LC_ALL", "C.UTF-8");
+    EnvSetting charset("TAVRIN_CHARSET", nullptr);
     // The editor adds an accented word and a euro sign, which the PC has not.
     use_editor("printf 'Merci, R\\303\\251mi \\342\\202\\254\\r\\n' >> \"$last\"");
     open_mail();
@@ -87,8 +86,8 @@ TEST_F(EditorTextTest, PcBytesReachTheEditorUnlessTheLocaleIsUtf8) {
     use_editor("printf 'Ok\\r\\n' >> \"$last\"");
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.lc_all) + " " + (c.charset ? c.charset : "-"));
-        ScopedEnv lc("LC_ALL", c.lc_all);
-        ScopedEnv charset("TAVRIN_CHARSET", c.charset);
+        EnvSetting lc("LC_ALL", c.lc_all);
+        EnvSetting charset("TAVRIN_CHARSET", c.charset);
         std::remove((dir().path() + "/" + kReply).c_str());
         AreaRecord& a = reader().mail.index.areas[0];
         a.messages[0].flags &= ~kReplied;
@@ -103,8 +102,8 @@ TEST_F(EditorTextTest, PcBytesReachTheEditorUnlessTheLocaleIsUtf8) {
 }
 
 TEST_F(EditorTextTest, TextThatCannotBeWrittenBackStaysAsTheEditorWroteIt) {
-    ScopedEnv lc("LC_ALL", "C.UTF-8");
-    ScopedEnv charset("TAVRIN_CHARSET", nullptr);
+    EnvSetting lc("LC_ALL", "C.UTF-8");
+    EnvSetting charset("TAVRIN_CHARSET", nullptr);
     // A directory where the converted text would be written makes the write fail.
     use_editor("printf 'R\\303\\251mi\\r\\n' >> \"$last\"; mkdir tavconv.tmp");
     open_mail();
