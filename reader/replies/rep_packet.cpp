@@ -143,6 +143,79 @@ void put_field(char* field, size_t size, const std::string& text) {
 
 bool write_all(dos::File& f, const std::string& bytes) { return f.write(bytes.data(), bytes.size()) == bytes.size(); }
 
+// The messages of an earlier "<id>.MSG", whole ones only; false when the
+// file is not one.
+bool copy_earlier_messages(dos::File& from, dos::File& to) {
+    char record[kRecord];
+    if (from.read(record, kRecord) != kRecord) return false;
+    for (;;) {
+        size_t got = from.read(record, kRecord);
+        if (got == 0) return !from.error();
+        if (got != kRecord) return false;
+        uint32_t count = 0;
+        const char* p = record + offsetof(RepHeader, records);
+        const char* end = p + sizeof RepHeader::records;
+        while (p < end && *p == ' ') ++p;
+        if (p == end || *p < '0' || *p > '9') return false;
+        while (p < end && *p >= '0' && *p <= '9') count = count * 10 + uint32_t(*p++ - '0');
+        if (count == 0) count = 1;  // a message without text
+        for (uint32_t i = 0;; ++i) {
+            if (to.write(record, kRecord) != kRecord) return false;
+            if (i + 1 == count) break;
+            if (from.read(record, kRecord) != kRecord) return false;
+        }
+    }
+}
+
+// Takes "<id>.MSG" out of the existing "<id>.REP" as `earlier_name`, with
+// the unarchiver's command line for taking earlier replies back.
+bool take_earlier_replies(const std::string& id, const std::string& earlier_name) {
+    const common::ConfigurationBlock& c = config();
+    const std::string msg_name = id + ".MSG";
+    dos::remove_file(msg_name);
+    dos::remove_file(earlier_name);
+    std::vector<std::string> argv{c.unarchive_program};
+    add_options(argv, c.unarchive_options);
+    argv.push_back(id + ".REP");
+    argv.push_back(msg_name);
+    int status = run_program(c.unarchive_program, argv, true, "");
+    if (status != 0 || !dos::rename_file(msg_name, earlier_name)) {
+        dos::remove_file(msg_name);
+        show_error("Unpack failed");
+        return false;
+    }
+    return true;
+}
+
+// "<id>.MSG": the id's record, the earlier pack's messages (when taken
+// out), then the new ones. Every write is checked; a failed file is removed.
+bool write_message_file(const std::string& id, const std::string& msg_name, const std::string& earlier_name,
+                        const std::vector<RepMessage>& messages) {
+    dos::FilePtr out = open_or_report(msg_name, "wb");
+    if (!out) return false;
+    std::string first = id;
+    first.resize(kRecord, ' ');
+    bool ok = write_all(*out, first);
+    if (ok && dos::exists(earlier_name)) {
+        dos::FilePtr earlier = dos::open_file(earlier_name, "rb");
+        if (!earlier || !copy_earlier_messages(*earlier, *out)) {
+            bool write_failed = out->error();
+            out.reset();
+            dos::remove_file(msg_name);
+            show_error(write_failed ? "Error writing to file" : "Unpack failed");
+            return false;
+        }
+    }
+    for (size_t i = 0; i < messages.size() && ok; ++i) ok = write_all(*out, rep_message_bytes(messages[i]));
+    ok = ok && out->sync() && !out->error();
+    out.reset();
+    if (!ok) {
+        dos::remove_file(msg_name);
+        show_error("Error writing to file");
+    }
+    return ok;
+}
+
 }  // namespace
 
 bool qwk_packet_id(dos::File& mail_file, std::string& id) {
@@ -251,21 +324,16 @@ bool pack_rep_packet(const std::string& id, std::vector<std::string>& files) {
     }
 
     const std::string msg_name = id + ".MSG";
-    {
-        dos::FilePtr out = open_or_report(msg_name, "wb");
-        if (!out) return false;
-        std::string first = id;
-        first.resize(kRecord, ' ');
-        bool ok = write_all(*out, first);
-        for (size_t i = 0; i < messages.size() && ok; ++i) ok = write_all(*out, rep_message_bytes(messages[i]));
-        ok = ok && out->sync() && !out->error();
-        out.reset();
-        if (!ok) {
-            dos::remove_file(msg_name);
-            show_error("Error writing to file");
-            return false;
-        }
+    const std::string earlier_name = id + ".$MS";
+    // An earlier pack not yet uploaded would lose its messages to this one.
+    if (dos::exists(id + ".REP")) {
+        char question[40];
+        std::snprintf(question, sizeof question, "Keep the replies already in %s.REP", id.c_str());
+        if (ask_confirm(question) && !take_earlier_replies(id, earlier_name)) return false;
     }
+    bool written = write_message_file(id, msg_name, earlier_name, messages);
+    dos::remove_file(earlier_name);
+    if (!written) return false;
 
     const common::ConfigurationBlock& c = config();
     std::vector<std::string> argv{c.archive_program};

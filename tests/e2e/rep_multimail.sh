@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # A REP packed by the reader, read by another reader: a reply and a new
-# message for a QWK board, packed with real zip, then opened by MultiMail
-# beside the board's QWK packet; its REPLY area must list both with their
-# conference, To, Subject and first line of text.
+# message for a QWK board, packed one at a time with real zip (the second
+# pack keeps the first one's message, taken out with real unzip), then
+# opened by MultiMail beside the board's QWK packet; its REPLY area must
+# list both with their conference, To, Subject and first line of text.
 source "$(dirname "$0")/lib.sh"
 command -v mm >/dev/null || fail "MultiMail (mm) is not installed"
 
@@ -18,7 +19,7 @@ printf 'Text for %s\r\nSecond line.\r\n' "$subject" >>"$last"
 SH
 chmod +x "$WORK/fake-editor"
 "$BUILD/tavset" --file "$WORK/bin/tavrin" --set "mail-directory=$mail" archive-program=zip \
-  archive-options=-m "editor=$WORK/fake-editor" quote-mode=never || fail "tavset --set"
+  archive-options=-m unarchive-program=unzip unarchive-options=-n "editor=$WORK/fake-editor" quote-mode=never || fail "tavset --set"
 
 # ---- the board's QWK packet, by hand
 pad() { local s=$1 n=$2; s=${s:0:n}; printf '%s%*s' "$s" $((n - ${#s})) ''; }
@@ -79,6 +80,11 @@ keys x
 wait_for "Msg#"
 keys x
 wait_for "Programming"
+keys p
+wait_for "Hit any key to continue"
+keys Space
+sleep 0.3
+[ -f "$mail/VERT.REP" ] || fail "no VERT.REP after the first pack"
 keys Down Enter
 wait_for "THIRD USER"
 keys a
@@ -88,10 +94,14 @@ wait_for "Hello all"
 keys x
 wait_for "Replies"
 keys p
-wait_for "Hit any key to continue"
+wait_for "Keep the replies already in VERT.REP (Y/N)?"
+keys y
+wait_for "Hit any key to continue"  # unzip
 keys Space
 sleep 0.3
-[ -f "$mail/VERT.REP" ] || fail "no VERT.REP"
+wait_for "Hit any key to continue"  # zip
+keys Space
+sleep 0.3
 unzip -l "$mail/VERT.REP" | grep -q "VERT.MSG" || fail "VERT.MSG not in the REP"
 [ ! -f "$mail/VERT.MSG" ] || fail "VERT.MSG left beside the REP"
 ! ls "$mail"/*._01 "$mail"/*.@01 >/dev/null 2>&1 || fail "Reply files left after packing"

@@ -63,6 +63,7 @@ class RepPacketTest : public ReaderTest {
 protected:
     BoxWatch boxes{term(), session().screen()};
     std::string log;
+    std::string answer = "y";  // to every question
 
     void SetUp() override {
         log = dir().path() + "/argv.log";
@@ -86,14 +87,23 @@ protected:
         archiver(0);
         // The archiver's "Hit any key to continue ..." gets its key.
         boxes.watch = [this] {
-            if (term().pending() == 0 && session().row(24).find("Hit any key") != std::string::npos)
-                term().queue_key(0x011B);
+            if (term().pending() != 0) return;
+            if (session().row(24).find("Hit any key") != std::string::npos) term().queue_key(0x011B);
+            if (session().screen().dump().find("(Y/N)?") != std::string::npos) term().queue_text(answer);
         };
     }
     void archiver(int status) {
+        std::string copy = "cp VERT.MSG '" + dir().path() + "/msg.copy'";
         std::string prog = make_recording_program(dir().path(), "fake-zip", log,
-                                                  "cp VERT.MSG '" + dir().path() + "/msg.copy'", status);
+                                                  status == 0 ? copy + " && touch VERT.REP" : copy, status);
         std::strcpy(config().archive_program, prog.c_str());
+    }
+    // Takes "earlier.msg" out as the REP's message file.
+    void unarchiver(int status) {
+        std::string prog = make_recording_program(dir().path(), "fake-unzip", dir().path() + "/unzip.log",
+                                                  "cp earlier.msg VERT.MSG", status);
+        std::strcpy(config().unarchive_program, prog.c_str());
+        std::strcpy(config().unarchive_options, "-n");
     }
     // A Reply file written at 10:05 on 16 March 1990, local time.
     void reply_file(const std::string& name, const std::string& text) {
@@ -178,6 +188,62 @@ TEST_F(RepPacketTest, AreasNotOnTheBoardAreKeptAndToldOnce) {
     EXPECT_EQ(boxes.errors().size(), 2u);
     EXPECT_FALSE(dir().exists("argv.log"));
     EXPECT_FALSE(dir().exists("VERT.MSG"));
+}
+
+TEST_F(RepPacketTest, AnEarlierRepKeepsItsMessagesWhenAsked) {
+    reply_file("20ef6600.@01", "   Area: General Chat\r\n     To: All\r\nSubject: One\r\n\r\nFirst.\r\n");
+    pack();
+    const std::string first = msg();
+    ASSERT_EQ(messages_of(first).size(), 1u);
+    ASSERT_TRUE(boxes.questions().empty()) << "no REP to keep yet";
+    dir().write("earlier.msg", first);
+    unarchiver(0);
+
+    reply_file("20ef6600.@02", "   Area: Programming\r\n     To: All\r\nSubject: Two\r\n\r\nSecond.\r\n");
+    ASSERT_TRUE(open_mail_file("19900315.qvm"));
+    pack();
+    ASSERT_EQ(boxes.questions().size(), 1u);
+    EXPECT_NE(boxes.questions()[0].find("Keep the replies already in VERT.REP"), std::string::npos);
+    EXPECT_EQ(read_lines(dir().path() + "/unzip.log"),
+              (std::vector<std::string>{config().unarchive_program, "-n", "VERT.REP", "VERT.MSG"}));
+    const std::string both = msg();
+    EXPECT_EQ(both.substr(0, first.size()), first) << "the earlier messages come first";
+    ASSERT_EQ(messages_of(both).size(), 2u);
+    EXPECT_FALSE(dir().exists("VERT.$MS"));
+
+    // Answered no, the new REP holds the new message alone.
+    answer = "n";
+    reply_file("20ef6600.@03", "   Area: Programming\r\n     To: All\r\nSubject: Three\r\n\r\nThird.\r\n");
+    ASSERT_TRUE(open_mail_file("19900315.qvm"));
+    pack();
+    ASSERT_EQ(messages_of(msg()).size(), 1u);
+    EXPECT_NE(msg().find("Third."), std::string::npos);
+
+    // An earlier REP that cannot be taken out stops the pack and keeps the Reply file.
+    answer = "y";
+    struct Case {
+        const char* what;
+        int status;
+        std::string earlier;
+    } cases[] = {
+        {"unarchiver fails", 1, first},
+        {"message cut short", 0, both.substr(0, both.size() - 128)},
+        {"count not a number", 0, first.substr(0, 128 + 116) + "xx    " + first.substr(128 + 122)},
+    };
+    reply_file("20ef6600.@04", "   Area: Programming\r\n     To: All\r\nSubject: Four\r\n\r\nFourth.\r\n");
+    ASSERT_TRUE(open_mail_file("19900315.qvm"));
+    for (const Case& c : cases) {
+        boxes.clear();
+        dir().write("earlier.msg", c.earlier);
+        unarchiver(c.status);
+        dos::remove_file("msg.copy");
+        pack();
+        EXPECT_EQ(boxes.errors(), std::vector<std::string>{"Unpack failed"}) << c.what;
+        EXPECT_FALSE(dir().exists("msg.copy")) << c.what << ": the archiver never ran";
+        EXPECT_TRUE(dir().exists("20ef6600.@04")) << c.what;
+        EXPECT_FALSE(dir().exists("VERT.MSG")) << c.what;
+        EXPECT_FALSE(dir().exists("VERT.$MS")) << c.what;
+    }
 }
 
 TEST_F(RepPacketTest, FailuresKeepEveryReplyFile) {
