@@ -169,14 +169,14 @@ bool copy_earlier_messages(dos::File& from, dos::File& to) {
 
 // Takes "<id>.MSG" out of the existing "<id>.REP" as `earlier_name`, with
 // the unarchiver's command line for taking earlier replies back.
-bool take_earlier_replies(const std::string& id, const std::string& earlier_name) {
+bool take_earlier_replies(const std::string& id, const std::string& rep_name, const std::string& earlier_name) {
     const common::ConfigurationBlock& c = config();
     const std::string msg_name = id + ".MSG";
     dos::remove_file(msg_name);
     dos::remove_file(earlier_name);
     std::vector<std::string> argv{c.unarchive_program};
     add_options(argv, c.unarchive_options);
-    argv.push_back(id + ".REP");
+    argv.push_back(rep_name);
     argv.push_back(msg_name);
     int status = run_program(c.unarchive_program, argv, true, "");
     if (status != 0 || !dos::rename_file(msg_name, earlier_name)) {
@@ -325,11 +325,16 @@ bool pack_rep_packet(const std::string& id, std::vector<std::string>& files) {
 
     const std::string msg_name = id + ".MSG";
     const std::string earlier_name = id + ".$MS";
-    // An earlier pack not yet uploaded would lose its messages to this one.
-    if (dos::exists(id + ".REP")) {
+    std::string rep_name = id + ".REP";
+    dos::DirSearch search;
+    if (search.first(rep_name)) {
+        // An earlier pack not yet uploaded would lose its messages to this
+        // one. Its name as the directory holds it, so that the archiver
+        // updates it rather than making a second one.
+        rep_name = search.name();
         char question[40];
-        std::snprintf(question, sizeof question, "Keep the replies already in %s.REP", id.c_str());
-        if (ask_confirm(question) && !take_earlier_replies(id, earlier_name)) return false;
+        std::snprintf(question, sizeof question, "Keep the replies already in %s", rep_name.c_str());
+        if (ask_confirm(question) && !take_earlier_replies(id, rep_name, earlier_name)) return false;
     }
     bool written = write_message_file(id, msg_name, earlier_name, messages);
     dos::remove_file(earlier_name);
@@ -338,7 +343,7 @@ bool pack_rep_packet(const std::string& id, std::vector<std::string>& files) {
     const common::ConfigurationBlock& c = config();
     std::vector<std::string> argv{c.archive_program};
     add_options(argv, c.archive_options);
-    argv.push_back(id + ".REP");
+    argv.push_back(rep_name);
     argv.push_back(msg_name);
     int status = run_program(c.archive_program, argv, true, "");
     dos::remove_file(msg_name);
