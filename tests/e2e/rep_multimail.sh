@@ -96,13 +96,16 @@ wait_for "Replies"
 keys p
 wait_for "Keep the replies already in VERT.REP (Y/N)?"
 keys y
-wait_for "Hit any key to continue"  # unzip
+wait_for "inflating: VERT.MSG"  # unzip takes out the earlier message file
+wait_for "Hit any key to continue"
+keys Space
+wait_for "updating: VERT.MSG"  # zip replaces it with the one holding both
+wait_for "Hit any key to continue"
 keys Space
 sleep 0.3
-wait_for "Hit any key to continue"  # zip
-keys Space
-sleep 0.3
-unzip -l "$mail/VERT.REP" | grep -q "VERT.MSG" || fail "VERT.MSG not in the REP"
+# Listed first: grep -q leaving early would fail the pipe under pipefail.
+listing=$(unzip -l "$mail/VERT.REP")
+grep -q "VERT.MSG" <<<"$listing" || fail "VERT.MSG not in the REP"
 [ ! -f "$mail/VERT.MSG" ] || fail "VERT.MSG left beside the REP"
 ! ls "$mail"/*._01 "$mail"/*.@01 >/dev/null 2>&1 || fail "Reply files left after packing"
 keys x
