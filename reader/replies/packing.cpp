@@ -7,6 +7,7 @@
 #include "platform/dos.h"
 #include "platform/temporary_files.h"
 #include "reader/mail/index_builder.h"
+#include "reader/replies/rep_packet.h"
 #include "reader/replies/reply_files.h"
 #include "reader/shell/configuration.h"
 #include "reader/shell/main_menu.h"
@@ -58,6 +59,11 @@ void pack_replies() {
         show_error("No mail to pack");
         return;
     }
+    std::string qwk_id;
+    if (qwk_packet_id(*mail.mail_file, qwk_id)) {
+        pack_rep_packet(qwk_id, files);
+        return;
+    }
 
     // Registered before it exists: a hang-up at any point leaves none behind.
     dos::TemporaryFile registered("fastrply.hdr");
@@ -82,6 +88,11 @@ void pack_replies() {
         return;
     }
 
+    forget_packed_replies(files);
+}
+
+void forget_packed_replies(const std::vector<std::string>& files) {
+    MessageIndex& index = reader().mail.index;
     for (const auto& n : files) dos::remove_file(n);
 
     for (int32_t i = 0; i < index.area_count; ++i) {

@@ -1,0 +1,365 @@
+#include "reader/replies/rep_packet.h"
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+
+#include "platform/file_time.h"
+#include "reader/mail/area_lookup.h"
+#include "reader/mail/index_builder.h"
+#include "reader/mail/mail_format.h"
+#include "reader/mail/qwk_companion.h"
+#include "reader/replies/packing.h"
+#include "reader/replies/reply_files.h"
+#include "reader/shell/configuration.h"
+#include "reader/shell/main_menu.h"
+#include "reader/shell/message_box.h"
+#include "reader/shell/program_run.h"
+#include "reader/shell/reader.h"
+
+namespace tavrin {
+
+namespace {
+
+constexpr char kLineEnd = char(0xE3);
+constexpr size_t kRecord = 128;
+constexpr size_t kFieldMax = 25;
+constexpr const char* kMark = "FASTMAIL QWK";
+
+// What Pack replies takes from one Reply file.
+struct ReplyFile {
+    std::string area, to, subject;
+    bool is_private = false;
+    std::vector<std::string> lines;
+};
+
+void trim_end(std::string& s) {
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+}
+
+// A line without its line end; CR before LF dropped. False at the end.
+bool read_text_line(dos::File& f, std::string& line) {
+    line.clear();
+    int c;
+    bool any = false;
+    while ((c = f.getc()) != EOF) {
+        any = true;
+        if (c == '\n') break;
+        line += char(c);
+    }
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return any;
+}
+
+// A header line "LABEL: value" (label of eight columns, ':' at column 7).
+bool header_value(const std::string& line, const char* label, std::string& value) {
+    if (line.size() < 8 || line.compare(0, 8, label, 8) != 0 || (line.size() > 8 && line[8] != ' ')) return false;
+    value = line.size() > 9 ? line.substr(9) : std::string();
+    return true;
+}
+
+// The header block ends at its empty line, or at the first line that is
+// no header line, which then begins the text.
+bool read_reply_file(const std::string& name, ReplyFile& r) {
+    dos::FilePtr f = open_or_report(name, "rb");
+    if (!f) return false;
+    std::string line, value;
+    bool in_header = true;
+    while (read_text_line(*f, line)) {
+        trim_end(line);
+        if (in_header) {
+            if (line.empty()) {
+                in_header = false;
+                continue;
+            }
+            if (header_value(line, "   Area:", r.area)) continue;
+            if (header_value(line, "     To:", r.to)) continue;
+            if (header_value(line, "Subject:", r.subject)) continue;
+            if (header_value(line, " Status:", value)) {
+                r.is_private = value == "Private";
+                continue;
+            }
+            in_header = false;
+        }
+        r.lines.push_back(line);
+    }
+    if (f->error()) {
+        show_error("Cannot open " + name);
+        return false;
+    }
+    while (!r.lines.empty() && r.lines.back().empty()) r.lines.pop_back();
+    return true;
+}
+
+const QwkConference* conference_named(const QwkCompanion& c, const std::string& area) {
+    for (const QwkConference& conf : c.conferences) {
+        std::string name = conf.name;
+        trim_end(name);  // the Mail file's lines lose their trailing blanks
+        if (name == area) return &conf;
+    }
+    return nullptr;
+}
+
+// The full board numbers of the messages with the given reply numbers:
+// reply numbers count in area-table order, the companion's numbers in file
+// order, so the Mail file's blocks are walked until every one is placed.
+std::map<int, uint32_t> board_numbers(const QwkCompanion& c, const std::vector<int>& reply_numbers) {
+    MailState& mail = reader().mail;
+    MessageIndex& index = mail.index;
+    std::map<int, uint32_t> found;
+    if (reply_numbers.empty() || index.area_count <= 0) return found;
+    std::vector<int32_t> first(size_t(index.area_count)), seen(size_t(index.area_count), 0);
+    int32_t running = 1;
+    for (int32_t a = 0; a < index.area_count; ++a) {
+        first[size_t(a)] = running;
+        running += index.areas[a].message_count;
+    }
+    std::map<int, bool> wanted;
+    for (int n : reply_numbers) wanted[n] = true;
+
+    dos::File& f = *mail.mail_file;
+    f.seek(0);
+    for (int i = 0; i < 4; ++i) read_mail_line(f);
+    size_t block = 0;
+    int32_t hint = -1;
+    while (found.size() < wanted.size() && read_message_header(f)) {
+        AreaRecord* area = find_area(index, mail.current_area_name, hint);
+        if (area) {
+            int32_t a = int32_t(area - index.areas);
+            hint = a;
+            int32_t i = seen[size_t(a)]++;
+            int n = first[size_t(a)] + i;
+            if (i < area->message_count && wanted.count(n) && !found.count(n))
+                found[n] = block < c.numbers.size() ? c.numbers[block] : mail.scratch.number;
+        }
+        ++block;
+    }
+    return found;
+}
+
+void put_field(char* field, size_t size, const std::string& text) {
+    std::memcpy(field, text.data(), std::min(size, text.size()));
+}
+
+bool write_all(dos::File& f, const std::string& bytes) { return f.write(bytes.data(), bytes.size()) == bytes.size(); }
+
+// The messages of an earlier "<id>.MSG", whole ones only; false when the
+// file is not one.
+bool copy_earlier_messages(dos::File& from, dos::File& to) {
+    char record[kRecord];
+    if (from.read(record, kRecord) != kRecord) return false;
+    for (;;) {
+        size_t got = from.read(record, kRecord);
+        if (got == 0) return !from.error();
+        if (got != kRecord) return false;
+        uint32_t count = 0;
+        const char* p = record + offsetof(RepHeader, records);
+        const char* end = p + sizeof RepHeader::records;
+        while (p < end && *p == ' ') ++p;
+        if (p == end || *p < '0' || *p > '9') return false;
+        while (p < end && *p >= '0' && *p <= '9') count = count * 10 + uint32_t(*p++ - '0');
+        if (count == 0) count = 1;  // a message without text
+        for (uint32_t i = 0;; ++i) {
+            if (to.write(record, kRecord) != kRecord) return false;
+            if (i + 1 == count) break;
+            if (from.read(record, kRecord) != kRecord) return false;
+        }
+    }
+}
+
+// Takes "<id>.MSG" out of the existing "<id>.REP" as `earlier_name`, with
+// the unarchiver's command line for taking earlier replies back.
+bool take_earlier_replies(const std::string& id, const std::string& rep_name, const std::string& earlier_name) {
+    const common::ConfigurationBlock& c = config();
+    const std::string msg_name = id + ".MSG";
+    dos::remove_file(msg_name);
+    dos::remove_file(earlier_name);
+    std::vector<std::string> argv{c.unarchive_program};
+    add_options(argv, c.unarchive_options);
+    argv.push_back(rep_name);
+    argv.push_back(msg_name);
+    int status = run_program(c.unarchive_program, argv, true, "");
+    if (status != 0 || !dos::rename_file(msg_name, earlier_name)) {
+        dos::remove_file(msg_name);
+        show_error("Unpack failed");
+        return false;
+    }
+    return true;
+}
+
+// "<id>.MSG": the id's record, the earlier pack's messages (when taken
+// out), then the new ones. Every write is checked; a failed file is removed.
+bool write_message_file(const std::string& id, const std::string& msg_name, const std::string& earlier_name,
+                        const std::vector<RepMessage>& messages) {
+    dos::FilePtr out = open_or_report(msg_name, "wb");
+    if (!out) return false;
+    std::string first = id;
+    first.resize(kRecord, ' ');
+    bool ok = write_all(*out, first);
+    if (ok && dos::exists(earlier_name)) {
+        dos::FilePtr earlier = dos::open_file(earlier_name, "rb");
+        if (!earlier || !copy_earlier_messages(*earlier, *out)) {
+            bool write_failed = out->error();
+            out.reset();
+            dos::remove_file(msg_name);
+            show_error(write_failed ? "Error writing to file" : "Unpack failed");
+            return false;
+        }
+    }
+    for (size_t i = 0; i < messages.size() && ok; ++i) ok = write_all(*out, rep_message_bytes(messages[i]));
+    ok = ok && out->sync() && !out->error();
+    out.reset();
+    if (!ok) {
+        dos::remove_file(msg_name);
+        show_error("Error writing to file");
+    }
+    return ok;
+}
+
+}  // namespace
+
+bool qwk_packet_id(dos::File& mail_file, std::string& id) {
+    if (!mail_file.seek(0)) return false;
+    std::string line;
+    if (!read_text_line(mail_file, line)) return false;
+    size_t n = std::strlen(kMark);
+    if (line.compare(0, n, kMark) != 0 || (line.size() > n && line[n] != ' ')) return false;
+    id = line.size() > n ? line.substr(n + 1) : std::string();
+    trim_end(id);
+    return true;
+}
+
+std::string rep_message_bytes(const RepMessage& m) {
+    RepHeader h;
+    std::memset(&h, ' ', sizeof h);
+    h.status = m.is_private ? '+' : ' ';
+    put_field(h.conference, sizeof h.conference, std::to_string(m.conference));
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02d-%02d-%02d", m.written.month % 100, m.written.day % 100, m.written.year % 100);
+    put_field(h.date, sizeof h.date, buf);
+    std::snprintf(buf, sizeof buf, "%02d:%02d", m.written.hour % 100, m.written.minute % 100);
+    put_field(h.time, sizeof h.time, buf);
+    put_field(h.to, sizeof h.to, m.to);
+    put_field(h.from, sizeof h.from, m.from);
+    put_field(h.subject, sizeof h.subject, m.subject);
+    if (m.is_reply && m.reply_to <= 99999999u) put_field(h.reply_to, sizeof h.reply_to, std::to_string(m.reply_to));
+
+    // Longer values go first in the text, so that the board loses nothing of them.
+    std::string text;
+    if (m.to.size() > kFieldMax) text += "To: " + m.to + kLineEnd;
+    if (m.subject.size() > kFieldMax) text += "Subject: " + m.subject + kLineEnd;
+    if (!text.empty()) text += kLineEnd;
+    for (const std::string& line : m.lines) text += line + kLineEnd;
+    // The record count has six digits.
+    if (text.size() > (999999 - 1) * kRecord) text.resize((999999 - 1) * kRecord);
+    text.append((kRecord - text.size() % kRecord) % kRecord, ' ');
+    put_field(h.records, sizeof h.records, std::to_string(1 + text.size() / kRecord));
+    h.active = 0xE1;
+    h.conference_le[0] = uint8_t(m.conference & 0xFF);
+    h.conference_le[1] = uint8_t(m.conference >> 8);
+    h.logical[0] = h.logical[1] = 0;
+    h.tag = ' ';
+    return std::string(reinterpret_cast<const char*>(&h), sizeof h) + text;
+}
+
+bool pack_rep_packet(const std::string& id, std::vector<std::string>& files) {
+    MailState& mail = reader().mail;
+    if (!valid_qwk_id(id)) {
+        show_error("Mail file has bad header");
+        return false;
+    }
+    const std::string companion_name = qwk_companion_name(mail.mail_file->name());
+    QwkCompanion companion;
+    if (!read_qwk_companion(companion_name, companion)) {
+        show_error("Cannot open " + companion_name);
+        return false;
+    }
+
+    std::vector<RepMessage> messages;
+    std::vector<std::string> packed, kept, off_board;
+    std::vector<int> reply_numbers;
+    for (const std::string& name : files) {
+        ReplyFile r;
+        if (!read_reply_file(name, r)) return false;
+        const QwkConference* conf = conference_named(companion, r.area);
+        if (!conf) {
+            // A board takes no conference it did not list.
+            bool told = false;
+            for (const std::string& a : off_board) told |= a == r.area;
+            if (!told) {
+                off_board.push_back(r.area);
+                char text[160];
+                std::snprintf(text, sizeof text, "Area %.100s is not on the board: reply kept", r.area.c_str());
+                show_error(text);
+            }
+            kept.push_back(name);
+            continue;
+        }
+        RepMessage m;
+        m.is_private = r.is_private;
+        m.conference = conf->number;
+        m.to = r.to.empty() ? "All" : r.to;
+        m.from = mail.user_name;
+        m.subject = r.subject;
+        if (!dos::file_time(name, m.written)) {
+            dos::Date d = dos::today();
+            m.written = {d.year, d.month, d.day, 0, 0, 0};
+        }
+        m.is_reply = name.size() > 9 && name[9] == kReplyKind;
+        if (m.is_reply) reply_numbers.push_back(reply_file_number(name.c_str()));
+        m.lines = std::move(r.lines);
+        messages.push_back(std::move(m));
+        packed.push_back(name);
+    }
+    if (packed.empty()) return false;
+
+    std::map<int, uint32_t> numbers = board_numbers(companion, reply_numbers);
+    for (size_t i = 0; i < messages.size(); ++i) {
+        RepMessage& m = messages[i];
+        if (!m.is_reply) continue;
+        auto it = numbers.find(reply_file_number(packed[i].c_str()));
+        // A reply to a message the Mail file no longer has goes as a new one.
+        m.is_reply = it != numbers.end();
+        if (m.is_reply) m.reply_to = it->second;
+    }
+
+    const std::string msg_name = id + ".MSG";
+    const std::string earlier_name = id + ".$MS";
+    std::string rep_name = id + ".REP";
+    dos::DirSearch search;
+    if (search.first(rep_name)) {
+        // An earlier pack not yet uploaded would lose its messages to this
+        // one. Its name as the directory holds it, so that the archiver
+        // updates it rather than making a second one.
+        rep_name = search.name();
+        char question[40];
+        std::snprintf(question, sizeof question, "Keep the replies already in %s", rep_name.c_str());
+        if (ask_confirm(question) && !take_earlier_replies(id, rep_name, earlier_name)) return false;
+    }
+    bool written = write_message_file(id, msg_name, earlier_name, messages);
+    dos::remove_file(earlier_name);
+    if (!written) return false;
+
+    const common::ConfigurationBlock& c = config();
+    std::vector<std::string> argv{c.archive_program};
+    add_options(argv, c.archive_options);
+    argv.push_back(rep_name);
+    argv.push_back(msg_name);
+    int status = run_program(c.archive_program, argv, true, "");
+    dos::remove_file(msg_name);
+    if (status != 0) {
+        show_error("Non-zero exit status returned");
+        return false;
+    }
+    files = packed;
+    forget_packed_replies(files);
+    if (!kept.empty()) {
+        // The kept Reply files still count.
+        match_replies();
+        scan_new_messages(nullptr);
+        reset_side_file_presence();
+    }
+    return true;
+}
+
+}  // namespace tavrin
