@@ -60,9 +60,11 @@ wait_for "Hit any key to continue"
 keys Space
 sleep 0.3
 [ -f "$mail/fastrply.zip" ] || fail "no reply packet"
-unzip -l "$mail/fastrply.zip" | grep -q "fastrply.hdr" || fail "header not packed"
-unzip -l "$mail/fastrply.zip" | grep -q "20ef6600._01" || fail "reply not packed"
-unzip -l "$mail/fastrply.zip" | grep -q "20ef6600.@01" || fail "own new message not packed"
+# The listing is taken whole first: grep -q leaving early would kill unzip with SIGPIPE.
+listing=$(unzip -l "$mail/fastrply.zip")
+grep -q "fastrply.hdr" <<<"$listing" || fail "header not packed"
+grep -q "20ef6600._01" <<<"$listing" || fail "reply not packed"
+grep -q "20ef6600.@01" <<<"$listing" || fail "own new message not packed"
 [ ! -f "$mail/20ef6600._01" ] || fail "reply file left after packing"
 [ ! -f "$mail/20ef6600.@01" ] || fail "own new message left after packing"
 [ ! -f "$mail/fastrply.hdr" ] || fail "fastrply.hdr left"
