@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "platform/dos.h"
+#include "platform/file_replace.h"
+#include "platform/temporary_files.h"
 #include "reader/shell/message_box.h"
 
 namespace tavrin {
@@ -84,6 +86,7 @@ std::string qwk_companion_name(const std::string& mail_file_name) {
 
 bool write_qwk_companion(const std::string& dos_path, const QwkCompanion& c) {
     std::string temp = temporary_name(dos_path);
+    dos::TemporaryFile unfinished(temp);  // a hang-up meanwhile leaves no temporary file
     bool written = false;
     if (dos::FilePtr f = dos::open_file(temp, "wt")) {
         f->printf("%s\nId %s\nConferences %zu\n", kMark, c.id.c_str(), c.conferences.size());
@@ -97,12 +100,10 @@ bool write_qwk_companion(const std::string& dos_path, const QwkCompanion& c) {
         f->printf("Numbers %zu\n", c.numbers.size());
         for (uint32_t n : c.numbers) f->printf("%lu\n", static_cast<unsigned long>(n));
         // The data must be on the disk before the rename makes it the file.
-        written = f->sync() && !f->error();
+        written = f->sync();
+        written = f->close() && written;
     }
-    if (written) {
-        if (dos::exists(dos_path)) dos::remove_file(dos_path);
-        written = dos::rename_file(temp, dos_path);
-    }
+    if (written) written = dos::replace_file(temp, dos_path);
     if (!written) {
         dos::remove_file(temp);
         show_error("Error writing to file");

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "platform/file_time.h"
+#include "platform/temporary_files.h"
 #include "reader/mail/area_lookup.h"
 #include "reader/mail/index_builder.h"
 #include "reader/mail/mail_format.h"
@@ -207,7 +208,8 @@ bool write_message_file(const std::string& id, const std::string& msg_name, cons
         }
     }
     for (size_t i = 0; i < messages.size() && ok; ++i) ok = write_all(*out, rep_message_bytes(messages[i]));
-    ok = ok && out->sync() && !out->error();
+    ok = ok && out->sync();
+    ok = out->close() && ok;
     out.reset();
     if (!ok) {
         dos::remove_file(msg_name);
@@ -325,6 +327,8 @@ bool pack_rep_packet(const std::string& id, std::vector<std::string>& files) {
 
     const std::string msg_name = id + ".MSG";
     const std::string earlier_name = id + ".$MS";
+    // Neither may outlast the pack, also when a hang-up ends it.
+    dos::TemporaryFile msg_file(msg_name), earlier_file(earlier_name);
     std::string rep_name = id + ".REP";
     dos::DirSearch search;
     if (search.first(rep_name)) {
