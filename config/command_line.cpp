@@ -6,6 +6,15 @@ namespace tavset {
 
 CommandLine parse_command_line(int argc, const char* const* argv) {
     CommandLine cl;
+    // Asked for by the first argument exactly; nothing else on the line matters then.
+    if (argc > 1 && argv[1] && std::string(argv[1]) == "--version") {
+        cl.mode = CommandLine::Mode::Version;
+        return cl;
+    }
+    if (argc > 1 && argv[1] && std::string(argv[1]) == "--help") {
+        cl.mode = CommandLine::Mode::Help;
+        return cl;
+    }
     // Only the first character of the first argument is examined ("/m" is not mono).
     if (argc > 1 && argv[1] && (argv[1][0] == 'M' || argv[1][0] == 'm')) cl.mono_letter = true;
     bool show = false, set = false, help = false;
@@ -58,6 +67,7 @@ void print_usage(std::FILE* out) {
         "       tavset --show [--file PATH]      print every setting, one \"name: value\" a line\n"
         "       tavset --set NAME=VALUE ... [--file PATH]\n"
         "                                        change settings and write them back once\n"
+        "       tavset --help | --version\n"
         "\n"
         "The reader's executable \"tavrin\" is looked for in the current directory, then\n"
         "along the PATH; --file PATH names it instead. A first argument starting with M\n"

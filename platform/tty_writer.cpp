@@ -30,6 +30,24 @@ TtyWriter::TtyWriter(ColourMode mode, bool cursor_shapes) : mode_(mode), cursor_
 
 void TtyWriter::invalidate() { full_ = true; }
 
+std::string TtyWriter::notice(const std::string& text, int term_rows, int term_cols) {
+    full_ = true;
+    std::string out;
+    csi(out, "0m");
+    csi(out, "2J");
+    // Wider than the terminal, the line starts at the left and wraps: every
+    // word of it, the size above all, stays readable.
+    int len = int(text.size());
+    int row = std::max(term_rows - 1, 0) / 2;
+    int col = std::max(term_cols - len, 0) / 2;
+    csi(out, std::to_string(row + 1) + ';' + std::to_string(col + 1) + 'H');
+    for (char ch : text) out += cp437::utf8_of(uint8_t(ch));
+    csi(out, "?25l");
+    pos_ = {};
+    attr_ = -1;
+    return out;
+}
+
 std::string TtyWriter::frame(const Screen& s, int term_rows, int term_cols) {
     std::string out;
     if (s.rows() != screen_rows_ || s.cols() != screen_cols_ || term_rows != term_rows_ || term_cols != term_cols_)

@@ -3,9 +3,11 @@
 
 #include "platform/tty_session.h"
 #include "reader/shell/main_menu.h"
+#include "reader/shell/program_info.h"
 #include "reader/shell/reader.h"
 
 int main(int argc, char** argv) {
+    if (tavrin::print_program_info(argc, argv, stdout)) return 0;
     int status;
     {
         platform::TtySession session;
