@@ -74,7 +74,7 @@ screen_text | head -1 | grep -q "ttyprobe 25x80 colour.*END *$" || fail "80x24: 
 # Below 80x24 one notice stands in for the screen, and keys are not acted on.
 tmux resize-window -t "$SESSION" -x 60 -y 20
 sleep 0.3
-screen_text | tr -d '\n' | grep -q "Ttyprobe needs a terminal of at least 80x24 (this one is 60x20)" ||
+screen_text | tr "\n" " " | tr -s " " | grep -q "Ttyprobe needs a terminal of at least 80x24 (this one is 60x20)" ||
   fail "smaller: no notice"
 screen_text | grep -q "ttyprobe 25x80" && fail "smaller: the picture still shown"
 keys a

@@ -100,10 +100,11 @@ TEST_F(TtyWriterTest, ResizeOrInvalidateRepaintsEverything) {
 
 TEST_F(TtyWriterTest, SizeNoticeStandsAloneAndTheScreenComesBackWhole) {
     frame();
-    // Centred on row (rows - 1) / 2; a line wider than the terminal starts at
-    // the left and wraps, so none of it is lost.
+    // Centred on row (rows - 1) / 2; a line wider than the terminal is broken
+    // between words, so none of it is lost.
     EXPECT_EQ(shown(writer.notice("too small", 5, 19)), "\\e[0m\\e[2J\\e[3;6Htoo small\\e[?25l");
-    EXPECT_EQ(shown(writer.notice("too small", 5, 4)), "\\e[0m\\e[2J\\e[3;1Htoo small\\e[?25l");
+    EXPECT_EQ(shown(writer.notice("far too small", 5, 8)),
+              "\\e[0m\\e[2J\\e[3;1Hfar too\\e[4;2Hsmall\\e[?25l");
     EXPECT_EQ(frame(), "\\e[0m\\e[2J\\e[H\\e[0;37;40m   \\e[2H   \\e[?25l");
 }
 
