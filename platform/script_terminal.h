@@ -33,8 +33,9 @@ public:
     void clear_keys() { keys_.clear(); }
 
     // The terminal the screen is shown on, which may differ from the screen
-    // (by default it is the same). Below 80x24 the size notice stands in for
-    // the screen and the keys that come meanwhile are dropped.
+    // (by default as large as the screen, and at least 80x24). Below 80x24
+    // the size notice stands in for the screen and the keys that come
+    // meanwhile are dropped.
     void set_terminal_size(int rows, int cols);
     // A resize of the terminal at this point of the key script.
     void queue_resize(int rows, int cols);

@@ -288,9 +288,11 @@ uint16_t TtyTerminal::pause_with_line(const char* text) {
     bool was_ours = tty_signals::state() == tty_signals::State::Ours;
     if (was_ours) hand_back();
     query_size();
+    // Raw before the line shows: a key typed the moment it appears is not
+    // echoed or held back for a whole line.
+    tty_signals::begin_pause();
     // At the start of the bottom row, over whatever the program left there.
     write_out("\x1b[" + std::to_string(term_rows_) + ";1H\x1b[2K" + cp437::to_utf8(text ? text : ""));
-    tty_signals::begin_pause();
     uint16_t key = next_key();
     tty_signals::end_pause();
     write_out("\r\n");
