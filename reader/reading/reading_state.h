@@ -1,6 +1,7 @@
 // State shared by the message list, the viewer and the message actions.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "platform/dos.h"
 #include "reader/mail/message_index.h"

@@ -40,8 +40,8 @@ void show_error(const char* text) {
     int len = static_cast<int>(std::strlen(text));
     int cur_r = kit::cursor_row();
     int cur_c = kit::cursor_col();
-    // Below row 20 of a PC screen the box opens above the cursor; a 24-row
-    // screen has one row less under it.
+    // Past row 20 there is no room below the cursor, so the box opens above
+    // it; a 24-row screen has one row less down there.
     int lowest = std::min(20, kit::screen_rows() - 5);
     int top = cur_r > lowest ? cur_r - 4 : cur_r + 2;
     int left = cur_c;
