@@ -25,7 +25,7 @@ void draw_palette() {
     for (int row = 0; row < 16; ++row) {
         for (int col = 0; col < 16; ++col) kit::put_char(kPaletteRow + row, kPaletteCol + col, 0x04, uint8_t(row * 16 + col));
     }
-    kit::put_text(kStatusRow, 0, " Use \x18\x19\x1A\x1B to pick colour, Enter to accept, Esc for no change", pc.highlight);
+    kit::put_text(status_row(), 0, " Use \x18\x19\x1A\x1B to pick colour, Enter to accept, Esc for no change", pc.highlight);
     t.colour_editing.palette_redraw = false;
 }
 

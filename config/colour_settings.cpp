@@ -105,7 +105,8 @@ void pick_colour(int slot) {
 
     ce.palette_redraw = true;
     kit::show_cursor();
-    kit::activate_window(ce.preview);
+    // The samples write to the Preview window by its handle; it stays under
+    // the Slot menu, which must remain in view while a colour is picked.
     for (;;) {
         draw_palette();
         kit::cursor_to(kPaletteRow + row, kPaletteCol + col);
@@ -129,8 +130,8 @@ void pick_colour(int slot) {
         draw_group_sample(ce.group, bit);
     }
     kit::hide_cursor();
-    kit::cursor_to(kStatusRow, 0);
-    kit::put_repeat(kStatusRow, 0, ' ', kit::screen_cols(), t.colours.normal);
+    kit::cursor_to(status_row(), 0);
+    kit::put_repeat(status_row(), 0, ' ', kit::screen_cols(), t.colours.normal);
     if (ce.slot_menu) kit::activate_window(ce.slot_menu);
 }
 

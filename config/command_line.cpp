@@ -6,6 +6,15 @@ namespace tavset {
 
 CommandLine parse_command_line(int argc, const char* const* argv) {
     CommandLine cl;
+    // Asked for by the first argument exactly; nothing else on the line matters then.
+    if (argc > 1 && argv[1] && std::string(argv[1]) == "--version") {
+        cl.mode = CommandLine::Mode::Version;
+        return cl;
+    }
+    if (argc > 1 && argv[1] && std::string(argv[1]) == "--help") {
+        cl.mode = CommandLine::Mode::Help;
+        return cl;
+    }
     // Only the first character of the first argument is examined ("/m" is not mono).
     if (argc > 1 && argv[1] && (argv[1][0] == 'M' || argv[1][0] == 'm')) cl.mono_letter = true;
     bool show = false, set = false, help = false;
@@ -59,6 +68,7 @@ void print_usage(std::FILE* out) {
         "                                        every setting, one \"name: value\" a line\n"
         "       tavset --set NAME=VALUE ... [--file PATH]\n"
         "                                        change settings and write them back once\n"
+        "       tavset --help | --version\n"
         "\n"
         "The settings are edited in your settings file when it exists: $TAVRIN_CONFIG,\n"
         "else $XDG_CONFIG_HOME/tavrin/tavrin.cfg, else ~/.config/tavrin/tavrin.cfg.\n"

@@ -8,7 +8,7 @@
 namespace tavset {
 
 struct CommandLine {
-    enum class Mode { Interactive, Show, Set, Help };
+    enum class Mode { Interactive, Show, Set, Help, Version };
     Mode mode = Mode::Interactive;
     std::string file;                      // --file PATH; empty: search for the reader
     std::vector<std::string> assignments;  // NAME=VALUE of --set

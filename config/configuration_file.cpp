@@ -9,11 +9,11 @@ namespace tavset {
 
 namespace {
 
-void status_line(const char* text) { kit::put_text(kStatusRow, 0, text, tavset().colours.normal); }
+void status_line(const char* text) { kit::put_text(status_row(), 0, text, tavset().colours.normal); }
 
 void clear_status_line() {
-    kit::cursor_to(kStatusRow, 0);
-    kit::put_repeat(kStatusRow, 0, ' ', kit::screen_cols(), tavset().colours.normal);
+    kit::cursor_to(status_row(), 0);
+    kit::put_repeat(status_row(), 0, ' ', kit::screen_cols(), tavset().colours.normal);
 }
 
 // The pop-up opens two rows below the cursor, here under the title.

@@ -7,6 +7,7 @@
 #include "config/reader_executable.h"
 #include "config/settings_source.h"
 #include "config/setting_names.h"
+#include "config/tavset_program.h"
 
 namespace tavset {
 
@@ -99,6 +100,7 @@ int run_scripted(const CommandLine& cl, std::FILE* out, std::FILE* err) {
     if (!cl.error.empty()) return fail(err, cl.error);
     switch (cl.mode) {
     case CommandLine::Mode::Help: print_usage(out); return 0;
+    case CommandLine::Mode::Version: std::fprintf(out, "%s\n", kTavsetTitle); return 0;
     case CommandLine::Mode::Show: return show(cl, out, err);
     case CommandLine::Mode::Set: return set(cl, err);
     case CommandLine::Mode::Interactive: break;

@@ -29,7 +29,7 @@ int run_tavset(bool mono_letter, const std::string& given_file) {
 
     clear_screen(t.colours.normal);
     kit::hide_cursor();
-    kit::put_text(kTitleRow, 0, "Tavset Version 1.0 (1990 May 29)", t.colours.highlight);
+    kit::put_text(kTitleRow, 0, kTavsetTitle, t.colours.highlight);
 
     if (find_configuration()) {
         run_settings_menu();

@@ -5,6 +5,9 @@
 
 namespace tavset {
 
+// The title line, which is also what --version prints.
+constexpr const char* kTavsetTitle = "Tavset Version 1.0 (1990 May 29)";
+
 // Runs the whole interactive program on the installed screen and terminal;
 // `mono_letter` asks for the monochrome program colours, `given_file` names
 // the reader's executable instead of the search. Always returns 0.

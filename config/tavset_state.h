@@ -19,9 +19,10 @@ struct ProgramColours {
 constexpr ProgramColours kColourProgramColours = {0x1F, 0x1E, 0x5F};
 constexpr ProgramColours kMonoProgramColours = {0x07, 0x0F, 0x70};
 
-// Screen rows of the title and the status line.
+// Screen rows of the title and the status line: row 24, or the last row of
+// a 24-row terminal.
 constexpr int kTitleRow = 0;
-constexpr int kStatusRow = 24;
+int status_row();
 
 // While colours are being edited: the full-screen sample and the menu on it.
 struct ColourEditing {

@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/terminal.h"
 
@@ -31,6 +32,18 @@ public:
     size_t pending() const { return keys_.size(); }
     void clear_keys() { keys_.clear(); }
 
+    // The terminal the screen is shown on, which may differ from the screen
+    // (by default as large as the screen, and at least 80x24). Below 80x24
+    // the size notice stands in for the screen and the keys that come
+    // meanwhile are dropped.
+    void set_terminal_size(int rows, int cols);
+    // A resize of the terminal at this point of the key script.
+    void queue_resize(int rows, int cols);
+    void set_program_title(const std::string& title) { program_title_ = title; }
+    // Every size notice shown, in order, and the keys dropped while one stood.
+    const std::vector<std::string>& notices() const { return notices_; }
+    int keys_dropped() const { return keys_dropped_; }
+
     int bells() const { return bells_; }
     int hand_backs() const { return hand_backs_; }
     int keys_read() const { return keys_read_; }
@@ -49,8 +62,20 @@ public:
     [[noreturn]] void terminate(int status) override;
 
 private:
+    struct Entry {
+        uint16_t key = 0;
+        int rows = 0;  // > 0: a resize to rows x cols, not a key
+        int cols = 0;
+    };
+
     DisplayInfo display_;
-    std::deque<uint16_t> keys_;
+    std::deque<Entry> keys_;
+    int term_rows_;
+    int term_cols_;
+    std::string program_title_ = "Tavrin";
+    bool notice_shown_ = false;
+    std::vector<std::string> notices_;
+    int keys_dropped_ = 0;
     int bells_ = 0;
     int hand_backs_ = 0;
     int keys_read_ = 0;

@@ -9,7 +9,7 @@
 namespace platform {
 
 struct DisplayInfo {
-    int rows = 25;          // 25, 43, 50 or 60
+    int rows = 25;          // 25, 43, 50 or 60; 24 on a terminal of 24 rows
     int cols = 80;          // at least 80
     bool monochrome = false;  // as BIOS video mode 7
     bool cga = false;       // never on a terminal
@@ -28,10 +28,12 @@ public:
     virtual bool key_waiting() = 0;
     virtual void bell() = 0;
     // Around an external program: give the terminal back as the user had it
-    // (main screen, cooked mode, cursor shown), then take it again and repaint.
+    // (main screen, cooked mode, cursor shown), cleared for the program, then
+    // take it again and repaint.
     virtual void hand_back() = 0;
     virtual void take_again() = 0;
-    // While handed back: show a line on the user's terminal and wait for one key.
+    // While handed back: show a line at the start of the terminal's bottom
+    // row and wait for one key.
     virtual uint16_t pause_with_line(const char* text) = 0;
     // Ends the process (or the scripted run) at once with this status.
     [[noreturn]] virtual void terminate(int status) = 0;

@@ -7,7 +7,9 @@ namespace platform {
 
 TtySession::TtySession(const char* program) {
     std::string error;
-    terminal_ = TtyTerminal::open(error);
+    std::string title = program ? program : "tavrin";
+    if (!title.empty() && title[0] >= 'a' && title[0] <= 'z') title[0] = char(title[0] - 'a' + 'A');
+    terminal_ = TtyTerminal::open(error, title);
     if (!terminal_) {
         std::fprintf(stderr, "%s: needs a terminal (%s)\n", program ? program : "tavrin", error.c_str());
         return;

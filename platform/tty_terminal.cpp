@@ -13,6 +13,7 @@
 #include "platform/cp437.h"
 #include "platform/keys.h"
 #include "platform/signal_restore.h"
+#include "platform/terminal_size.h"
 
 namespace platform {
 
@@ -60,6 +61,8 @@ std::string restore_string(bool console) {
 DisplayInfo display_for(int term_rows, int term_cols, bool monochrome) {
     DisplayInfo d;
     d.rows = 25;
+    // The common 80x24 terminal gets all its rows; the bottom row moves up.
+    if (term_rows == kMinTerminalRows) d.rows = kMinTerminalRows;
     for (int rows : {60, 50, 43, 25}) {
         if (rows <= term_rows) {
             d.rows = rows;
@@ -72,7 +75,7 @@ DisplayInfo display_for(int term_rows, int term_cols, bool monochrome) {
     return d;
 }
 
-std::unique_ptr<TtyTerminal> TtyTerminal::open(std::string& error) {
+std::unique_ptr<TtyTerminal> TtyTerminal::open(std::string& error, const std::string& program_title) {
     int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         error = std::string("/dev/tty: ") + std::strerror(errno);
@@ -100,9 +103,12 @@ std::unique_ptr<TtyTerminal> TtyTerminal::open(std::string& error) {
     ColourEnv env = colour_env_from_process();
     bool console = is_linux_console(env);
     std::unique_ptr<TtyTerminal> t(new TtyTerminal(fd, in_fd, wake[0], wake[1], choose_colour_mode(env), console));
+    t->program_title_ = program_title;
     tty_signals::install(fd, original, raw_of(original), setup_string(console), restore_string(console), wake[1]);
     tty_signals::take();
     t->query_size();
+    // The screen's size is fixed for the run, so it is taken once the terminal fits.
+    t->wait_until_fits();
     t->display_ = display_for(t->term_rows_, t->term_cols_, t->mode_ == ColourMode::Mono);
     return t;
 }
@@ -135,10 +141,39 @@ void TtyTerminal::handle_events() {
         query_size();
         // A terminal may reflow or keep stale cells on resize; paint all again.
         writer_.invalidate();
+        notice_shown_ = false;
     }
     if (tty_signals::take_repaint()) {
         query_size();
         writer_.invalidate();
+        notice_shown_ = false;
+    }
+}
+
+bool TtyTerminal::too_small() const {
+    return tty_signals::state() == tty_signals::State::Ours && !terminal_fits(term_rows_, term_cols_);
+}
+
+void TtyTerminal::show_notice() {
+    if (notice_shown_) return;
+    write_out(writer_.notice(size_notice(program_title_, term_rows_, term_cols_), term_rows_, term_cols_));
+    notice_shown_ = true;
+}
+
+void TtyTerminal::drop_keys() {
+    uint16_t key;
+    if (decoder_.pending_escape()) decoder_.timeout();
+    while (decoder_.next(key)) {
+    }
+}
+
+void TtyTerminal::wait_until_fits() {
+    for (;;) {
+        handle_events();
+        if (!too_small()) return;
+        show_notice();
+        wait_and_read(-1);
+        drop_keys();
     }
 }
 
@@ -160,6 +195,11 @@ void TtyTerminal::present(const Screen& s) {
         return;
     }
     handle_events();
+    if (too_small()) {
+        show_notice();
+        return;
+    }
+    notice_shown_ = false;
     std::string bytes = writer_.frame(s, term_rows_, term_cols_);
     if (!bytes.empty()) write_out(bytes);
 }
@@ -197,7 +237,11 @@ bool TtyTerminal::wait_and_read(int timeout_ms) {
 uint16_t TtyTerminal::next_key() {
     for (;;) {
         uint16_t key;
-        if (decoder_.next(key)) return key;
+        // Keys typed at the notice were typed blind: none of them is acted on.
+        if (decoder_.next(key)) {
+            if (!too_small()) return key;
+            continue;
+        }
         bool pending = decoder_.pending_escape();
         if (!wait_and_read(pending ? kEscTimeoutMs : -1) && pending) decoder_.timeout();
         if (tty_signals::state() == tty_signals::State::Ours) present(screen());
@@ -210,6 +254,12 @@ uint16_t TtyTerminal::read_key() {
 }
 
 bool TtyTerminal::key_waiting() {
+    handle_events();
+    if (too_small()) {
+        wait_and_read(0);
+        drop_keys();
+        return false;
+    }
     if (decoder_.has_key()) return true;
     wait_and_read(0);
     if (!decoder_.has_key() && decoder_.pending_escape() && !wait_and_read(kEscTimeoutMs)) decoder_.timeout();
@@ -221,6 +271,8 @@ void TtyTerminal::bell() { write_out("\a"); }
 void TtyTerminal::hand_back() {
     if (handed_back_++ > 0) return;
     tty_signals::give_back();
+    // The program starts on a cleared screen, as the reader's own was cleared for it.
+    write_out("\x1b[H\x1b[2J");
     writer_.invalidate();
 }
 
@@ -235,8 +287,12 @@ void TtyTerminal::take_again() {
 uint16_t TtyTerminal::pause_with_line(const char* text) {
     bool was_ours = tty_signals::state() == tty_signals::State::Ours;
     if (was_ours) hand_back();
-    write_out(cp437::to_utf8(text ? text : ""));
+    query_size();
+    // Raw before the line shows: a key typed the moment it appears is not
+    // echoed or held back for a whole line.
     tty_signals::begin_pause();
+    // At the start of the bottom row, over whatever the program left there.
+    write_out("\x1b[" + std::to_string(term_rows_) + ";1H\x1b[2K" + cp437::to_utf8(text ? text : ""));
     uint16_t key = next_key();
     tty_signals::end_pause();
     write_out("\r\n");

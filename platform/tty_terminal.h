@@ -12,14 +12,16 @@
 namespace platform {
 
 // The PC screen for a terminal of this size: ROWS the largest of 60, 50, 43
-// and 25 that fits (else 25), COLS the terminal's columns but at least 80.
+// and 25 that fits, 24 for a terminal of exactly 24 rows (else 25), COLS the
+// terminal's columns but at least 80.
 DisplayInfo display_for(int term_rows, int term_cols, bool monochrome);
 
 class TtyTerminal : public Terminal {
 public:
     // Opens /dev/tty and takes it; nullptr and the reason in `error` when
-    // there is no terminal.
-    static std::unique_ptr<TtyTerminal> open(std::string& error);
+    // there is no terminal. A terminal below 80x24 shows the size notice,
+    // naming the program by its title, until it has grown.
+    static std::unique_ptr<TtyTerminal> open(std::string& error, const std::string& program_title = "Tavrin");
     ~TtyTerminal() override;
     TtyTerminal(const TtyTerminal&) = delete;
     TtyTerminal& operator=(const TtyTerminal&) = delete;
@@ -39,6 +41,11 @@ private:
 
     void query_size();
     void handle_events();
+    // Ours, but below 80x24: the size notice stands in for the screen.
+    bool too_small() const;
+    void show_notice();
+    void drop_keys();
+    void wait_until_fits();
     // Waits for input up to timeout_ms (-1: no limit) and feeds it to the
     // decoder; false when the time ran out.
     bool wait_and_read(int timeout_ms);
@@ -56,6 +63,8 @@ private:
     int term_rows_ = 25;
     int term_cols_ = 80;
     const Screen* last_screen_ = nullptr;
+    std::string program_title_;
+    bool notice_shown_ = false;
     // Hand-backs nest: a program run inside a caller's own hand-back must
     // not take the terminal again before the caller is done with it.
     int handed_back_ = 0;

@@ -30,6 +30,39 @@ TtyWriter::TtyWriter(ColourMode mode, bool cursor_shapes) : mode_(mode), cursor_
 
 void TtyWriter::invalidate() { full_ = true; }
 
+std::string TtyWriter::notice(const std::string& text, int term_rows, int term_cols) {
+    full_ = true;
+    // Wider than the terminal, the line is broken between words: every word
+    // of it, the size above all, stays readable.
+    std::vector<std::string> lines{""};
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find(' ', at);
+        if (end == std::string::npos) end = text.size();
+        std::string word = text.substr(at, end - at);
+        std::string& line = lines.back();
+        if (!line.empty() && int(line.size() + 1 + word.size()) > term_cols) {
+            lines.push_back(word);
+        } else {
+            line += (line.empty() ? "" : " ") + word;
+        }
+        at = end + 1;
+    }
+    std::string out;
+    csi(out, "0m");
+    csi(out, "2J");
+    int first = std::max((term_rows - 1) / 2 - (int(lines.size()) - 1) / 2, 0);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        int col = std::max(term_cols - int(lines[i].size()), 0) / 2;
+        csi(out, std::to_string(first + int(i) + 1) + ';' + std::to_string(col + 1) + 'H');
+        for (char ch : lines[i]) out += cp437::utf8_of(uint8_t(ch));
+    }
+    csi(out, "?25l");
+    pos_ = {};
+    attr_ = -1;
+    return out;
+}
+
 std::string TtyWriter::frame(const Screen& s, int term_rows, int term_cols) {
     std::string out;
     if (s.rows() != screen_rows_ || s.cols() != screen_cols_ || term_rows != term_rows_ || term_cols != term_cols_)

@@ -23,6 +23,9 @@ public:
     // The terminal's contents are unknown (resized, handed back): the next
     // frame repaints everything.
     void invalidate();
+    // A terminal too small for the screen shows only this line, centred; the
+    // next frame repaints the whole screen.
+    std::string notice(const std::string& text, int term_rows, int term_cols);
 
 private:
     struct Position { int row = -1; int col = -1; };

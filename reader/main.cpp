@@ -3,10 +3,12 @@
 
 #include "platform/tty_session.h"
 #include "reader/shell/main_menu.h"
+#include "reader/shell/program_info.h"
 #include "reader/shell/reader.h"
 #include "reader/shell/user_settings.h"
 
 int main(int argc, char** argv) {
+    if (tavrin::print_program_info(argc, argv, stdout)) return 0;
     int status;
     // Its message must be seen on the terminal before the screen takes it.
     tavrin::use_user_settings(stderr);

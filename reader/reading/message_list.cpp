@@ -211,7 +211,7 @@ void open_message_list(int32_t area_index) {
     area.opened = 1;
 
     SelectionList& list = rs.message_list;
-    std::snprintf(list.heading, sizeof list.heading, "%s", kListHeading);
+    list.heading = kListHeading;
     list.window = w.handle;
     list.count = area.list_length;
     list.view_only = 0;

@@ -1,6 +1,7 @@
 // State shared by the message list, the viewer and the message actions.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "platform/dos.h"
 #include "reader/mail/message_index.h"
@@ -58,7 +59,7 @@ struct ReadingState {
         {"Next", 'N'},  {"Thread", 'T'}, {"Mark", 'M'},   {"Quote", 'Q'},   {"Reply", 'R'}, {"Edit", 'E'},
         {"Save", 'S'},  {"Kill", 'K'},   {"Ignore", 'I'}, {"Unreply", 'U'}, {"eXit", 'X'},  {nullptr, 0},
     };
-    char status_line[256] = {};
+    std::string status_line;  // as wide as the screen
     char viewer_line[128] = {};
     LineCache cache;
     bool viewer_open = false;

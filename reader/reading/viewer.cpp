@@ -35,21 +35,15 @@ MessageRecord* shown_message() {
 
 void build_status_line(const MessageRecord& m) {
     ReadingState& rs = reader().reading;
-    char* s = rs.status_line;
-    int size = int(sizeof rs.status_line);
-    int n = std::snprintf(s, size, "\xC4\xC4\xC4 Message %u, %u lines %s%s%s%s", unsigned(m.number), unsigned(m.line_count),
-                          (m.flags & kOwnNew) ? "(New msg) " : "", (m.flags & kRead) ? "(Read) " : "",
-                          (m.flags & kKilled) ? "(Killed) " : "", (m.flags & kReplied) ? "(Replied) " : "");
-    if (n < 0) n = 0;
-    if (n > size - 1) n = size - 1;
-    int width = kit::screen_cols() - 1;
-    if (width > size - 1) width = size - 1;
-    while (n < width) s[n++] = char(0xC4);
-    s[n] = '\0';
-    // The heading holds 132 characters: on a wider screen the rule stops there.
-    size_t len = std::min(size_t(n), sizeof rs.viewer.heading - 1);
-    std::memcpy(rs.viewer.heading, s, len);
-    rs.viewer.heading[len] = '\0';
+    char text[160];
+    int n = std::snprintf(text, sizeof text, "\xC4\xC4\xC4 Message %u, %u lines %s%s%s%s", unsigned(m.number),
+                          unsigned(m.line_count), (m.flags & kOwnNew) ? "(New msg) " : "",
+                          (m.flags & kRead) ? "(Read) " : "", (m.flags & kKilled) ? "(Killed) " : "",
+                          (m.flags & kReplied) ? "(Replied) " : "");
+    rs.status_line.assign(text, size_t(std::clamp(n, 0, int(sizeof text) - 1)));
+    size_t width = size_t(kit::screen_cols() - 1);
+    if (rs.status_line.size() < width) rs.status_line.append(width - rs.status_line.size(), char(0xC4));
+    rs.viewer.heading = rs.status_line;
 }
 
 void set_viewer_items(const MessageRecord& m) {

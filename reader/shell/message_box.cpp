@@ -1,5 +1,6 @@
 #include "reader/shell/message_box.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -39,7 +40,10 @@ void show_error(const char* text) {
     int len = static_cast<int>(std::strlen(text));
     int cur_r = kit::cursor_row();
     int cur_c = kit::cursor_col();
-    int top = cur_r > 20 ? cur_r - 4 : cur_r + 2;
+    // Past row 20 there is no room below the cursor, so the box opens above
+    // it; a 24-row screen has one row less down there.
+    int lowest = std::min(20, kit::screen_rows() - 5);
+    int top = cur_r > lowest ? cur_r - 4 : cur_r + 2;
     int left = cur_c;
     if (left + len + 3 > kit::screen_cols() - 1) left = kit::screen_cols() - 1 - (len + 3);
 

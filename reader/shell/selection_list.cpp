@@ -153,7 +153,7 @@ void reset_list(SelectionList& list) {
 }
 
 void set_heading(SelectionList& list, const char* text) {
-    std::snprintf(list.heading, sizeof list.heading, "%s", text ? text : "");
+    list.heading = text ? text : "";
 }
 
 void list_key(SelectionList& list, uint16_t key) {

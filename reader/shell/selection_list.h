@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "platform/window_kit.h"
 
@@ -12,7 +13,7 @@ namespace tavrin {
 using RowFormatter = std::function<const char*(int32_t item, uint8_t& attr)>;
 
 struct SelectionList {
-    char heading[133] = {};
+    std::string heading;          // as wide as the screen at most
     kit::WindowHandle window = nullptr;
     int32_t count = 0;            // wider than 16 bits: long lists and messages
     int16_t view_only = 0;

@@ -195,3 +195,14 @@ TEST_F(ColourScreensTest, HelpNormalKeepsTheFrameWhole) {
     EXPECT_EQ(s.at(21, 30).attr, 0x31);
     EXPECT_EQ(s.at(19, 18).attr, 0x3B);
 }
+
+TEST_F(ColourScreensTest, SlotMenuStaysInViewWhileAColourIsPicked) {
+    // Background, Normal text: each move clears the whole sample screen.
+    keys({key('b'), key('n'), keys::Down, keys::Enter, keys::Esc, keys::Esc});
+    tavset::choose_colour_group();
+    const platform::Screen& menu = seen[1];
+    for (const platform::Screen* s : {&seen[2], &seen[3]}) {
+        for (int r = 14; r <= 22; ++r) EXPECT_EQ(s->text_at(r, 37, 58), menu.text_at(r, 37, 58)) << "row " << r;
+        EXPECT_EQ(s->at(6 + 7, 62 + 1).ch, 0x04) << "and the Palette is shown beside it";
+    }
+}

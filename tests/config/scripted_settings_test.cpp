@@ -126,6 +126,21 @@ TEST_F(ScriptedSettingsTest, HelpListsEveryGroupAndSlot) {
     }
 }
 
+TEST_F(ScriptedSettingsTest, VersionAndHelpAsTheFirstArgumentExactly) {
+    std::string before = read_file(path);
+    CliResult v = cli({"--version", "--set", "editor=vi"});
+    EXPECT_EQ(v.status, 0);
+    EXPECT_EQ(v.out, "Tavset Version 1.0 (1990 May 29)\n");
+    EXPECT_EQ(v.err, "");
+    CliResult h = cli({"--help", "--bogus"});
+    EXPECT_EQ(h.status, 0);
+    EXPECT_EQ(h.out.rfind("Usage: tavset", 0), 0u) << h.out;
+    EXPECT_EQ(read_file(path), before);
+    // Elsewhere, or spelt otherwise, it is an unknown option.
+    EXPECT_EQ(cli({"--show", "--version"}).status, 2);
+    EXPECT_EQ(cli({"--Version"}).status, 2);
+}
+
 TEST_F(ScriptedSettingsTest, UnusualStoredValuesAreShownAsNumbers) {
     std::string bytes = read_file(path);
     bytes[123 + 530] = 0;   // quote mode

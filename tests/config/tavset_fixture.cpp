@@ -22,7 +22,7 @@ std::string block_bytes_of_version(const char* version) {
     return bytes;
 }
 
-TavsetTest::TavsetTest() {
+TavsetTest::TavsetTest(int rows, int cols) : session_(rows, cols) {
     if (const char* p = std::getenv("PATH")) {
         old_path_ = p;
         had_path_ = true;

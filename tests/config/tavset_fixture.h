@@ -25,7 +25,7 @@ struct CliResult {
 
 class TavsetTest : public ::testing::Test {
 protected:
-    TavsetTest();
+    explicit TavsetTest(int rows = 25, int cols = 80);
     ~TavsetTest() override;
 
     const testing_support::TempDir& dir() const { return dir_; }

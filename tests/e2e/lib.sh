@@ -1,5 +1,6 @@
 # Helpers for the end-to-end tests: the real binaries in a detached tmux
-# session of 80x25. Source it; $BUILD is the build directory.
+# session of 80x25 (E2E_ROWS set before sourcing gives another row count).
+# Source it; $BUILD is the build directory.
 set -euo pipefail
 BUILD=${1:?build directory}
 BUILD=$(cd "$BUILD" && pwd)
@@ -40,7 +41,7 @@ start_tmux() {
     # Again in the same pane: a new session on a server still shutting down fails at random.
     tmux respawn-pane -k -t "$SESSION" "printf '\\033[H\\033[2J'; $line"
   else
-    tmux -f /dev/null new-session -d -s "$SESSION" -x 80 -y 25 "$line"
+    tmux -f /dev/null new-session -d -s "$SESSION" -x 80 -y "${E2E_ROWS:-25}" "$line"
     tmux set-option -t "$SESSION" status off >/dev/null
   fi
 }

@@ -68,13 +68,22 @@ tmux resize-window -t "$SESSION" -x 100 -y 30
 sleep 0.3
 screen_text | head -1 | grep -q "ttyprobe 25x80 colour.*END *$" || fail "larger: title row"
 [ -z "$(screen_text | sed -n '26,30p' | tr -d ' \n')" ] || fail "larger: rows below the screen not blank"
+tmux resize-window -t "$SESSION" -x 80 -y 24
+sleep 0.3
+screen_text | head -1 | grep -q "ttyprobe 25x80 colour.*END *$" || fail "80x24: title row"
+# Below 80x24 one notice stands in for the screen, and keys are not acted on.
 tmux resize-window -t "$SESSION" -x 60 -y 20
 sleep 0.3
-screen_text | head -1 | grep -q "ttyprobe 25x80 colour" || fail "smaller: title row"
-screen_text | head -1 | grep -q "END" && fail "smaller: column 76 shown in 60"
+screen_text | tr "\n" " " | tr -s " " | grep -q "Ttyprobe needs a terminal of at least 80x24 (this one is 60x20)" ||
+  fail "smaller: no notice"
+screen_text | grep -q "ttyprobe 25x80" && fail "smaller: the picture still shown"
+keys a
+sleep 0.2
 tmux resize-window -t "$SESSION" -x 80 -y 25
 sleep 0.3
+screen_text | head -1 | grep -q "ttyprobe 25x80 colour.*END *$" || fail "back to 80x25: title row"
 screen_text | sed -n 25p | grep -q "^bottom row" || fail "back to 80x25"
+expect_keys "1C0A 3062" b  # the "a" typed at the notice is gone
 
 # Handed back for a line and a key, then taken again.
 keys p

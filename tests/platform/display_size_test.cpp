@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/terminal_size.h"
 #include "platform/tty_terminal.h"
 
 namespace {
@@ -9,7 +10,7 @@ TEST(DisplaySize, RowsAreAPcModeThatFitsAndColumnsAtLeast80) {
         int term_rows, term_cols, rows, cols;
     };
     const Case cases[] = {
-        {25, 80, 25, 80}, {24, 80, 25, 80},   {10, 40, 25, 80},  {42, 100, 25, 100}, {43, 79, 43, 80},
+        {25, 80, 25, 80}, {24, 80, 24, 80}, {24, 132, 24, 132},   {10, 40, 25, 80},  {42, 100, 25, 100}, {43, 79, 43, 80},
         {49, 80, 43, 80}, {50, 132, 50, 132}, {59, 80, 50, 80},  {60, 80, 60, 80},   {200, 300, 60, 300},
     };
     for (const Case& c : cases) {
@@ -19,6 +20,16 @@ TEST(DisplaySize, RowsAreAPcModeThatFitsAndColumnsAtLeast80) {
         EXPECT_FALSE(d.cga);
     }
     EXPECT_TRUE(platform::display_for(25, 80, true).monochrome);
+}
+
+TEST(DisplaySize, BelowEightyByTwentyFourTheNoticeNamesTheSize) {
+    struct Case {
+        int rows, cols;
+        bool fits;
+    };
+    const Case cases[] = {{24, 80, true}, {25, 80, true}, {23, 200, false}, {60, 79, false}, {0, 0, false}};
+    for (const Case& c : cases) EXPECT_EQ(platform::terminal_fits(c.rows, c.cols), c.fits) << c.rows << "x" << c.cols;
+    EXPECT_EQ(platform::size_notice("Tavset", 20, 70), "Tavset needs a terminal of at least 80x24 (this one is 70x20)");
 }
 
 }  // namespace

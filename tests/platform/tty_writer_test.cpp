@@ -98,6 +98,16 @@ TEST_F(TtyWriterTest, ResizeOrInvalidateRepaintsEverything) {
     EXPECT_EQ(frame(4, 5), "\\e[0m\\e[2J\\e[H\\e[0;37;40m   \\e[2H   \\e[?25l");
 }
 
+TEST_F(TtyWriterTest, SizeNoticeStandsAloneAndTheScreenComesBackWhole) {
+    frame();
+    // Centred on row (rows - 1) / 2; a line wider than the terminal is broken
+    // between words, so none of it is lost.
+    EXPECT_EQ(shown(writer.notice("too small", 5, 19)), "\\e[0m\\e[2J\\e[3;6Htoo small\\e[?25l");
+    EXPECT_EQ(shown(writer.notice("far too small", 5, 8)),
+              "\\e[0m\\e[2J\\e[3;1Hfar too\\e[4;2Hsmall\\e[?25l");
+    EXPECT_EQ(frame(), "\\e[0m\\e[2J\\e[H\\e[0;37;40m   \\e[2H   \\e[?25l");
+}
+
 TEST_F(TtyWriterTest, SmallerTerminalClipsTheScreen) {
     screen.put(0, 0, 'a', 0x07);
     screen.put(0, 2, 'c', 0x07);

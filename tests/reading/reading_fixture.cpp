@@ -44,7 +44,7 @@ std::string own_message_text(const std::string& area, const std::string& to, con
     return text;
 }
 
-ReadingTest::ReadingTest() {
+ReadingTest::ReadingTest(int rows, int cols) : ReaderTest(rows, cols) {
     dos::make_directory("qvmail");
     term().set_before_key([this] {
         auto it = checks_.find(term().keys_read());

@@ -34,7 +34,7 @@ constexpr const char* kPacketId = "20ef6600";
 
 class ReadingTest : public testing_support::ReaderTest {
 protected:
-    ReadingTest();
+    explicit ReadingTest(int rows = 25, int cols = 80);
     ~ReadingTest() override;
 
     // Writes the Mail file (and the given side files) into qvmail, starts

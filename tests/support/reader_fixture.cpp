@@ -7,7 +7,7 @@
 
 namespace testing_support {
 
-ReaderTest::ReaderTest() {
+ReaderTest::ReaderTest(int rows, int cols) : session_(rows, cols) {
     tavrin::reset_reader();
     tavrin::restore_shipped_configuration();
     // Month-day-year with a colon, whatever the machine's locale says.

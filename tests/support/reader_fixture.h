@@ -1,5 +1,5 @@
-// A fresh reader for one test: scripted 80x25 screen, a temporary current
-// directory, the shipped settings and a clean state.
+// A fresh reader for one test: scripted 80x25 (or given) screen, a temporary
+// current directory, the shipped settings and a clean state.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@ namespace testing_support {
 
 class ReaderTest : public ::testing::Test {
 protected:
-    ReaderTest();
+    explicit ReaderTest(int rows = 25, int cols = 80);
     ~ReaderTest() override;
 
     platform::ScriptTerminal& term() { return session_.term(); }

@@ -1,0 +1,15 @@
+// The smallest terminal both programs work in, and what they show on a
+// smaller one while they wait for it to grow.
+#pragma once
+#include <string>
+
+namespace platform {
+
+constexpr int kMinTerminalRows = 24;
+constexpr int kMinTerminalCols = 80;
+
+bool terminal_fits(int rows, int cols);
+// "Tavrin needs a terminal of at least 80x24 (this one is 70x20)".
+std::string size_notice(const std::string& program_title, int rows, int cols);
+
+}  // namespace platform
