@@ -88,7 +88,8 @@ bool show_message(int32_t index) {
     SelectionList& list = rs.viewer;
     reset_list(list);
     list.window = reader().shell.viewer.handle;
-    list.count = int32_t(m.line_count > uint32_t(INT32_MAX) ? INT32_MAX : m.line_count);
+    list.count = 0;  // rows are counted as they are found
+    list.count_to = viewer_rows_to;
     list.view_only = 1;
     list.formatter = read_viewer_line;
     build_status_line(m);  // before this showing marks it read
@@ -175,8 +176,8 @@ void open_viewer(int32_t message_index) {
                 }
                 if (m->flags & kOwnNew) {
                     SelectionList& list = rs.viewer;
-                    list.count = int32_t(m->line_count > uint32_t(INT32_MAX) ? INT32_MAX : m->line_count);
-                    if (list.selected >= list.count) reset_list(list);  // the text got shorter
+                    list.count = 0;
+                    if (list.selected >= viewer_rows_to(list.selected + 1)) reset_list(list);  // the text got shorter
                     list.drawn = 0;
                     build_status_line(*m);  // its line count changed
                 }
