@@ -72,8 +72,8 @@ void end_at(LineCache& cache, uint32_t row) {
 }
 
 // Reads row n into buf, walking from the nearest row whose start is known;
-// false past the message's end.
-bool reach_row(LineCache& cache, uint32_t n, char* buf) {
+// false past the message's end. `next_out`: where the row after it begins.
+bool reach_row(LineCache& cache, uint32_t n, char* buf, RowStart* next_out = nullptr) {
     buf[0] = '\0';
     if (!cache.source || (cache.end_found && n >= cache.rows_seen)) return false;
     uint32_t at = 0;
@@ -105,7 +105,10 @@ bool reach_row(LineCache& cache, uint32_t n, char* buf) {
         row_exists(cache, at);
         // The same read gives the next row's start, so drawing down a page reads each row once.
         remember_start(cache, at + 1, next);
-        if (at == n) return true;
+        if (at == n) {
+            if (next_out) *next_out = next;
+            return true;
+        }
         positioned = true;
         start = next;
         ++at;
@@ -158,6 +161,37 @@ int32_t viewer_rows_to(int32_t want) {
         reach_row(cache, uint32_t(want) - 1, buf);  // one walk, the file read straight on
     }
     return int32_t(cache.rows_seen > uint32_t(INT32_MAX) ? INT32_MAX : cache.rows_seen);
+}
+
+bool viewer_row_offset(int32_t row, uint32_t& offset) {
+    LineCache& cache = reader().reading.cache;
+    if (row < 0 || !cache.source) return false;
+    char buf[kRowBufferSize];
+    if (!reach_row(cache, uint32_t(row), buf)) return false;
+    uint32_t n = uint32_t(row);
+    if (n < cache.known) {
+        offset = cache.entries[n].offset;
+        return true;
+    }
+    if (n >= cache.trail_begin && n < cache.trail_end) {
+        offset = cache.trail[n % LineCache::kTrailRows].offset;
+        return true;
+    }
+    return false;
+}
+
+int32_t viewer_row_holding(uint32_t offset, int32_t from) {
+    LineCache& cache = reader().reading.cache;
+    if (from < 0 || !cache.source) return -1;
+    char buf[kRowBufferSize];
+    RowStart next;
+    int32_t last = -1;
+    for (uint32_t r = uint32_t(from); r < uint32_t(INT32_MAX); ++r) {
+        if (!reach_row(cache, r, buf, &next)) break;
+        last = int32_t(r);
+        if (next.offset > offset) break;
+    }
+    return last;
 }
 
 const char* read_viewer_line(int32_t line, uint8_t& attr) {

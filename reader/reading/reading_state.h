@@ -77,6 +77,8 @@ struct ReadingState {
     LineCache cache;
     bool viewer_open = false;
 
+    char find_text[41] = {};  // the last text asked for by Find, kept for F3 and the next question
+
     char mailbox_name[51] = {};
     dos::FilePtr mailbox;
 };

@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/keys.h"
 #include "platform/window_kit.h"
+#include "reader/reading/find.h"
 #include "reader/reading/message_actions.h"
 #include "reader/reading/reading_windows.h"
 #include "reader/replies/reply_files.h"
@@ -21,7 +23,8 @@ namespace tavrin {
 namespace {
 
 constexpr uint8_t kHelpViewer = 3;
-constexpr const char* kViewerExtraKeys = "+-\x1b";
+constexpr const char* kViewerExtraKeys = "+-/\x1b";
+constexpr uint16_t kViewerExtraCodes[] = {keys::F3, 0};
 
 // Positions of the viewer bar's items.
 enum ViewerItem : int { kNext = 0, kThread, kMark, kQuote, kReply, kEdit, kSave, kKill, kIgnore, kUnreply, kExit };
@@ -128,6 +131,7 @@ void open_viewer(int32_t message_index) {
     open_reading_windows();
     if (!rs.viewer_bar_ready) {
         init_command_bar(rs.viewer_bar, sh.menu_window, kHelpViewer, rs.viewer_items, kViewerExtraKeys);
+        rs.viewer_bar.extra_codes = kViewerExtraCodes;
         rs.viewer_bar_ready = true;
     }
     // Nothing to show when the first message's text cannot be opened.
@@ -161,6 +165,12 @@ void open_viewer(int32_t message_index) {
                 break;
             case 'M':
                 m->flags |= kMarked | kRowChanged;
+                break;
+            case '/':
+                if (ask_find_text()) find_in_viewer();
+                break;
+            case keys::F3:
+                if (rs.find_text[0] || ask_find_text()) find_in_viewer();
                 break;
             case 'Q':
                 collect_quote(*m);
