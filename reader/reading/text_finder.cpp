@@ -1,7 +1,9 @@
-// A Horspool search over folded bytes: a full scan of a large Mail file
-// looks at only about one byte in every length of the text.
+// A full scan of a large Mail file must go at about the speed of reading
+// it: candidates are picked a block at a time by the text's first and last
+// bytes, and only those are compared whole.
 #include "reader/reading/text_finder.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace tavrin {
@@ -23,25 +25,41 @@ inline uint8_t fold(char c) { return kFold.lower[uint8_t(c)]; }
 TextFinder::TextFinder(const std::string& text) {
     needle_.reserve(text.size());
     for (char c : text) needle_ += char(fold(c));
-    size_t m = needle_.size();
-    for (size_t& s : shift_) s = m ? m : 1;
-    for (size_t i = 0; i + 1 < m; ++i) shift_[uint8_t(needle_[i])] = m - 1 - i;
 }
 
 const char* TextFinder::find(const char* begin, const char* end) const {
     size_t m = needle_.size();
     if (m == 0 || !begin || end < begin || size_t(end - begin) < m) return nullptr;
-    const char* last = end - m;
-    const char* n = needle_.data();
-    uint8_t tail = uint8_t(n[m - 1]);
-    for (const char* p = begin; p <= last;) {
-        uint8_t c = fold(p[m - 1]);
-        if (c == tail) {
-            size_t i = 0;
-            while (i + 1 < m && fold(p[i]) == uint8_t(n[i])) ++i;
-            if (i + 1 >= m) return p;
+    const uint8_t* n = reinterpret_cast<const uint8_t*>(needle_.data());
+    const uint8_t* p = reinterpret_cast<const uint8_t*>(begin);
+    const uint8_t* stop = reinterpret_cast<const uint8_t*>(end) - m + 1;  // past the last place a hit may start
+    // A place is a candidate when its first and last bytes match; OR-ing in
+    // 0x20 folds a letter's two cases into one, and is left out for other bytes.
+    uint8_t first = n[0], last = n[m - 1];
+    uint8_t first_fold = first >= 'a' && first <= 'z' ? 0x20 : 0;
+    uint8_t last_fold = last >= 'a' && last <= 'z' ? 0x20 : 0;
+    auto same = [&](const uint8_t* at) {
+        for (size_t i = 1; i + 1 < m; ++i)
+            if (kFold.lower[at[i]] != n[i]) return false;
+        return true;
+    };
+    constexpr int kStep = 64;
+    while (stop - p >= kStep) {
+        // Branch-free over a block, so that the compiler can do it many bytes at a time.
+        uint8_t any = 0;
+        for (int i = 0; i < kStep; ++i)
+            any |= uint8_t(((p[i] | first_fold) == first) & ((p[i + m - 1] | last_fold) == last));
+        if (any) {
+            for (int i = 0; i < kStep; ++i) {
+                if ((p[i] | first_fold) == first && (p[i + m - 1] | last_fold) == last && same(p + i))
+                    return reinterpret_cast<const char*>(p + i);
+            }
         }
-        p += shift_[c];
+        p += kStep;
+    }
+    for (; p < stop; ++p) {
+        if ((p[0] | first_fold) == first && (p[m - 1] | last_fold) == last && same(p))
+            return reinterpret_cast<const char*>(p);
     }
     return nullptr;
 }

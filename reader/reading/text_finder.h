@@ -2,7 +2,6 @@
 // ASCII letters: no character of it means anything else.
 #pragma once
 #include <cstddef>
-#include <cstdint>
 #include <string>
 
 namespace tavrin {
@@ -16,8 +15,7 @@ public:
     bool in(const char* text) const;
 
 private:
-    std::string needle_;      // folded to lower case
-    size_t shift_[256] = {};  // how far a window may move on, by the folded byte under its last place
+    std::string needle_;  // folded to lower case
 };
 
 }  // namespace tavrin

@@ -32,6 +32,12 @@ TEST(TextFinderTest, FindsTheTextAsWrittenIgnoringTheCaseOfLetters) {
         {"bytes above 127 are not folded", "\x81", "\x9a\x81", 1},
         {"non-letters are not folded", "@", "`@", 1},
         {"a repeated pattern", "aab", "aaaab", 2},
+        // Long texts are looked at in blocks of 64 places.
+        {"across the edge of a block", "needle", std::string(60, '.') + "NEEDLE" + std::string(80, '.'), 60},
+        {"in the last places", "needle", std::string(150, '.') + "needle", 150},
+        {"first and last bytes alone do not make a hit", "needle",
+         std::string(30, '.') + "nEEDXe" + std::string(100, '.') + "needle", 136},
+        {"one character", "Q", std::string(200, 'x') + "q", 200},
     };
     for (const FindCase& c : cases) {
         TextFinder finder(c.text);
