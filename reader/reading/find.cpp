@@ -10,7 +10,6 @@
 
 #include "common/configuration_block.h"
 #include "platform/window_kit.h"
-#include "reader/mail/index_builder.h"
 #include "reader/reading/mail_search.h"
 #include "reader/reading/message_list.h"
 #include "reader/reading/text_finder.h"
@@ -122,29 +121,26 @@ void find_in_packet(SelectionList& areas) {
     MessageIndex& index = r.mail.index;
     if (!index.areas || index.area_count <= 0) return;
     TextFinder finder(r.reading.find_text);
-    int32_t count = index.area_count;
-    int32_t start = std::clamp(areas.selected, int32_t(0), count - 1);
-    for (int32_t k = 0; k < count; ++k) {
-        int32_t a = (start + k) % count;
-        AreaRecord& area = index.areas[a];
-        if (!load_area_messages(index, area)) return;  // reported
-        TextHit hit = find_in_area(area, 0, finder);
-        if (hit.message < 0) continue;
-        // The page last seen stays when the message is on it; else the message heads the page.
-        int32_t rows = message_list_rows();
-        int32_t top = area.opened ? area.saved_selected - area.saved_row + 1 : 0;
-        area.saved_selected = hit.message;
-        if (hit.message >= top && hit.message < top + rows)
-            area.saved_row = hit.message - top + 1;
-        else
-            area.saved_row = hit.message < rows ? hit.message + 1 : 1;
-        area.opened = 1;
-        select_item(areas, a);
-        open_message_list(a);
-        redraw_item(areas, a);
+    PacketHit found = find_in_packet_text(index, areas.selected, finder);
+    if (!found.searched) return;  // reported
+    if (found.area < 0) {
+        report_not_found();
         return;
     }
-    report_not_found();
+    AreaRecord& area = index.areas[found.area];
+    int32_t message = found.hit.message;
+    // The page last seen stays when the message is on it; else the message heads the page.
+    int32_t rows = message_list_rows();
+    int32_t top = area.opened ? area.saved_selected - area.saved_row + 1 : 0;
+    area.saved_selected = message;
+    if (message >= top && message < top + rows)
+        area.saved_row = message - top + 1;
+    else
+        area.saved_row = message < rows ? message + 1 : 1;
+    area.opened = 1;
+    select_item(areas, found.area);
+    open_message_list(found.area);
+    redraw_item(areas, found.area);
 }
 
 }  // namespace tavrin

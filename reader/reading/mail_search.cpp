@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "reader/mail/index_builder.h"
 #include "reader/mail/message_labels.h"
 #include "reader/replies/reply_files.h"
 #include "reader/shell/reader.h"
@@ -108,6 +109,111 @@ TextHit find_in_area(AreaRecord& area, int32_t first, const TextFinder& finder) 
         }
     }
     return hit;
+}
+
+namespace {
+
+int32_t received_of(const AreaRecord& area) { return std::min(area.message_count, area.list_length); }
+
+// The received message whose block holds the byte at `at`: the nearest
+// start at or before it among all areas.
+bool message_holding(const MessageIndex& index, int64_t at, int32_t& area_out, int32_t& message_out) {
+    int64_t best = -1;
+    for (int32_t a = 0; a < index.area_count; ++a) {
+        const AreaRecord& area = index.areas[a];
+        const MessageRecord* msgs = area.messages;
+        int32_t received = received_of(area);
+        if (!msgs || received <= 0) continue;
+        const MessageRecord* it = std::upper_bound(msgs, msgs + received, at,
+                                                   [](int64_t v, const MessageRecord& m) { return v < int64_t(m.offset); });
+        if (it == msgs) continue;
+        --it;
+        if (int64_t(it->offset) > best) {
+            best = it->offset;
+            area_out = a;
+            message_out = int32_t(it - msgs);
+        }
+    }
+    return best >= 0;
+}
+
+// The first own message, in area order from `start` and before rank `before`, whose file holds the text.
+PacketHit own_hit(MessageIndex& index, int32_t start, int32_t before, const TextFinder& finder) {
+    PacketHit result;
+    for (int32_t k = 0; k < before; ++k) {
+        int32_t a = (start + k) % index.area_count;
+        AreaRecord& area = index.areas[a];
+        if (received_of(area) >= area.list_length) continue;
+        TextHit hit = find_in_area(area, received_of(area), finder);
+        if (hit.message >= 0) {
+            result.area = a;
+            result.hit = hit;
+            return result;
+        }
+    }
+    return result;
+}
+
+}  // namespace
+
+PacketHit find_in_packet_text(MessageIndex& index, int32_t start, const TextFinder& finder) {
+    PacketHit result;
+    int32_t count = index.area_count;
+    if (!index.areas || count <= 0) return result;
+    start = std::clamp(start, int32_t(0), count - 1);
+    dos::File* mail = reader().mail.mail_file.get();
+
+    if (reader().mail.low_memory || !mail) {
+        for (int32_t k = 0; k < count; ++k) {
+            int32_t a = (start + k) % count;
+            AreaRecord& area = index.areas[a];
+            if (!load_area_messages(index, area)) {
+                result.searched = false;
+                return result;
+            }
+            TextHit hit = find_in_area(area, 0, finder);
+            if (hit.message >= 0) {
+                result.area = a;
+                result.hit = hit;
+                return result;
+            }
+        }
+        return result;
+    }
+
+    for (int32_t a = 0; a < count; ++a) {
+        if (!index.areas[a].messages && !load_area_messages(index, index.areas[a])) {
+            result.searched = false;
+            return result;
+        }
+    }
+    // One pass in file order: the best hit so far is the one whose area
+    // comes first from `start`; a hit in `start` itself cannot be beaten.
+    int32_t best_rank = count;
+    int64_t pos = 0;
+    for (;;) {
+        int64_t at = find_in_file(*mail, pos, -1, finder);
+        if (at < 0) break;
+        int32_t a = -1, j = -1;
+        if (!message_holding(index, at, a, j)) {
+            pos = at + 1;  // the packet's header lines
+            continue;
+        }
+        int32_t rank = (a - start + count) % count;
+        const MessageRecord& m = index.areas[a].messages[j];
+        int64_t end = message_block_end(*mail, m.offset);
+        if (rank < best_rank && at < end) {
+            best_rank = rank;
+            result.area = a;
+            result.hit.message = j;
+            result.hit.offset = at - int64_t(m.offset);
+            if (rank == 0) break;
+        }
+        pos = std::max(end, at + 1);
+    }
+    PacketHit own = own_hit(index, start, best_rank, finder);
+    if (own.area >= 0) return own;
+    return result;
 }
 
 }  // namespace tavrin

@@ -24,4 +24,15 @@ struct TextHit {
 // text. An own message whose file cannot be opened is reported and passed over.
 TextHit find_in_area(AreaRecord& area, int32_t first, const TextFinder& finder);
 
+struct PacketHit {
+    bool searched = true;  // false: an area's messages could not be loaded (reported)
+    int32_t area = -1;     // -1: not found
+    TextHit hit;
+};
+// The first message, in the order of the areas from `start_area` on (going
+// round) and of each area's list, whose text holds the text. With every
+// area's list in memory the Mail file is read once, whatever the order of
+// the areas in it; in Low-memory mode area by area.
+PacketHit find_in_packet_text(MessageIndex& index, int32_t start_area, const TextFinder& finder);
+
 }  // namespace tavrin

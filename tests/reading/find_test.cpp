@@ -4,6 +4,7 @@
 
 #include "platform/keys.h"
 #include "reader/mail/area_list.h"
+#include "reader/mail/index_builder.h"
 #include "reader/reading/mail_search.h"
 #include "reader/shell/main_menu.h"
 #include "reader/shell/reader.h"
@@ -154,4 +155,37 @@ TEST_F(FindTest, AnAreaIsSearchedInItsOwnMessagesOnly) {
     TextHit from_second = find_in_area(area(0), 1, TextFinder("ALPHA"));
     EXPECT_EQ(from_second.message, 1);
     EXPECT_EQ(from_second.offset, 9);  // "   Area: " before it
+}
+
+// The packet is read once in file order, but the message found is the first
+// in the order of the areas from the one selected, own messages included.
+TEST_F(FindTest, ThePacketIsSearchedInTheOrderOfTheAreasFromTheSelectedOne) {
+    open_mail({{"Alpha", 1, "Ann", "All", "One", {"a word"}},
+               {"Beta", 2, "Bob", "All", "Two", {"word"}},
+               {"Alpha", 3, "Cid", "All", "Three", {"word, special"}},
+               {"Gamma", 4, "Dee", "All", "Four", {"nothing"}}},
+              {{"20ef6600.@01", own_message_text("Gamma", "All", "Mine", {"my word"})}});
+    ASSERT_EQ(area(2).list_length, 2);
+    struct Case {
+        const char* text;
+        int start;
+        int area;
+        int32_t message;
+    };
+    const Case cases[] = {
+        {"word", 0, 0, 0},   {"word", 1, 1, 0},     {"word", 2, 2, 1},  // the own message of Gamma
+        {"special", 1, 0, 1}, {"nothing", 0, 2, 0}, {"absent", 1, -1, -1},
+    };
+    for (bool low_memory : {false, true}) {
+        for (const Case& c : cases) {
+            if (low_memory) {
+                drop_message_lists(reader().mail.index);
+                reader().mail.low_memory = 1;
+            }
+            PacketHit found = find_in_packet_text(reader().mail.index, c.start, TextFinder(c.text));
+            EXPECT_TRUE(found.searched);
+            EXPECT_EQ(found.area, c.area) << c.text << " from " << c.start << (low_memory ? " in Low-memory mode" : "");
+            EXPECT_EQ(found.hit.message, c.message) << c.text << " from " << c.start;
+        }
+    }
 }

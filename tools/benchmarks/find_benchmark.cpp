@@ -2,6 +2,7 @@
 // message (the area list's "/", a full scan of the Mail file) and in every
 // From, To and Subject (the message list's "/"), timed against `wc -l` on
 // the same file, in the same run, with the file in the page cache.
+// --interleave mixes the areas' messages in the file.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -72,18 +73,6 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-// What the area list's "/" does after the question: every area, every message.
-int32_t find_in_packet_text(const tavrin::TextFinder& finder) {
-    tavrin::MessageIndex& index = tavrin::reader().mail.index;
-    int32_t found = 0;
-    for (int32_t a = 0; a < index.area_count; ++a) {
-        tavrin::AreaRecord& area = index.areas[a];
-        if (!tavrin::load_area_messages(index, area)) return -1;
-        if (tavrin::find_in_area(area, 0, finder).message >= 0) ++found;
-    }
-    return found;
-}
-
 // What the message list's "/" does, over every area.
 int32_t find_in_headers(const tavrin::TextFinder& finder) {
     tavrin::MessageIndex& index = tavrin::reader().mail.index;
@@ -103,12 +92,19 @@ int32_t find_in_headers(const tavrin::TextFinder& finder) {
 int main(int argc, char** argv) {
     std::string size = "200M", messages = "400000", areas = "40";
     int runs = 5;
-    for (int i = 1; i + 1 < argc; i += 2) {
+    bool interleave = false;
+    for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
+        if (a == "--interleave") {
+            interleave = true;
+            continue;
+        }
+        if (i + 1 >= argc) break;
         if (a == "--size") size = argv[i + 1];
         else if (a == "--messages") messages = argv[i + 1];
         else if (a == "--areas") areas = argv[i + 1];
         else if (a == "--runs") runs = std::max(1, std::atoi(argv[i + 1]));
+        ++i;
     }
     char work[] = "/tmp/tavrin-find-bench-XXXXXX";
     if (!mkdtemp(work) || chdir(work) != 0) {
@@ -118,8 +114,10 @@ int main(int argc, char** argv) {
     std::string file = std::string(work) + "/19900315.qvm";
     std::printf("generating %s messages in %s areas, about %s bytes ...\n", messages.c_str(), areas.c_str(), size.c_str());
     std::fflush(stdout);
-    int status = run_quiet({own_directory() + "/tavgen", "-q", "--size", size, "--messages", messages, "--areas", areas,
-                            "-o", file});
+    std::vector<std::string> gen = {own_directory() + "/tavgen", "-q", "--size", size, "--messages", messages,
+                                    "--areas", areas, "-o", file};
+    if (interleave) gen.push_back("--interleave");
+    int status = run_quiet(gen);
     uint64_t bytes = status == 0 ? warm(file) : 0;
     int result = 1;
     if (bytes == 0) {
@@ -138,7 +136,8 @@ int main(int argc, char** argv) {
                 run_quiet({"wc", "-l", file});
                 wc_times.push_back(seconds_since(t0));
                 t0 = Clock::now();
-                text_found = find_in_packet_text(finder);
+                // What the area list's "/" does after the question.
+                text_found = tavrin::find_in_packet_text(tavrin::reader().mail.index, 0, finder).area >= 0;
                 text_times.push_back(seconds_since(t0));
                 t0 = Clock::now();
                 header_found = find_in_headers(finder);
@@ -153,7 +152,7 @@ int main(int argc, char** argv) {
             std::printf("Mail file            %llu bytes, %llu messages in %d areas%s\n", (unsigned long long)bytes,
                         (unsigned long long)count, index.area_count,
                         tavrin::reader().mail.low_memory ? " (Low-memory mode)" : "");
-            std::printf("looking for          \"%s\" (found in %d areas' text, %d headers)\n", kMissing, text_found,
+            std::printf("looking for          \"%s\" (found in the text: %d, in %d headers)\n", kMissing, text_found,
                         header_found);
             std::printf("wc -l                best %.1f ms, median %.1f ms (%d runs)\n", wc_best * 1e3,
                         median(wc_times) * 1e3, runs);
