@@ -17,7 +17,9 @@ namespace tavrin {
 
 namespace {
 
+constexpr size_t kFirstBlock = 16 * 1024;
 constexpr size_t kBlockSize = 1 << 20;
+constexpr size_t kFirstLines = 4 * 1024;
 constexpr size_t kLinesBlock = 64 * 1024;
 constexpr size_t kSeparatorRoom = 64;  // more than a separator's 45 characters
 
@@ -26,11 +28,13 @@ constexpr size_t kSeparatorRoom = 64;  // more than a separator's 45 characters
 int64_t find_in_file(dos::File& file, int64_t begin, int64_t limit, const TextFinder& finder) {
     size_t m = finder.size();
     if (m == 0 || begin < 0) return -1;
-    std::vector<char> buf(kBlockSize + m);
+    // Small reads first: a hit is often near, and a search is started again after each.
+    size_t block = kFirstBlock;
+    std::vector<char> buf(block + m);
     size_t carry = 0;  // the last m-1 bytes of the block before: a hit may begin there
     int64_t pos = begin;
     while (limit < 0 || pos < limit) {
-        size_t want = kBlockSize;
+        size_t want = block;
         if (limit >= 0 && int64_t(want) > limit - pos) want = size_t(limit - pos);
         size_t n = file.read_at(buf.data() + carry, want, pos);
         if (n == 0) break;
@@ -41,12 +45,16 @@ int64_t find_in_file(dos::File& file, int64_t begin, int64_t limit, const TextFi
         std::memmove(buf.data(), buf.data() + total - keep, keep);
         carry = keep;
         pos += int64_t(n);
+        if (block < kBlockSize) {
+            block = std::min(block * 8, kBlockSize);
+            buf.resize(block + m);
+        }
     }
     return -1;
 }
 
 int64_t message_block_end(dos::File& file, int64_t offset) {
-    std::vector<char> buf(kLinesBlock);
+    std::vector<char> buf(kFirstLines);  // most messages end within it
     int64_t pos = offset;
     bool line_start = true;
     for (;;) {
@@ -71,6 +79,7 @@ int64_t message_block_end(dos::File& file, int64_t offset) {
             if (i == n) break;
         }
         pos += int64_t(i);
+        if (buf.size() < kLinesBlock) buf.resize(kLinesBlock);
     }
 }
 
@@ -137,6 +146,23 @@ bool message_holding(const MessageIndex& index, int64_t at, int32_t& area_out, i
     return best >= 0;
 }
 
+// Where the search goes on after a hit: the next message, after `at`, of an
+// area that comes before `before` in the order from `start`; -1 when none.
+int64_t next_start(const MessageIndex& index, int64_t at, int32_t start, int32_t before) {
+    int64_t next = -1;
+    for (int32_t a = 0; a < index.area_count; ++a) {
+        if ((a - start + index.area_count) % index.area_count >= before) continue;
+        const AreaRecord& area = index.areas[a];
+        const MessageRecord* msgs = area.messages;
+        int32_t received = received_of(area);
+        if (!msgs || received <= 0) continue;
+        const MessageRecord* it = std::upper_bound(msgs, msgs + received, at,
+                                                   [](int64_t v, const MessageRecord& m) { return v < int64_t(m.offset); });
+        if (it != msgs + received && (next < 0 || int64_t(it->offset) < next)) next = it->offset;
+    }
+    return next;
+}
+
 // The first own message, in area order from `start` and before rank `before`, whose file holds the text.
 PacketHit own_hit(MessageIndex& index, int32_t start, int32_t before, const TextFinder& finder) {
     PacketHit result;
@@ -189,27 +215,27 @@ PacketHit find_in_packet_text(MessageIndex& index, int32_t start, const TextFind
     }
     // One pass in file order: the best hit so far is the one whose area
     // comes first from `start`; a hit in `start` itself cannot be beaten.
+    // After a hit the search jumps to the next message of an area that could
+    // still do better, passing over the rest of the file's runs of others.
     int32_t best_rank = count;
     int64_t pos = 0;
     for (;;) {
         int64_t at = find_in_file(*mail, pos, -1, finder);
         if (at < 0) break;
         int32_t a = -1, j = -1;
-        if (!message_holding(index, at, a, j)) {
-            pos = at + 1;  // the packet's header lines
-            continue;
+        if (message_holding(index, at, a, j)) {
+            int32_t rank = (a - start + count) % count;
+            const MessageRecord& m = index.areas[a].messages[j];
+            if (rank < best_rank && at < message_block_end(*mail, m.offset)) {
+                best_rank = rank;
+                result.area = a;
+                result.hit.message = j;
+                result.hit.offset = at - int64_t(m.offset);
+                if (rank == 0) break;
+            }
         }
-        int32_t rank = (a - start + count) % count;
-        const MessageRecord& m = index.areas[a].messages[j];
-        int64_t end = message_block_end(*mail, m.offset);
-        if (rank < best_rank && at < end) {
-            best_rank = rank;
-            result.area = a;
-            result.hit.message = j;
-            result.hit.offset = at - int64_t(m.offset);
-            if (rank == 0) break;
-        }
-        pos = std::max(end, at + 1);
+        pos = next_start(index, at, start, best_rank);
+        if (pos < 0) break;
     }
     PacketHit own = own_hit(index, start, best_rank, finder);
     if (own.area >= 0) return own;

@@ -161,6 +161,13 @@ int main(int argc, char** argv) {
                         median(text_times) / median(wc_times));
             std::printf("find in the headers  best %.1f ms, median %.1f ms\n", header_best * 1e3,
                         median(header_times) * 1e3);
+            // A word of nearly every message, from the last area: the hits before that
+            // area's messages are passed over.
+            const int32_t last = index.area_count - 1;
+            auto t0 = Clock::now();
+            tavrin::PacketHit common = tavrin::find_in_packet_text(tavrin::reader().mail.index, last, tavrin::TextFinder("the"));
+            std::printf("\"the\" from the last area  %.1f ms (found in area %d, message %d)\n", seconds_since(t0) * 1e3,
+                        common.area, common.hit.message);
             result = 0;
         }
     }
