@@ -57,7 +57,7 @@ void remember_start(LineCache& cache, uint32_t row, RowStart at) {
     // The trail only moves on: a row before it (drawn on the way back) leaves it alone.
     if (row < cache.trail_end) return;
     if (row != cache.trail_end) cache.trail_begin = row;
-    cache.trail[row % LineCache::kTrailRows] = RowStartMark{at.offset, at.continued};
+    cache.trail[row % LineCache::kTrailRows] = at;
     cache.trail_end = row + 1;
     if (cache.trail_end - cache.trail_begin > LineCache::kTrailRows) cache.trail_begin = cache.trail_end - LineCache::kTrailRows;
 }
@@ -86,8 +86,7 @@ bool reach_row(LineCache& cache, uint32_t n, char* buf, RowStart* next_out = nul
         uint32_t t = n < cache.trail_end ? n : cache.trail_end - 1;
         if (t >= cache.trail_begin && (cache.known == 0 || t > at)) {
             at = t;
-            const RowStartMark& mark = cache.trail[t % LineCache::kTrailRows];
-            start = {mark.offset, mark.continued};
+            start = cache.trail[t % LineCache::kTrailRows];
         }
     }
     RowSource src = source_of(cache);

@@ -4,15 +4,11 @@
 
 #include "platform/dos.h"
 #include "reader/mail/message_index.h"
+#include "reader/reading/message_rows.h"
 #include "reader/shell/command_bar.h"
 #include "reader/shell/selection_list.h"
 
 namespace tavrin {
-
-struct RowStartMark {
-    uint32_t offset = 0;
-    bool continued = false;
-};
 
 struct LineCacheEntry {
     char* text = nullptr;
@@ -41,7 +37,7 @@ struct LineCache {
     // Past the table: the starts of the last rows walked, so that drawing a
     // page after a walk to the end does not walk from the start again.
     static constexpr uint32_t kTrailRows = 256;
-    RowStartMark trail[kTrailRows] = {};
+    RowStart trail[kTrailRows] = {};
     uint32_t trail_begin = 0;           // rows trail_begin .. trail_end-1 are in the trail
     uint32_t trail_end = 0;
     // Reads from the text source for the message shown (the benchmark and tests look at them).
