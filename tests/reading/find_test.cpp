@@ -189,3 +189,22 @@ TEST_F(FindTest, ThePacketIsSearchedInTheOrderOfTheAreasFromTheSelectedOne) {
         }
     }
 }
+
+// Blocks are read 4 KB, then 64 KB at a time: a separator may straddle them.
+TEST_F(FindTest, AMessageBlockEndsAtItsSeparatorWhereverItLies) {
+    const std::string sep = std::string(35, ' ') + "*---**---*\r\n";
+    for (size_t before : {size_t(10), size_t(4096 - 20), size_t(4096), size_t(4096 + 64 * 1024 - 7), size_t(200000)}) {
+        std::string text = "   Area: X\r\n";
+        while (text.size() + 2 < before) text += std::string(std::min<size_t>(70, before - text.size() - 2), 'a') + "\r\n";
+        text.resize(before, 'b');
+        std::string near = std::string(34, ' ') + "*---**---*\r\n";  // one blank short: text
+        std::string file = text + "\r\n" + near + sep + "after\r\n";
+        testing_support::write_file(dir().path() + "/block.txt", file);
+        dos::FilePtr f = dos::open_file(dir().path() + "/block.txt", "rb");
+        ASSERT_TRUE(f);
+        EXPECT_EQ(message_block_end(*f, 0), int64_t(before + 2 + near.size())) << before;
+        // A text found is where it is, whatever block it is in.
+        EXPECT_EQ(find_in_file(*f, 0, -1, TextFinder("AFTER")), int64_t(file.size() - 7)) << before;
+        EXPECT_EQ(find_in_file(*f, 0, int64_t(file.size() - 3), TextFinder("after")), -1) << before;
+    }
+}
