@@ -14,6 +14,7 @@ constexpr uint16_t ShiftTab = 0x0F00;
 constexpr uint16_t Space = 0x3920;
 constexpr uint16_t F1 = 0x3B00;
 constexpr uint16_t F2 = 0x3C00;
+constexpr uint16_t F3 = 0x3D00;
 constexpr uint16_t F10 = 0x4400;
 constexpr uint16_t Home = 0x4700;
 constexpr uint16_t Up = 0x4800;

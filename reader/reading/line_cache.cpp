@@ -1,76 +1,116 @@
-// The Line cache of the viewer: each line's offset is found once and each
-// line is formatted once, kept until the message is left; the message itself
+// The Line cache of the viewer: each row's offset is found once and each
+// row is formatted once, kept until the message is left; the message itself
 // is never held whole in memory.
 #include <cstring>
 
 #include "common/configuration_block.h"
 #include "platform/memory_budget.h"
 #include "platform/window_kit.h"
+#include "reader/reading/message_rows.h"
 #include "reader/reading/viewer.h"
 #include "reader/shell/configuration.h"
 #include "reader/shell/reader.h"
-#include "reader/shell/text_helpers.h"
 
 namespace tavrin {
 
 namespace {
 
-// One line is at most 99 characters; a longer physical line goes on as the next line.
-constexpr int kViewerLineSize = 100;
-
 void free_entries(LineCache& cache) {
     if (!cache.entries) return;
-    for (uint32_t i = 0; i < cache.entry_count; ++i) platform::budget_free(cache.entries[i].text);
+    for (uint32_t i = 0; i < cache.known; ++i) platform::budget_free(cache.entries[i].text);
     platform::budget_free(cache.entries);
     cache.entries = nullptr;
 }
 
-// A line that filled the buffer may have left only its line end (or the LF
-// of its CR LF) behind: that ends it, it is not an empty line of its own.
-void take_line_end(dos::File& f, bool after_cr) {
-    int64_t at = f.tell();
-    int c = f.getc();
-    if (!after_cr && c == '\r') c = f.getc();
-    if (c != '\n') f.seek(at);  // the line goes on: the rest is the next line
+RowSource source_of(LineCache& cache) {
+    RowSource src;
+    src.file = cache.source;
+    src.start_offset = cache.start_offset;
+    src.ends_at_separator = !cache.own_file;
+    src.width = row_width();
+    src.blank_rows_until = cache.blank_rows_until;
+    src.line_reads = &cache.line_reads;
+    return src;
 }
 
-// Reads the line that starts `offset` bytes into the message; false at the
-// end of the source (a file shorter than its index says) or on a read error.
-// `positioned`: the file already stands there (the line before was just read).
-bool read_at(LineCache& cache, uint32_t offset, char* buf, bool positioned = false) {
-    buf[0] = '\0';
-    if (!positioned && !cache.source->seek(cache.start_offset + offset)) return false;
-    ++cache.line_reads;
-    dos::File& f = *cache.source;
-    if (!f.gets(buf, kViewerLineSize) || f.error()) {
-        buf[0] = '\0';
-        return false;
+// Room for one more row; a table that cannot grow keeps what it has and the
+// rows after it are walked from the trail.
+bool table_room(LineCache& cache) {
+    if (cache.known < cache.entry_count) return true;
+    if (cache.entry_count >= UINT32_MAX / 2) return false;
+    uint32_t more = cache.entry_count * 2;
+    void* grown = platform::budget_realloc(cache.entries, size_t(more) * sizeof(LineCacheEntry));
+    if (!grown) return false;
+    cache.entries = static_cast<LineCacheEntry*>(grown);
+    cache.entry_count = more;
+    return true;
+}
+
+void remember_start(LineCache& cache, uint32_t row, RowStart at) {
+    if (cache.entries && row == cache.known && table_room(cache)) {
+        cache.entries[row] = LineCacheEntry{nullptr, at.offset, at.continued};
+        ++cache.known;
+        ++cache.offsets_found;
+        return;
     }
-    size_t len = std::strlen(buf);
-    if (len == size_t(kViewerLineSize - 1) && buf[len - 1] != '\n') take_line_end(f, buf[len - 1] == '\r');
-    trim_line_end(buf);
-    return true;
+    if (row < cache.known) return;
+    // The trail only moves on: a row before it (drawn on the way back) leaves it alone.
+    if (row < cache.trail_end) return;
+    if (row != cache.trail_end) cache.trail_begin = row;
+    cache.trail[row % LineCache::kTrailRows] = at;
+    cache.trail_end = row + 1;
+    if (cache.trail_end - cache.trail_begin > LineCache::kTrailRows) cache.trail_begin = cache.trail_end - LineCache::kTrailRows;
 }
 
-// The offset of the line after the one just read, relative to the message's
-// start; false when it does not fit the table's 32 bits.
-bool next_offset(LineCache& cache, uint32_t& offset) {
-    int64_t pos = cache.source->tell() - cache.start_offset;
-    if (pos <= 0 || pos > int64_t(UINT32_MAX)) return false;
-    offset = uint32_t(pos);
-    return true;
+void row_exists(LineCache& cache, uint32_t row) {
+    if (row >= cache.rows_seen) cache.rows_seen = row + 1;
 }
 
-void remember_offset(LineCache& cache, uint32_t line, uint32_t offset) {
-    if (cache.entries) {
-        if (line < cache.entry_count && line == cache.known) {
-            cache.entries[line].offset = offset;
-            ++cache.known;
-            ++cache.offsets_found;
+void end_at(LineCache& cache, uint32_t row) {
+    cache.end_found = true;
+    cache.rows_seen = row;
+}
+
+// Reads row n into buf, walking from the nearest row whose start is known;
+// false past the message's end. `next_out`: where the row after it begins.
+bool reach_row(LineCache& cache, uint32_t n, char* buf, RowStart* next_out = nullptr) {
+    buf[0] = '\0';
+    if (!cache.source || (cache.end_found && n >= cache.rows_seen)) return false;
+    uint32_t at = 0;
+    RowStart start;
+    if (cache.known > 0) {
+        at = n < cache.known ? n : cache.known - 1;
+        start = {cache.entries[at].offset, cache.entries[at].continued};
+    }
+    if (n >= cache.known && cache.trail_end > cache.trail_begin) {
+        uint32_t t = n < cache.trail_end ? n : cache.trail_end - 1;
+        if (t >= cache.trail_begin && (cache.known == 0 || t > at)) {
+            at = t;
+            start = cache.trail[t % LineCache::kTrailRows];
         }
-    } else {
-        cache.hint_line = line;
-        cache.hint_offset = offset;
+    }
+    RowSource src = source_of(cache);
+    // Within one call nothing else moves the file, so only the first read seeks.
+    bool positioned = false;
+    RowStart next;
+    for (;;) {
+        bool ok = read_row(src, start, at == n ? buf : nullptr, next, positioned);
+        cache.blank_rows_until = src.blank_rows_until;
+        if (!ok) {
+            end_at(cache, at);
+            buf[0] = '\0';
+            return false;
+        }
+        row_exists(cache, at);
+        // The same read gives the next row's start, so drawing down a page reads each row once.
+        remember_start(cache, at + 1, next);
+        if (at == n) {
+            if (next_out) *next_out = next;
+            return true;
+        }
+        positioned = true;
+        start = next;
+        ++at;
     }
 }
 
@@ -84,15 +124,22 @@ void start_line_cache(dos::File* source, dos::FilePtr owned, int64_t start_offse
     cache.source = source;
     cache.own_file = std::move(owned);
     cache.start_offset = start_offset;
-    cache.entry_count = line_count;
-    cache.hint_line = 0;
-    cache.hint_offset = 0;
+    cache.trail_begin = 0;
+    cache.trail_end = 0;
     cache.line_reads = 0;
     cache.offsets_found = 0;
-    // Zero-filled: no text, no offset found yet; entry 0 is the start itself.
-    cache.entries = line_count ? static_cast<LineCacheEntry*>(platform::budget_calloc(line_count, sizeof(LineCacheEntry)))
-                               : nullptr;
-    cache.known = cache.entries ? 1 : 0;
+    cache.rows_seen = 0;
+    cache.end_found = false;
+    cache.blank_rows_until = 0;
+    // Most lines are one row; the table grows when wrapping makes more.
+    uint32_t room = line_count < UINT32_MAX - 16 ? line_count + 16 : line_count;
+    cache.entries = static_cast<LineCacheEntry*>(platform::budget_malloc(size_t(room) * sizeof(LineCacheEntry)));
+    cache.entry_count = cache.entries ? room : 0;
+    cache.known = 0;
+    if (cache.entries) {
+        cache.entries[0] = LineCacheEntry{};  // row 0 begins the message
+        cache.known = 1;
+    }
 }
 
 void release_line_cache() {
@@ -100,8 +147,50 @@ void release_line_cache() {
     free_entries(cache);
     cache.known = 0;
     cache.entry_count = 0;
+    cache.rows_seen = 0;
+    cache.end_found = false;
     cache.source = nullptr;
     cache.own_file.reset();  // a side file; the Mail file is never closed here
+}
+
+int32_t viewer_rows_to(int32_t want) {
+    LineCache& cache = reader().reading.cache;
+    if (!cache.end_found && cache.source && want > 0 && cache.rows_seen < uint32_t(want)) {
+        char buf[kRowBufferSize];
+        reach_row(cache, uint32_t(want) - 1, buf);  // one walk, the file read straight on
+    }
+    return int32_t(cache.rows_seen > uint32_t(INT32_MAX) ? INT32_MAX : cache.rows_seen);
+}
+
+bool viewer_row_offset(int32_t row, uint32_t& offset) {
+    LineCache& cache = reader().reading.cache;
+    if (row < 0 || !cache.source) return false;
+    char buf[kRowBufferSize];
+    if (!reach_row(cache, uint32_t(row), buf)) return false;
+    uint32_t n = uint32_t(row);
+    if (n < cache.known) {
+        offset = cache.entries[n].offset;
+        return true;
+    }
+    if (n >= cache.trail_begin && n < cache.trail_end) {
+        offset = cache.trail[n % LineCache::kTrailRows].offset;
+        return true;
+    }
+    return false;
+}
+
+int32_t viewer_row_holding(uint32_t offset, int32_t from) {
+    LineCache& cache = reader().reading.cache;
+    if (from < 0 || !cache.source) return -1;
+    char buf[kRowBufferSize];
+    RowStart next;
+    int32_t last = -1;
+    for (uint32_t r = uint32_t(from); r < uint32_t(INT32_MAX); ++r) {
+        if (!reach_row(cache, r, buf, &next)) break;
+        last = int32_t(r);
+        if (next.offset > offset) break;
+    }
+    return last;
 }
 
 const char* read_viewer_line(int32_t line, uint8_t& attr) {
@@ -110,40 +199,11 @@ const char* read_viewer_line(int32_t line, uint8_t& attr) {
     char* buf = rs.viewer_line;
     attr = colour(common::ViewWindow, common::NormalText);
     buf[0] = '\0';
-    if (!cache.source || line < 0 || uint32_t(line) >= cache.entry_count) return buf;
+    if (!cache.source || line < 0) return buf;
     uint32_t n = uint32_t(line);
-    if (cache.entries && cache.entries[n].text) return cache.entries[n].text;
-
-    // Walk from the nearest line whose offset is known.
-    uint32_t at = 0;
-    uint32_t offset = 0;
-    if (cache.entries) {
-        at = n < cache.known ? n : cache.known - 1;
-        offset = cache.entries[at].offset;
-    } else if (cache.hint_line <= n) {
-        at = cache.hint_line;
-        offset = cache.hint_offset;
-    }
-    // Within one call nothing else moves the file, so only the first read seeks.
-    bool positioned = false;
-    while (at < n) {
-        if (!read_at(cache, offset, buf, positioned) || !next_offset(cache, offset)) {
-            buf[0] = '\0';  // past the end of the source: an empty row
-            return buf;
-        }
-        positioned = true;
-        ++at;
-        remember_offset(cache, at, offset);
-    }
-
-    if (!read_at(cache, offset, buf, positioned)) return buf;
-    // The same read gives the next line's offset, so drawing down a page reads each line once.
-    uint32_t after = 0;
-    if (cache.entries && n + 1 < cache.entry_count && next_offset(cache, after)) remember_offset(cache, n + 1, after);
-
-    int cols = kit::screen_cols();
-    if (cols >= 0 && std::strlen(buf) > size_t(cols)) buf[cols] = '\0';
-    if (cache.entries) cache.entries[n].text = platform::budget_strdup(buf);  // none when short: read again next time
+    if (n < cache.known && cache.entries[n].text) return cache.entries[n].text;
+    if (!reach_row(cache, n, buf)) return buf;  // past the end: an empty row
+    if (n < cache.known) cache.entries[n].text = platform::budget_strdup(buf);  // none when short: read again next time
     return buf;
 }
 

@@ -4,7 +4,9 @@
 #include <cstdio>
 
 #include "common/configuration_block.h"
+#include "platform/keys.h"
 #include "platform/window_kit.h"
+#include "reader/reading/find.h"
 #include "reader/mail/index_builder.h"
 #include "reader/reading/message_actions.h"
 #include "reader/reading/reading_windows.h"
@@ -21,7 +23,8 @@ namespace tavrin {
 namespace {
 
 constexpr uint8_t kHelpMessageList = 2;
-constexpr const char* kListExtraKeys = "\r \x1b";
+constexpr const char* kListExtraKeys = "\r /\x1b";
+constexpr uint16_t kListExtraCodes[] = {keys::F3, 0};
 constexpr const char* kListHeading = "   Msg# From             To               Subject";
 
 uint8_t first_status_char(uint8_t flags) {
@@ -126,6 +129,18 @@ void run_message_list(AreaRecord& area, CommandBar* previous) {
                 after = true;
                 break;
             }
+            case '/':
+            case keys::F3: {
+                if (!(key == keys::F3 && rs.find_text[0]) && !ask_find_text()) break;
+                int32_t found = find_in_message_list(area, list.selected);
+                if (found < 0) {
+                    report_not_found();
+                    break;
+                }
+                rs.current_index = found;
+                after = true;
+                break;
+            }
             case 'Q':
                 // The quoted messages lose their marks: their rows must show it.
                 for_marked_messages(collect_quote);
@@ -197,6 +212,7 @@ void open_message_list(int32_t area_index) {
     open_reading_windows();
     if (!rs.list_bar_ready) {
         init_command_bar(rs.list_bar, r.shell.menu_window, kHelpMessageList, rs.list_items, kListExtraKeys);
+        rs.list_bar.extra_codes = kListExtraCodes;
         rs.list_bar_ready = true;
     }
     PrebuiltWindow& w = r.shell.message_list;

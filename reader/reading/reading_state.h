@@ -5,6 +5,7 @@
 
 #include "platform/dos.h"
 #include "reader/mail/message_index.h"
+#include "reader/reading/message_rows.h"
 #include "reader/shell/command_bar.h"
 #include "reader/shell/selection_list.h"
 
@@ -12,9 +13,13 @@ namespace tavrin {
 
 struct LineCacheEntry {
     char* text = nullptr;
-    uint32_t offset = 0;   // 0: not found yet (entry 0 holds the start offset)
+    uint32_t offset = 0;     // where the row begins, relative to the message's first line
+    bool continued = false;  // the row goes on with a stored line
 };
 
+// The rows of the shown message: each stored line wrapped at the window's
+// width. Rows are found as they are first needed, so the count of rows is
+// known only once the message's end has been reached.
 struct LineCache {
     LineCache() = default;
     LineCache(const LineCache&) = delete;
@@ -24,13 +29,18 @@ struct LineCache {
     dos::File* source = nullptr;        // the Mail file or an own Reply file
     dos::FilePtr own_file;              // set when the source is a side file
     int64_t start_offset = 0;
-    uint32_t entry_count = 0;
+    uint32_t entry_count = 0;           // room in the table
     LineCacheEntry* entries = nullptr;  // none when it could not be allocated
     uint32_t known = 0;                 // entries 0 .. known-1 have their offsets
-    // Without a table: the last line reached and its offset, so that drawing
-    // the rows of a page one after another does not walk from the start each time.
-    uint32_t hint_line = 0;
-    uint32_t hint_offset = 0;
+    uint32_t rows_seen = 0;             // rows 0 .. rows_seen-1 are known to exist
+    bool end_found = false;             // the message has rows_seen rows
+    uint32_t blank_rows_until = 0;
+    // Past the table: the starts of the last rows walked, so that drawing a
+    // page after a walk to the end does not walk from the start again.
+    static constexpr uint32_t kTrailRows = 256;
+    RowStart trail[kTrailRows] = {};
+    uint32_t trail_begin = 0;           // rows trail_begin .. trail_end-1 are in the trail
+    uint32_t trail_end = 0;
     // Reads from the text source for the message shown (the benchmark and tests look at them).
     uint64_t line_reads = 0;
     uint64_t offsets_found = 0;
@@ -60,9 +70,11 @@ struct ReadingState {
         {"Save", 'S'},  {"Kill", 'K'},   {"Ignore", 'I'}, {"Unreply", 'U'}, {"eXit", 'X'},  {nullptr, 0},
     };
     std::string status_line;  // as wide as the screen
-    char viewer_line[128] = {};
+    char viewer_line[264] = {};
     LineCache cache;
     bool viewer_open = false;
+
+    char find_text[41] = {};  // the last text asked for by Find, kept for F3 and the next question
 
     char mailbox_name[51] = {};
     dos::FilePtr mailbox;

@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/keys.h"
 #include "platform/window_kit.h"
+#include "reader/reading/find.h"
 #include "reader/reading/message_actions.h"
 #include "reader/reading/reading_windows.h"
 #include "reader/replies/reply_files.h"
@@ -21,7 +23,8 @@ namespace tavrin {
 namespace {
 
 constexpr uint8_t kHelpViewer = 3;
-constexpr const char* kViewerExtraKeys = "+-\x1b";
+constexpr const char* kViewerExtraKeys = "+-/\x1b";
+constexpr uint16_t kViewerExtraCodes[] = {keys::F3, 0};
 
 // Positions of the viewer bar's items.
 enum ViewerItem : int { kNext = 0, kThread, kMark, kQuote, kReply, kEdit, kSave, kKill, kIgnore, kUnreply, kExit };
@@ -82,7 +85,8 @@ bool show_message(int32_t index) {
     SelectionList& list = rs.viewer;
     reset_list(list);
     list.window = reader().shell.viewer.handle;
-    list.count = int32_t(m.line_count > uint32_t(INT32_MAX) ? INT32_MAX : m.line_count);
+    list.count = 0;  // rows are counted as they are found
+    list.count_to = viewer_rows_to;
     list.view_only = 1;
     list.formatter = read_viewer_line;
     build_status_line(m);  // before this showing marks it read
@@ -121,6 +125,7 @@ void open_viewer(int32_t message_index) {
     open_reading_windows();
     if (!rs.viewer_bar_ready) {
         init_command_bar(rs.viewer_bar, sh.menu_window, kHelpViewer, rs.viewer_items, kViewerExtraKeys);
+        rs.viewer_bar.extra_codes = kViewerExtraCodes;
         rs.viewer_bar_ready = true;
     }
     // Nothing to show when the first message's text cannot be opened.
@@ -155,6 +160,12 @@ void open_viewer(int32_t message_index) {
             case 'M':
                 m->flags |= kMarked | kRowChanged;
                 break;
+            case '/':
+                if (ask_find_text()) find_in_viewer();
+                break;
+            case keys::F3:
+                if (rs.find_text[0] || ask_find_text()) find_in_viewer();
+                break;
             case 'Q':
                 collect_quote(*m);
                 break;
@@ -169,8 +180,8 @@ void open_viewer(int32_t message_index) {
                 }
                 if (m->flags & kOwnNew) {
                     SelectionList& list = rs.viewer;
-                    list.count = int32_t(m->line_count > uint32_t(INT32_MAX) ? INT32_MAX : m->line_count);
-                    if (list.selected >= list.count) reset_list(list);  // the text got shorter
+                    list.count = 0;
+                    if (list.selected >= viewer_rows_to(list.selected + 1)) reset_list(list);  // the text got shorter
                     list.drawn = 0;
                     build_status_line(*m);  // its line count changed
                 }

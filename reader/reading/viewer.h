@@ -11,6 +11,12 @@ void open_viewer(int32_t message_index);
 // False when the message's text cannot be opened: what was shown stays.
 bool show_message(int32_t index);
 const char* read_viewer_line(int32_t line, uint8_t& attr);
+// The rows of the shown message found so far, after looking for at least `want`.
+int32_t viewer_rows_to(int32_t want);
+// Where a row of the shown message begins, relative to its first line; false past its end.
+bool viewer_row_offset(int32_t row, uint32_t& offset);
+// The row, from `from` on, that holds the byte at `offset`; -1 when there is none.
+int32_t viewer_row_holding(uint32_t offset, int32_t from);
 int32_t next_unread();
 int32_t next_in_thread(const MessageRecord& message);
 const char* thread_subject(const char* subject);

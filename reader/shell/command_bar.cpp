@@ -96,6 +96,10 @@ uint16_t run_command_bar(CommandBar& bar, SelectionList* list) {
         }
         uint8_t ch = keys::char_of(key);
         if (ch != 0 && std::strchr(bar.extra_keys, ch)) return ch;
+        if (ch == 0 && bar.extra_codes) {
+            for (const uint16_t* k = bar.extra_codes; *k; ++k)
+                if (*k == key) return key;
+        }
         if (list) list_key(*list, key);
     }
 }

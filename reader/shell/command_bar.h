@@ -23,6 +23,7 @@ struct CommandBar {
     uint8_t help_category = 0;
     CommandItem* items = nullptr;   // ends with an item whose text is nullptr
     const char* extra_keys = "";
+    const uint16_t* extra_codes = nullptr;  // keys with no character (F3) handed back whole; ends with 0
     uint8_t item_count = 0;
     uint8_t gap = 0;
 };

@@ -9,6 +9,7 @@
 #include "reader/mail/mail_files.h"
 #include "reader/mail/read_marks.h"
 #include "reader/mail/unpack_mail.h"
+#include "reader/reading/find.h"
 #include "reader/reading/message_list.h"
 #include "reader/replies/packing.h"
 #include "reader/shell/command_bar.h"
@@ -87,6 +88,9 @@ int run_main_menu() {
                     open_message_list(list.selected);
                     redraw_item(list, list.selected);
                 }
+                break;
+            case '/':
+                if (sh.current_area_list) find_in_packet(*sh.current_area_list);
                 break;
             case 'B':
                 if (!choose_board()) continue;

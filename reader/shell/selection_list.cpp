@@ -17,6 +17,11 @@ constexpr uint8_t kVerticalLine = 0xB3;
 constexpr int kTabWidth = 8;
 
 int32_t item_rows(const SelectionList& list) { return list.page_height - 1; }
+
+int32_t count_at_least(SelectionList& list, int32_t want) {
+    if (list.count_to && list.count < want) list.count = list.count_to(want);
+    return list.count;
+}
 int32_t top_item(const SelectionList& list) { return list.selected - list.selected_row + 1; }
 
 void compute_page_height(SelectionList& list) {
@@ -86,6 +91,7 @@ void draw_page(SelectionList& list, int32_t top) {
     if (list.selected < top) top = list.selected;
     if (list.selected >= top + p) top = list.selected - p + 1;
     if (top < 0) top = 0;
+    count_at_least(list, top + p);
     for (int32_t r = 1; r <= p && top + r - 1 < list.count; ++r) draw_row(list, r, top + r - 1);
     list.drawn = 1;
     write_scroll_marks(list);
@@ -137,7 +143,7 @@ void key_up(SelectionList& list) {
 }
 
 void key_down(SelectionList& list) {
-    if (list.selected + 1 < list.count) {
+    if (list.selected + 1 < count_at_least(list, list.selected + 2)) {
         move_to(list, list.selected + 1);
     } else {
         kit::bell();
@@ -192,23 +198,23 @@ void list_key(SelectionList& list, uint16_t key) {
         }
         break;
     case keys::End:
-        if (list.count > 0) move_to(list, list.count - 1);
+        if (count_at_least(list, INT32_MAX) > 0) move_to(list, list.count - 1);
         break;
     case keys::Keypad1:
-        if (list.count > 0) move_to(list, top + p - 1 < list.count ? top + p - 1 : list.count - 1);
+        if (count_at_least(list, top + p) > 0) move_to(list, top + p - 1 < list.count ? top + p - 1 : list.count - 1);
         break;
     case keys::Down:
         key_down(list);
         break;
     case keys::Keypad2:
-        if (top + p >= list.count) break;
+        if (top + p >= count_at_least(list, top + p + 1)) break;
         scroll_items(list, 1, true);
         draw_row(list, p, top + p);
         --list.selected_row;
         if (list.selected_row == 0) key_down(list);
         break;
     case keys::PgDn:
-        if (top + p - 1 < list.count) {
+        if (top + p - 1 < count_at_least(list, top + p)) {
             list.selected = top + p - 1;
             draw_page(list, list.selected);
         } else if (list.count > 0) {

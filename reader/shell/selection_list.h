@@ -22,6 +22,9 @@ struct SelectionList {
     int32_t selected = 0;
     int32_t selected_row = 1;
     int32_t page_height = 0;      // V: inner rows, heading included
+    // Set when the owner finds its items as they are needed: asked for at
+    // least `want` items, it returns the count then known (fewer at the end).
+    std::function<int32_t(int32_t want)> count_to;
 };
 
 void reset_list(SelectionList& list);

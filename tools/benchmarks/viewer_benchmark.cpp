@@ -3,6 +3,8 @@
 // - a message of 200,000 lines: the time of End, then PgUp to the top and
 //   Home, and how often the viewer read a line from the Mail file (each
 //   line's offset should be found once); End again without a Line cache table;
+// - a message of one line of 1 MB: the first page, End and PgUp on its
+//   wrapped rows, and the index budget they take beyond what was in use;
 // - an area of 50,000 messages: the bytes the tty writer sends for Down
 //   (inside the page and scrolling) and PgDn in the message list.
 #include <chrono>
@@ -36,6 +38,7 @@ constexpr int kRows = 25;
 constexpr int kCols = 80;
 constexpr int kLongLines = 200000;
 constexpr int kBusyMessages = 50000;
+constexpr size_t kWideLine = 1 << 20;
 constexpr const char* kMailName = "19900315.qvm";
 
 using Clock = std::chrono::steady_clock;
@@ -59,6 +62,11 @@ std::string mail_file() {
         out += line;
         out += "Some text.\r\n" + separator;
     }
+    out += "\r\n   Area: Wide\r\n Msg No: 1      03/14/90\r\n   From: Ann Author\r\n     To: All\r\nSubject: One line\r\n\r\n";
+    std::string wide;
+    for (int i = 0; wide.size() < kWideLine; ++i) wide += "word" + std::to_string(i % 1000) + ' ';
+    wide.resize(kWideLine);
+    out += wide + "\r\n--- the tagline\r\n" + separator;
     return out;
 }
 
@@ -115,7 +123,7 @@ void viewer_figures(platform::ScriptTerminal& term) {
     std::printf("  after End, PgUp..., Home:  %llu line reads, %llu offsets found for %d lines\n",
                 (unsigned long long)reads, (unsigned long long)found, kLongLines);
     std::printf("  offsets found at most once per line: %s; reads per line: %.3f\n",
-                found <= uint64_t(kLongLines - 1) ? "yes" : "NO", double(reads) / kLongLines);
+                found <= uint64_t(kLongLines) ? "yes" : "NO", double(reads) / kLongLines);
 
     // The same End with no memory left for the table: every row read from the file each time.
     platform::set_budget_limit(platform::budget_in_use());
@@ -133,6 +141,44 @@ void viewer_figures(platform::ScriptTerminal& term) {
     tavrin::open_message_list(0);
     platform::set_budget_limit(64ull << 20);
     std::printf("  End without the table:     %8.2f ms  (table absent: %s)\n", bare_ms, no_table ? "yes" : "NO");
+}
+
+void wide_figures(platform::ScriptTerminal& term) {
+    const tavrin::LineCache& cache = tavrin::reader().reading.cache;
+    constexpr int kPgUps = 50;
+    Script script{term, {}};
+    Clock::time_point t0;
+    double show_ms = 0, end_ms = 0, pgup_ms = 0;
+    uint64_t rows = 0;
+    std::string bottom;
+    platform::reset_budget_peak();
+    uint64_t before = platform::budget_in_use();
+    int first = term.keys_read();
+    script.before[first] = [&] { t0 = Clock::now(); };  // Enter: the viewer and its first page
+    script.before[first + 1] = [&] {
+        show_ms = ms_since(t0);
+        t0 = Clock::now();
+    };
+    script.before[first + 2] = [&] {
+        end_ms = ms_since(t0);
+        rows = cache.rows_seen;
+        bottom = platform::screen().row_text(kRows - 1);
+        t0 = Clock::now();
+    };
+    script.before[first + 2 + kPgUps] = [&] { pgup_ms = ms_since(t0); };
+    script.install();
+    term.queue_keys({keys::Enter, keys::End});
+    for (int i = 0; i < kPgUps; ++i) term.queue_key(keys::PgUp);
+    term.queue_keys({keys::Esc, keys::Esc});
+    tavrin::open_message_list(2);
+    while (!bottom.empty() && bottom.back() == ' ') bottom.pop_back();
+    std::printf("Viewer, one message of a single %zu-byte line, wrapped\n", kWideLine);
+    std::printf("  first page:                %8.2f ms\n", show_ms);
+    std::printf("  End:                       %8.2f ms  (%llu rows)\n", end_ms, (unsigned long long)rows);
+    std::printf("  last row after End:        \"%s\"\n", bottom.c_str());
+    std::printf("  PgUp x %d:                 %8.2f ms  (%.4f ms per PgUp)\n", kPgUps, pgup_ms, pgup_ms / kPgUps);
+    std::printf("  index budget beyond what was in use, at most: %.1f KB\n",
+                double(platform::budget_peak() - before) / 1024.0);
 }
 
 struct Bytes {
@@ -211,6 +257,8 @@ int main() {
     std::printf("Index built in %.1f ms\n\n", ms_since(t0));
 
     viewer_figures(term);
+    std::printf("\n");
+    wide_figures(term);
     std::printf("\n");
     list_figures(term, platform::ColourMode::TrueColor, "truecolor");
     list_figures(term, platform::ColourMode::Palette256, "256-colour");

@@ -1,0 +1,146 @@
+// Find in the message list (From, To, Subject), in the viewer (the text of
+// the shown message and of those after it) and in the area list (every
+// message of the packet).
+#include "reader/reading/find.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/configuration_block.h"
+#include "platform/window_kit.h"
+#include "reader/reading/mail_search.h"
+#include "reader/reading/message_list.h"
+#include "reader/reading/text_finder.h"
+#include "reader/reading/viewer.h"
+#include "reader/shell/configuration.h"
+#include "reader/shell/message_box.h"
+#include "reader/shell/reader.h"
+#include "reader/shell/screen_windows.h"
+
+namespace tavrin {
+
+namespace {
+
+// Forty positions of any character: the text is looked for as it is written.
+constexpr const char* kFindMask = "????????????????????????????????????????";
+constexpr const char* kFindLabel = "Find: ";
+
+void trim_blanks(char* text) {
+    size_t n = std::strlen(text);
+    while (n > 0 && text[n - 1] == ' ') text[--n] = '\0';
+}
+
+bool holds(const TextFinder& finder, const MessageRecord& m) {
+    return finder.in(m.from) || finder.in(m.to) || finder.in(m.subject);
+}
+
+void show_row_on_top(int32_t row) {
+    SelectionList& list = reader().reading.viewer;
+    list.selected = row < 0 ? 0 : row;
+    list.selected_row = 1;
+    list.drawn = 0;
+}
+
+// The message list's rows under its heading, for putting the bar on a message found.
+int32_t message_list_rows() {
+    int rows = kit::screen_rows() - 9;  // window 4 .. rows-3, its frame and heading
+    return rows < 1 ? 1 : rows;
+}
+
+}  // namespace
+
+bool ask_find_text() {
+    ReadingState& rs = reader().reading;
+    int c0 = (kit::screen_cols() - 50) / 2;
+    kit::WindowHandle w = open_hidden_window(8, c0, 10, c0 + 49);
+    bool first_use = true;
+    show_list_window(w, first_use, true);
+    kit::clear_window(w);
+    kit::write_text(w, 0, 1, kFindLabel, colour(common::SelectWindows, common::NormalText));
+
+    std::vector<kit::FormField> fields(1);
+    kit::FormField& field = fields[0];
+    field.row = 0;
+    field.col = 1 + int(std::strlen(kFindLabel));
+    field.buffer = rs.find_text;
+    field.mask = kFindMask;
+    field.attr = colour(common::SelectWindows, common::HighlightedText);
+    field.type_over = true;
+    kit::FormResult result = kit::run_form(w, fields);
+    kit::close_window(w);
+    kit::hide_cursor();
+    trim_blanks(rs.find_text);
+    return result == kit::FormResult::Accepted && rs.find_text[0];
+}
+
+void report_not_found() { show_error(std::string("Not found: ") + reader().reading.find_text); }
+
+int32_t find_in_message_list(const AreaRecord& area, int32_t selected) {
+    const char* text = reader().reading.find_text;
+    if (!text[0] || !area.messages || area.list_length <= 0) return -1;
+    TextFinder finder(text);
+    int32_t n = area.list_length;
+    if (selected < 0 || selected >= n) selected = n - 1;
+    for (int32_t k = 1; k <= n; ++k) {
+        int32_t i = (selected + k) % n;
+        if (holds(finder, area.messages[i])) return i;
+    }
+    return -1;
+}
+
+void find_in_viewer() {
+    ReadingState& rs = reader().reading;
+    LineCache& cache = rs.cache;
+    if (!rs.current_area || !cache.source || !rs.find_text[0]) return;
+    TextFinder finder(rs.find_text);
+    SelectionList& list = rs.viewer;
+    int32_t below_top = list.selected - list.selected_row + 2;
+    uint32_t offset = 0;
+    if (viewer_row_offset(below_top, offset)) {
+        int64_t limit = cache.own_file ? -1 : message_block_end(*cache.source, cache.start_offset);
+        int64_t at = find_in_file(*cache.source, cache.start_offset + offset, limit, finder);
+        if (at >= 0) {
+            show_row_on_top(viewer_row_holding(uint32_t(at - cache.start_offset), below_top));
+            return;
+        }
+    }
+    TextHit hit = find_in_area(*rs.current_area, rs.current_index + 1, finder);
+    if (hit.message < 0) {
+        report_not_found();
+        return;
+    }
+    if (!show_message(hit.message)) return;  // reported
+    show_row_on_top(viewer_row_holding(uint32_t(hit.offset), 0));
+}
+
+void find_in_packet(SelectionList& areas) {
+    if (!ask_find_text()) return;
+    Reader& r = reader();
+    MessageIndex& index = r.mail.index;
+    if (!index.areas || index.area_count <= 0) return;
+    TextFinder finder(r.reading.find_text);
+    PacketHit found = find_in_packet_text(index, areas.selected, finder);
+    if (!found.searched) return;  // reported
+    if (found.area < 0) {
+        report_not_found();
+        return;
+    }
+    AreaRecord& area = index.areas[found.area];
+    int32_t message = found.hit.message;
+    // The page last seen stays when the message is on it; else the message heads the page.
+    int32_t rows = message_list_rows();
+    int32_t top = area.opened ? area.saved_selected - area.saved_row + 1 : 0;
+    area.saved_selected = message;
+    if (message >= top && message < top + rows)
+        area.saved_row = message - top + 1;
+    else
+        area.saved_row = message < rows ? message + 1 : 1;
+    area.opened = 1;
+    select_item(areas, found.area);
+    open_message_list(found.area);
+    redraw_item(areas, found.area);
+}
+
+}  // namespace tavrin

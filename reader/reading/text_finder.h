@@ -1,0 +1,21 @@
+// Finding a text in other texts as it is written, ignoring the case of the
+// ASCII letters: no character of it means anything else.
+#pragma once
+#include <cstddef>
+#include <string>
+
+namespace tavrin {
+
+class TextFinder {
+public:
+    explicit TextFinder(const std::string& text);
+    size_t size() const { return needle_.size(); }
+    // The first place of the text in [begin, end), or nullptr.
+    const char* find(const char* begin, const char* end) const;
+    bool in(const char* text) const;
+
+private:
+    std::string needle_;  // folded to lower case
+};
+
+}  // namespace tavrin
