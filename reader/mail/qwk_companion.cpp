@@ -1,0 +1,143 @@
+#include "reader/mail/qwk_companion.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/dos.h"
+#include "reader/shell/message_box.h"
+
+namespace tavrin {
+
+namespace {
+
+constexpr const char* kMark = "Tavrin QWK companion 1";
+constexpr uint32_t kMaxCount = 0xFFFFFFFFu;
+
+size_t extension_at(const std::string& path) {
+    size_t base = path.find_last_of("\\/:");
+    base = base == std::string::npos ? 0 : base + 1;
+    size_t dot = path.find('.', base);
+    return dot == std::string::npos ? std::string::npos : dot + 1;
+}
+
+// The same name with '$' for the extension's first letter: no pattern of
+// the reader matches it, and it stays in the target's directory.
+std::string temporary_name(const std::string& path) {
+    size_t ext = extension_at(path);
+    if (ext == std::string::npos || ext == path.size()) return path + ".$$$";
+    return path.substr(0, ext) + "$" + path.substr(ext + 1);
+}
+
+bool read_line(dos::File& f, std::string& line) {
+    char buf[512];
+    line.clear();
+    while (f.gets(buf, sizeof buf)) {
+        line += buf;
+        if (!line.empty() && line.back() == '\n') {
+            line.pop_back();
+            return true;
+        }
+    }
+    return false;  // a line cut by the end of the file is damage too
+}
+
+bool parse_number(const char* s, const char** end, uint32_t max, uint32_t& value) {
+    uint64_t v = 0;
+    const char* p = s;
+    while (*p >= '0' && *p <= '9' && p - s < 10) v = v * 10 + uint64_t(*p++ - '0');
+    if (p == s || (*p >= '0' && *p <= '9') || v > max) return false;
+    value = uint32_t(v);
+    *end = p;
+    return true;
+}
+
+// "LABEL COUNT", the count not trusted for anything but the lines to read.
+bool read_count(dos::File& f, const char* label, uint32_t& count) {
+    std::string line;
+    size_t n = std::strlen(label);
+    if (!read_line(f, line) || line.compare(0, n, label) != 0 || line.size() <= n || line[n] != ' ') return false;
+    const char* end;
+    return parse_number(line.c_str() + n + 1, &end, kMaxCount, count) && *end == 0;
+}
+
+}  // namespace
+
+bool valid_qwk_id(const std::string& id) {
+    if (id.empty() || id.size() > 8 || !((id[0] >= 'A' && id[0] <= 'Z') || (id[0] >= 'a' && id[0] <= 'z')))
+        return false;
+    for (unsigned char ch : id) {
+        bool alnum = (ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z');
+        if (!alnum && !std::strchr("_-$!#%&'()@^{}~", ch)) return false;
+    }
+    return true;
+}
+
+std::string qwk_companion_name(const std::string& mail_file_name) {
+    size_t ext = extension_at(mail_file_name);
+    if (ext == std::string::npos || mail_file_name.size() - ext != 3) {
+        return mail_file_name.substr(0, ext == std::string::npos ? mail_file_name.size() : ext - 1) + ".qc";
+    }
+    std::string name = mail_file_name;
+    name[ext + 1] = (name[ext + 1] >= 'A' && name[ext + 1] <= 'Z') ? 'C' : 'c';
+    return name;
+}
+
+bool write_qwk_companion(const std::string& dos_path, const QwkCompanion& c) {
+    std::string temp = temporary_name(dos_path);
+    bool written = false;
+    if (dos::FilePtr f = dos::open_file(temp, "wt")) {
+        f->printf("%s\nId %s\nConferences %zu\n", kMark, c.id.c_str(), c.conferences.size());
+        for (const QwkConference& conf : c.conferences) {
+            // A line end inside a name would end its line early.
+            std::string name = conf.name;
+            for (char& ch : name)
+                if (ch == '\n' || ch == '\r') ch = ' ';
+            f->printf("%u %s\n", unsigned(conf.number), name.c_str());
+        }
+        f->printf("Numbers %zu\n", c.numbers.size());
+        for (uint32_t n : c.numbers) f->printf("%lu\n", static_cast<unsigned long>(n));
+        // The data must be on the disk before the rename makes it the file.
+        written = f->sync() && !f->error();
+    }
+    if (written) {
+        if (dos::exists(dos_path)) dos::remove_file(dos_path);
+        written = dos::rename_file(temp, dos_path);
+    }
+    if (!written) {
+        dos::remove_file(temp);
+        show_error("Error writing to file");
+    }
+    return written;
+}
+
+bool read_qwk_companion(const std::string& dos_path, QwkCompanion& c) {
+    dos::FilePtr f = dos::open_file(dos_path, "rt");
+    if (!f) return false;
+    QwkCompanion got;
+    std::string line;
+    if (!read_line(*f, line) || line != kMark) return false;
+    if (!read_line(*f, line) || line.compare(0, 3, "Id ") != 0) return false;
+    got.id = line.substr(3);
+    if (!valid_qwk_id(got.id)) return false;
+
+    uint32_t count;
+    if (!read_count(*f, "Conferences", count)) return false;
+    for (uint32_t i = 0; i < count; ++i) {
+        uint32_t number;
+        const char* end;
+        if (!read_line(*f, line) || !parse_number(line.c_str(), &end, 0xFFFF, number) || *end != ' ') return false;
+        got.conferences.push_back({uint16_t(number), std::string(end + 1)});
+    }
+    if (!read_count(*f, "Numbers", count)) return false;
+    for (uint32_t i = 0; i < count; ++i) {
+        uint32_t number;
+        const char* end;
+        if (!read_line(*f, line) || !parse_number(line.c_str(), &end, kMaxCount, number) || *end != 0) return false;
+        got.numbers.push_back(number);
+    }
+    if (f->getc() != EOF || f->error()) return false;
+    c = std::move(got);
+    return true;
+}
+
+}  // namespace tavrin

@@ -1,0 +1,34 @@
+// The companion file beside a Mail file made from a QWK packet: what packing
+// a REP needs and the Mail file cannot hold (the QWK id, the board's
+// conferences, each message's full board number).
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tavrin {
+
+struct QwkConference {
+    uint16_t number;
+    std::string name;
+};
+
+struct QwkCompanion {
+    std::string id;
+    std::vector<QwkConference> conferences;
+    std::vector<uint32_t> numbers;  // each message's full board number, in the Mail file's order
+};
+
+// "19900315.qvm" -> "19900315.qcm", keeping the letter case and any directory.
+std::string qwk_companion_name(const std::string& mail_file_name);
+// Written through a temporary file and a rename; on failure shows "Error
+// writing to file", leaves no temporary file and returns false.
+bool write_qwk_companion(const std::string& dos_path, const QwkCompanion& c);
+// False, without a message, when the file is missing or damaged; `c` is then
+// left as it was.
+bool read_qwk_companion(const std::string& dos_path, QwkCompanion& c);
+// A QWK id that can name a file in the current directory: 1-8 letters,
+// digits or DOS name marks, first a letter.
+bool valid_qwk_id(const std::string& id);
+
+}  // namespace tavrin
