@@ -35,6 +35,9 @@ bool is_directory(const std::string& dos_path);
 bool remove_file(const std::string& dos_path);
 // Fails when the target exists under any letter case: a rename never replaces.
 bool rename_file(const std::string& from, const std::string& to);
+// Removes a directory with everything in it; links inside are removed, never
+// followed. False when anything is left.
+bool remove_tree(const std::string& dos_path);
 // Free bytes of the current drive, 64 bits.
 uint64_t free_space();
 // Size in bytes of a file, or -1.
