@@ -1,11 +1,16 @@
 #include "reader/mail/qwk_convert.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdio>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 #include "platform/ascii_case.h"
+#include "platform/worker_thread.h"
 #include "reader/mail/message_labels.h"
 #include "reader/shell/message_box.h"
 
@@ -56,36 +61,48 @@ constexpr size_t kValueMax = kPiece - kLabelWidth;
 constexpr char kSeparator[] = "                                   *---**---*";
 constexpr size_t kSeparatorLength = sizeof kSeparator - 1;
 constexpr const char* kLabels[] = {"   Area: ", " Msg No: ", "   From: ", "     To: ", "Subject: "};
-// A longer line is written in pieces of this size, so memory never follows
-// the text's size.
-constexpr size_t kTextHeld = 4u << 20;
+// A message's text up to this size is converted where it was read; a longer
+// one in parts, so memory never follows a record count.
+constexpr size_t kWhole = 1u << 20;
+constexpr size_t kInputBlock = 4u << 20;
 constexpr size_t kOutputFlush = 1u << 20;
-constexpr size_t kInputBlock = 1u << 20;
 constexpr int kTopLinesLooked = 16;
 
 class RecordReader {
 public:
     explicit RecordReader(dos::File& f) : f_(f), buffer_(kInputBlock) {}
-    // The next record, shorter only at the end of the file; none after it.
-    const char* next(size_t& n) {
-        if (pos_ == filled_) {
-            filled_ = f_.read(buffer_.data(), buffer_.size());
-            pos_ = 0;
-            if (filled_ == 0) return nullptr;
-        }
-        n = std::min(kRecord, filled_ - pos_);
-        const char* record = buffer_.data() + pos_;
-        pos_ += n;
-        offset_ += n;
-        return record;
+    // Up to `wanted` (at most kWhole) bytes in one piece; fewer only at the
+    // end of the file.
+    const char* take(size_t wanted, size_t& got) {
+        if (filled_ - pos_ < wanted && !at_end_) refill();
+        got = std::min(wanted, filled_ - pos_);
+        const char* p = buffer_.data() + pos_;
+        pos_ += got;
+        offset_ += got;
+        return p;
     }
-    uint64_t offset() const { return offset_; }  // of the next record
+    uint64_t offset() const { return offset_; }  // of the next byte
 
 private:
+    void refill() {
+        size_t left = filled_ - pos_;
+        std::memmove(buffer_.data(), buffer_.data() + pos_, left);
+        pos_ = 0;
+        filled_ = left;
+        while (filled_ < buffer_.size()) {
+            size_t n = f_.read(buffer_.data() + filled_, buffer_.size() - filled_);
+            if (n == 0) {
+                at_end_ = true;
+                break;
+            }
+            filled_ += n;
+        }
+    }
     dos::File& f_;
     std::vector<char> buffer_;
     size_t filled_ = 0, pos_ = 0;
     uint64_t offset_ = 0;
+    bool at_end_ = false;
 };
 
 // Digits after leading blanks, up to the field's end or the first other
@@ -116,12 +133,82 @@ bool record_count(const QwkHeaderRecord& h, uint64_t& count) {
 
 int date_part(const char* p) {
     uint64_t v = 0;
-    return field_number(p, 2, v) ? int(v) : 0;
+    return field_number(p, 2, v) ? int(v % 100) : 0;
 }
+
+// Whether a piece of a text line would read as a header line or a separator.
+bool reads_as_header(const char* p, size_t n) {
+    if (n >= 8 && p[7] == ':') {
+        for (const char* label : kLabels)
+            if (std::memcmp(p, label, 8) == 0) return true;
+    }
+    return n >= kSeparatorLength && p[0] == ' ' && std::memcmp(p, kSeparator, kSeparatorLength) == 0;
+}
+
+// The Mail file is written on a thread of its own while the next part is
+// converted; without a thread, at once.
+class WriteBehind {
+public:
+    explicit WriteBehind(dos::File& f) : f_(f) {
+        pending_.reserve(kOutputFlush + 2 * kWhole);
+        threaded_ = platform::start_worker(thread_, [this] { loop(); }, "tavrin-qwk-out");
+    }
+    ~WriteBehind() { finish(); }
+    // Takes the buffer's bytes and gives back an empty buffer to fill.
+    void hand(std::string& buffer) {
+        if (!threaded_) {
+            failed_ |= f_.write(buffer.data(), buffer.size()) != buffer.size();
+            buffer.clear();
+            return;
+        }
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [&] { return !full_; });
+        std::swap(pending_, buffer);
+        full_ = true;
+        changed_.notify_all();
+        buffer.clear();
+    }
+    // False when a write failed.
+    bool finish() {
+        if (threaded_) {
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                stop_ = true;
+            }
+            changed_.notify_all();
+            thread_.join();
+            threaded_ = false;
+        }
+        return !failed_;
+    }
+
+private:
+    void loop() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [&] { return full_ || stop_; });
+            if (!full_) return;
+            lock.unlock();
+            bool ok = f_.write(pending_.data(), pending_.size()) == pending_.size();
+            lock.lock();
+            failed_ |= !ok;
+            pending_.clear();
+            full_ = false;
+            changed_.notify_all();
+        }
+    }
+    dos::File& f_;
+    std::thread thread_;
+    bool threaded_ = false;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::string pending_;
+    bool full_ = false, stop_ = false, failed_ = false;
+};
 
 class MailWriter {
 public:
-    explicit MailWriter(dos::File& f) : f_(f) { out_.reserve(kOutputFlush + kTextHeld + 4096); }
+    explicit MailWriter(dos::File& f) : behind_(f) { out_.reserve(kOutputFlush + kWhole * 2); }
     void put(const char* p, size_t n) { out_.append(p, n); }
     void put(const std::string& s) { out_.append(s); }
     void put(char ch) { out_.push_back(ch); }
@@ -133,95 +220,105 @@ public:
         put(value);
         end_line();
     }
-    void text_line(const char* p, size_t n);
-    bool flush_if_full() { return out_.size() < kOutputFlush || flush(); }
-    bool flush() {
-        bool ok = out_.empty() || f_.write(out_.data(), out_.size()) == out_.size();
-        out_.clear();
-        return ok;
+    // `nul`: the line holds NUL bytes, which would end it early for a
+    // reader of zero-ended text.
+    void text_line(const char* p, size_t n, bool nul) {
+        size_t start = out_.size();
+        // Each piece the Line buffer will take must begin as text.
+        for (;;) {
+            size_t room = kPiece;
+            if (reads_as_header(p, n)) {
+                put(' ');
+                --room;
+            }
+            if (n <= room) {
+                put(p, n);
+                break;
+            }
+            put(p, room);
+            p += room;
+            n -= room;
+        }
+        if (nul) std::replace(out_.begin() + std::ptrdiff_t(start), out_.end(), '\0', ' ');
+        end_line();
+    }
+    void flush_if_full() {
+        if (out_.size() >= kOutputFlush) behind_.hand(out_);
+    }
+    // False when anything could not be written.
+    bool finish() {
+        behind_.hand(out_);
+        return behind_.finish();
     }
 
 private:
-    dos::File& f_;
+    WriteBehind behind_;
     std::string out_;
 };
 
-// Whether a piece of a text line would read as a header line or a separator.
-bool reads_as_header(const char* p, size_t n) {
-    if (n >= 8 && p[7] == ':') {
-        for (const char* label : kLabels)
-            if (std::memcmp(p, label, 8) == 0) return true;
+// The first of 0xE3, LF, CR and NUL from p on, or end; eight bytes at a time.
+const char* next_stop(const char* p, const char* end) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+    auto zero_in = [](uint64_t v) { return (v - kOnes) & ~v & kHigh; };
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; end - p >= 8; p += 8) {
+            uint64_t x;
+            std::memcpy(&x, p, 8);
+            uint64_t hit = zero_in(x ^ (kOnes * kQwkLineEnd)) | zero_in(x ^ (kOnes * '\n')) |
+                           zero_in(x ^ (kOnes * '\r')) | zero_in(x);
+            // The lowest flag is always a true one.
+            if (hit) return p + (std::countr_zero(hit) >> 3);
+        }
     }
-    return n >= kSeparatorLength && p[0] == ' ' && std::memcmp(p, kSeparator, kSeparatorLength) == 0;
+    for (; p < end; ++p) {
+        uint8_t c = uint8_t(*p);
+        if (c == kQwkLineEnd || c == '\n' || c == '\r' || c == 0) return p;
+    }
+    return end;
 }
 
-void MailWriter::text_line(const char* p, size_t n) {
-    size_t start = out_.size();
-    // Each piece the Line buffer will take must begin as text.
-    for (;;) {
-        size_t room = kPiece;
-        if (reads_as_header(p, n)) {
-            put(' ');
-            --room;
-        }
-        if (n <= room) {
-            put(p, n);
-            break;
-        }
-        put(p, room);
-        p += room;
-        n -= room;
-    }
-    // A NUL would end the line early for a reader of zero-ended text.
-    if (std::memchr(out_.data() + start, 0, out_.size() - start)) {
-        for (size_t i = start; i < out_.size(); ++i)
-            if (out_[i] == 0) out_[i] = ' ';
-    }
-    end_line();
-}
-
-struct LineEnds {
-    bool stop[256] = {};
-    constexpr LineEnds() { stop[kQwkLineEnd] = stop['\n'] = stop['\r'] = true; }
+struct Line {
+    const char* end;   // of its text
+    const char* next;  // where the next line begins
+    bool nul;          // NUL bytes in it
 };
-constexpr LineEnds kLineEnds;
 
-// The line that starts at p: its end and where the next begins. 0xE3, LF,
-// CR LF and 0xE3 followed by LF or CR LF each end a line. False when the
-// data ends before the line does and more is to come.
-bool find_line(const char* p, const char* end, bool final, const char*& line_end, const char*& next) {
-    const char* q = p;
-    for (;;) {
-        while (q < end && !kLineEnds.stop[uint8_t(*q)]) ++q;
+// The line that starts at p. 0xE3, LF, CR LF and 0xE3 followed by LF or
+// CR LF each end a line. False when the data ends before the line does and
+// more is to come.
+bool find_line(const char* p, const char* end, bool final, Line& line) {
+    line.nul = false;
+    for (const char* q = p;; ++q) {
+        q = next_stop(q, end);
         if (q == end) {
             if (!final) return false;
-            line_end = next = end;
+            line.end = line.next = end;
             return true;
         }
         const char* r = q + 1;
-        if (uint8_t(*q) == kQwkLineEnd) {
-            if (r == end || (*r == '\r' && r + 1 == end)) {
-                if (!final) return false;
+        switch (uint8_t(*q)) {
+        case 0: line.nul = true; continue;
+        case '\n':
+            line.end = q;
+            line.next = r;
+            return true;
+        case '\r':
+            // A CR ends a line only before LF.
+            if (r == end && !final) return false;
+            if (r < end && *r == '\n') {
+                line.end = q;
+                line.next = r + 1;
+                return true;
             }
+            continue;
+        default:  // 0xE3
+            if (!final && (r == end || (*r == '\r' && r + 1 == end))) return false;
             if (r < end && *r == '\n') ++r;
             else if (r + 1 < end && r[0] == '\r' && r[1] == '\n') r += 2;
-            line_end = q;
-            next = r;
+            line.end = q;
+            line.next = r;
             return true;
         }
-        if (*q == '\n') {
-            line_end = q;
-            next = r;
-            return true;
-        }
-        // A CR ends a line only before LF.
-        if (r == end && !final) return false;
-        if (r < end && *r == '\n') {
-            line_end = q;
-            next = r + 1;
-            return true;
-        }
-        q = r;
     }
 }
 
@@ -239,16 +336,18 @@ bool starts_with_key(const char* p, size_t n, const char* key, size_t& value_at)
 // The QWKE lines at the top of a text ("To: ", "From: ", "Subject: ", then a
 // blank line) replace the short fields and are not part of the text; the
 // bytes they take, or 0.
-size_t take_top_lines(const std::string& text, bool final, Fields& fields) {
-    const char* begin = text.data();
-    const char* end = begin + text.size();
+size_t take_top_lines(const char* begin, const char* end, bool final, Fields& fields) {
+    // Only a line that begins with one of the keys can start them.
+    if (begin == end || !(*begin == 'T' || *begin == 't' || *begin == 'F' || *begin == 'f' || *begin == 'S' ||
+                          *begin == 's'))
+        return 0;
     const char* p = begin;
     Fields found;
     int taken = 0;
     for (int i = 0; i < kTopLinesLooked; ++i) {
-        const char *line_end, *next;
-        if (p == end || !find_line(p, end, final, line_end, next)) return 0;
-        size_t n = size_t(line_end - p);
+        Line line;
+        if (p == end || !find_line(p, end, final, line)) return 0;
+        size_t n = size_t(line.end - p);
         size_t at;
         std::string* into = nullptr;
         if (starts_with_key(p, n, "To:", at)) into = &found.to;
@@ -263,11 +362,21 @@ size_t take_top_lines(const std::string& text, bool final, Fields& fields) {
             if (!found.to.empty()) fields.to = found.to;
             if (!found.from.empty()) fields.from = found.from;
             if (!found.subject.empty()) fields.subject = found.subject;
-            return size_t(next - begin);
+            return size_t(line.next - begin);
         }
-        p = next;
+        p = line.next;
     }
     return 0;
+}
+
+// As qwk_field_value, into a string that keeps its room between messages.
+void field_into(std::string& into, const char* text, size_t length) {
+    size_t b = 0, e = length;
+    while (b < e && uint8_t(text[b]) <= ' ') ++b;
+    while (e > b && uint8_t(text[e - 1]) <= ' ') --e;
+    into.assign(text + b, std::min(e - b, kValueMax));
+    for (char& ch : into)
+        if (uint8_t(ch) < ' ') ch = ' ';
 }
 
 class Converter {
@@ -278,33 +387,28 @@ public:
             int32_t& slot = conference_of_[control.conferences[i].number];
             if (slot < 0) slot = int32_t(i);
         }
-        text_.reserve(kTextHeld + 2 * kRecord);
     }
     bool run(QwkBoardAddress board, std::vector<uint32_t>& numbers);
 
 private:
     void write_header(QwkBoardAddress board);
-    bool message(const QwkHeaderRecord& h, uint64_t header_offset, uint64_t text_records, std::vector<uint32_t>& numbers);
-    void block_head(const QwkHeaderRecord& h, const Fields& fields);
-    size_t write_lines(bool final, bool utf8);
-    std::string area_name(uint16_t conference) const;
-    bool failed() {
-        show_error("Error writing to file");
-        return false;
-    }
-
+    void message(const QwkHeaderRecord& h, uint64_t header_offset, uint64_t text_bytes);
+    void block_head(const QwkHeaderRecord& h);
+    size_t write_lines(const char* begin, const char* end, bool final, bool utf8);
+    void area_line(uint16_t conference);
     RecordReader in_;
     MailWriter out_;
     const QwkControl& control_;
     const QwkLongHeaders& headers_;
     std::vector<int32_t> conference_of_;
-    std::string text_;
+    Fields fields_;
+    std::string held_;  // the part of a long text not yet written
 };
 
-std::string Converter::area_name(uint16_t conference) const {
+void Converter::area_line(uint16_t conference) {
     int32_t i = conference_of_[conference];
-    if (i >= 0 && !control_.conferences[size_t(i)].name.empty()) return control_.conferences[size_t(i)].name;
-    return "Conference " + std::to_string(conference);
+    if (i >= 0) out_.label_line(kLabels[0], control_.conferences[size_t(i)].name);
+    else out_.label_line(kLabels[0], "Conference " + std::to_string(conference));
 }
 
 void Converter::write_header(QwkBoardAddress board) {
@@ -326,131 +430,146 @@ void Converter::write_header(QwkBoardAddress board) {
     out_.end_line();
 }
 
-void Converter::block_head(const QwkHeaderRecord& h, const Fields& fields) {
-    uint16_t conference = uint16_t(h.conference[0] | h.conference[1] << 8);
-    out_.label_line(kLabels[0], area_name(conference));
+void Converter::block_head(const QwkHeaderRecord& h) {
+    area_line(uint16_t(h.conference[0] | h.conference[1] << 8));
     uint64_t number = 0;
     field_number(h.number, sizeof h.number, number);
-    char line[64];
-    // Six digits leave the blank before the date's column.
-    std::snprintf(line, sizeof line, " Msg No: %-6u %02d/%02d/%02d", unsigned(number % 1000000),
-                  date_part(h.date) % 100, date_part(h.date + 3) % 100, date_part(h.date + 6) % 100);
-    out_.put(line);
+    // " Msg No: " and six columns for the number (its last six digits), the
+    // blank before the date's column, then MM/DD/YY.
+    char line[] = " Msg No:        00/00/00";
+    char digits[8];
+    int n = 0;
+    uint32_t v = uint32_t(number % 1000000);
+    do digits[n++] = char('0' + v % 10);
+    while ((v /= 10) != 0);
+    for (int i = 0; i < n; ++i) line[9 + i] = digits[n - 1 - i];
+    for (int part = 0; part < 3; ++part) {
+        int value = date_part(h.date + 3 * part);
+        line[16 + 3 * part] = char('0' + value / 10);
+        line[17 + 3 * part] = char('0' + value % 10);
+    }
+    out_.put(line, sizeof line - 1);
     out_.end_line();
-    out_.label_line(kLabels[2], fields.from);
-    out_.label_line(kLabels[3], fields.to);
-    out_.label_line(kLabels[4], fields.subject);
+    out_.label_line(kLabels[2], fields_.from);
+    out_.label_line(kLabels[3], fields_.to);
+    out_.label_line(kLabels[4], fields_.subject);
     out_.end_line();
 }
 
-// Writes the whole lines held (all of them when final) and returns the bytes used.
-size_t Converter::write_lines(bool final, bool utf8) {
-    const char* begin = text_.data();
-    const char* end = begin + text_.size();
+// Writes the whole lines of [begin, end) (all of them when final) and
+// returns the bytes used.
+size_t Converter::write_lines(const char* begin, const char* end, bool final, bool utf8) {
     const char* p = begin;
-    const char *line_end, *next;
-    while (p < end && find_line(p, end, final, line_end, next)) {
+    Line line;
+    while (p < end && find_line(p, end, final, line)) {
         if (utf8) {
-            std::string line = utf8_to_cp437(p, size_t(line_end - p));
-            out_.text_line(line.data(), line.size());
+            std::string pc = utf8_to_cp437(p, size_t(line.end - p));
+            out_.text_line(pc.data(), pc.size(), line.nul);
         } else {
-            out_.text_line(p, size_t(line_end - p));
+            out_.text_line(p, size_t(line.end - p), line.nul);
         }
-        p = next;
-    }
-    // A line longer than all that is held goes out in parts.
-    if (p == begin && text_.size() >= kTextHeld) {
-        size_t n = text_.size() - 1;
-        out_.text_line(begin, n);
-        return n;
+        p = line.next;
     }
     return size_t(p - begin);
 }
 
-bool Converter::message(const QwkHeaderRecord& h, uint64_t header_offset, uint64_t text_records,
-                        std::vector<uint32_t>& numbers) {
+void Converter::message(const QwkHeaderRecord& h, uint64_t header_offset, uint64_t text_bytes) {
     bool deleted = h.active == kDeleted;
     const QwkLongHeader* long_header = nullptr;
-    if (auto it = headers_.find(header_offset); it != headers_.end()) long_header = &it->second;
-    bool utf8 = long_header && long_header->utf8;
-    auto field = [&](const char* p, size_t n) {
-        if (!utf8) return qwk_field_value(p, n, kValueMax);
-        std::string pc = utf8_to_cp437(p, n);
-        return qwk_field_value(pc.data(), pc.size(), kValueMax);
-    };
-    Fields fields{field(h.to, sizeof h.to), field(h.from, sizeof h.from), field(h.subject, sizeof h.subject)};
-
-    text_.clear();
-    bool first = true;
-    for (;;) {
-        size_t n = 0;
-        while (text_records > 0 && text_.size() < kTextHeld) {
-            const char* record = in_.next(n);
-            if (!record) {
-                text_records = 0;
-                break;
-            }
-            text_.append(record, n);
-            --text_records;
-            if (n < kRecord) text_records = 0;
-        }
-        bool final = text_records == 0;
-        if (final) {
-            // The last record's padding is not text.
-            size_t keep = text_.size();
-            while (keep > 0 && (text_[keep - 1] == ' ' || text_[keep - 1] == 0)) --keep;
-            text_.resize(keep);
-        }
-        size_t used = text_.size();
-        if (!deleted) {
-            if (first) {
-                size_t top = take_top_lines(text_, final, fields);
-                if (long_header) {
-                    auto longer = [&](const std::string& v, std::string& into) {
-                        std::string value = field(v.data(), v.size());
-                        if (!value.empty()) into = value;
-                    };
-                    longer(long_header->to, fields.to);
-                    longer(long_header->from, fields.from);
-                    longer(long_header->subject, fields.subject);
-                }
-                block_head(h, fields);
-                text_.erase(0, top);
-            }
-            used = write_lines(final, utf8);
-            if (!out_.flush_if_full()) return failed();
-        }
-        first = false;
-        text_.erase(0, used);
-        if (final) break;
+    if (!headers_.empty()) {
+        if (auto it = headers_.find(header_offset); it != headers_.end()) long_header = &it->second;
     }
-    if (deleted) return true;
+    bool utf8 = long_header && long_header->utf8;
+    auto field = [&](std::string& into, const char* p, size_t n) {
+        if (!utf8) return field_into(into, p, n);
+        std::string pc = utf8_to_cp437(p, n);
+        field_into(into, pc.data(), pc.size());
+    };
+    if (!deleted) {
+        field(fields_.to, h.to, sizeof h.to);
+        field(fields_.from, h.from, sizeof h.from);
+        field(fields_.subject, h.subject, sizeof h.subject);
+    }
+
+    bool first = true;
+    held_.clear();
+    for (;;) {
+        size_t got = 0;
+        const char* p = in_.take(size_t(std::min<uint64_t>(text_bytes, kWhole)), got);
+        bool final = got == text_bytes || got < std::min<uint64_t>(text_bytes, kWhole);
+        text_bytes -= got;
+        if (deleted) {
+            if (final) return;
+            continue;
+        }
+        const char* begin = p;
+        const char* end = p + got;
+        if (!held_.empty() || !final) {
+            // A long text: what is left of the last part goes before this one.
+            held_.append(p, got);
+            begin = held_.data();
+            end = begin + held_.size();
+        }
+        // The last record's padding is not text.
+        if (final)
+            while (end > begin && (end[-1] == ' ' || end[-1] == 0)) --end;
+        if (first) {
+            size_t top = take_top_lines(begin, end, final, fields_);
+            if (long_header) {
+                std::string value;
+                auto longer = [&](const std::string& v, std::string& into) {
+                    field(value, v.data(), v.size());
+                    if (!value.empty()) into = value;
+                };
+                longer(long_header->to, fields_.to);
+                longer(long_header->from, fields_.from);
+                longer(long_header->subject, fields_.subject);
+            }
+            block_head(h);
+            begin += top;
+            first = false;
+        }
+        size_t used = write_lines(begin, end, final, utf8);
+        out_.flush_if_full();
+        if (final) break;
+        if (begin + used == held_.data() && held_.size() >= kWhole) {
+            // One line longer than a part goes out in pieces.
+            out_.text_line(begin, size_t(end - begin) - 1, false);
+            used = size_t(end - begin) - 1;
+        }
+        held_.erase(0, size_t(begin + used - held_.data()));
+    }
     out_.put(kSeparator, kSeparatorLength);
     out_.end_line();
-    uint64_t number = 0;
-    field_number(h.number, sizeof h.number, number);
-    numbers.push_back(uint32_t(number));
-    return out_.flush_if_full() || failed();
+    out_.flush_if_full();
 }
 
 bool Converter::run(QwkBoardAddress board, std::vector<uint32_t>& numbers) {
     write_header(board);
-    size_t n = 0;
+    size_t got = 0;
     // Record 0 is the producer's notice.
-    if (in_.next(n) && n == kRecord) {
+    in_.take(kRecord, got);
+    if (got == kRecord) {
         for (;;) {
             uint64_t header_offset = in_.offset();
-            const char* record = in_.next(n);
-            if (!record || n < kRecord) break;
+            const char* record = in_.take(kRecord, got);
+            if (got < kRecord) break;
             QwkHeaderRecord h;
             std::memcpy(&h, record, kRecord);
             uint64_t count;
             // A count that is not a number leaves nothing to go by.
             if (!record_count(h, count)) break;
-            if (!message(h, header_offset, count <= 1 ? 0 : count - 1, numbers)) return false;
+            message(h, header_offset, count <= 1 ? 0 : (count - 1) * kRecord);
+            if (h.active != kDeleted) {
+                uint64_t number = 0;
+                field_number(h.number, sizeof h.number, number);
+                numbers.push_back(uint32_t(number));
+            }
         }
     }
-    return out_.flush() || failed();
+    if (out_.finish()) return true;
+    show_error("Error writing to file");
+    return false;
 }
 
 }  // namespace
