@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <condition_variable>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -65,18 +66,34 @@ constexpr const char* kLabels[] = {"   Area: ", " Msg No: ", "   From: ", "     
 // one in parts, so memory never follows a record count.
 constexpr size_t kWhole = 1u << 20;
 constexpr size_t kInputBlock = 4u << 20;
-constexpr size_t kOutputFlush = 1u << 20;
+constexpr size_t kOutputFlush = 4u << 20;
 constexpr int kTopLinesLooked = 16;
 
+// MESSAGES.DAT is read ahead on a thread of its own, into two buffers by
+// turns; without a thread, when asked. Each buffer has room before its data
+// for what is left of the one before.
 class RecordReader {
 public:
-    explicit RecordReader(dos::File& f) : f_(f), buffer_(kInputBlock) {}
+    explicit RecordReader(dos::File& f) : f_(f) {
+        threaded_ = platform::start_worker(thread_, [this] { loop(); }, "tavrin-qwk-in");
+        ask(0);
+        ask(1);
+    }
+    ~RecordReader() {
+        if (!threaded_) return;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        changed_.notify_all();
+        thread_.join();
+    }
     // Up to `wanted` (at most kWhole) bytes in one piece; fewer only at the
     // end of the file.
     const char* take(size_t wanted, size_t& got) {
-        if (filled_ - pos_ < wanted && !at_end_) refill();
+        if (filled_ - pos_ < wanted && !at_end_) next_buffer();
         got = std::min(wanted, filled_ - pos_);
-        const char* p = buffer_.data() + pos_;
+        const char* p = data_ + pos_;
         pos_ += got;
         offset_ += got;
         return p;
@@ -84,25 +101,86 @@ public:
     uint64_t offset() const { return offset_; }  // of the next byte
 
 private:
-    void refill() {
-        size_t left = filled_ - pos_;
-        std::memmove(buffer_.data(), buffer_.data() + pos_, left);
-        pos_ = 0;
-        filled_ = left;
-        while (filled_ < buffer_.size()) {
-            size_t n = f_.read(buffer_.data() + filled_, buffer_.size() - filled_);
-            if (n == 0) {
-                at_end_ = true;
-                break;
-            }
-            filled_ += n;
+    struct Buffer {
+        std::unique_ptr<char[]> bytes{new char[kWhole + kInputBlock]};
+        size_t length = 0;
+        bool last = false;   // the file ends in it
+        bool ready = false;
+    };
+
+    void fill(Buffer& b) {
+        b.length = 0;
+        while (b.length < kInputBlock) {
+            size_t n = f_.read(b.bytes.get() + kWhole + b.length, kInputBlock - b.length);
+            if (n == 0) break;
+            b.length += n;
+        }
+        b.last = b.length < kInputBlock;
+    }
+    void ask(int i) {
+        if (!threaded_) {
+            fill(buffers_[i]);
+            buffers_[i].ready = true;
+            return;
+        }
+        std::lock_guard<std::mutex> lock(mutex_);
+        buffers_[i].ready = false;
+        asked_[asked_count_++] = i;
+        changed_.notify_all();
+    }
+    void loop() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [&] { return stop_ || asked_count_ > 0; });
+            if (stop_) return;
+            int i = asked_[0];
+            asked_[0] = asked_[1];
+            --asked_count_;
+            lock.unlock();
+            fill(buffers_[i]);
+            lock.lock();
+            buffers_[i].ready = true;
+            changed_.notify_all();
         }
     }
+    void next_buffer() {
+        int i = started_ ? 1 - current_ : 0;
+        Buffer& b = buffers_[i];
+        if (threaded_) {
+            std::unique_lock<std::mutex> lock(mutex_);
+            changed_.wait(lock, [&] { return b.ready; });
+        }
+        // What is left here goes just before the next buffer's data.
+        size_t left = filled_ - pos_;
+        char* start = b.bytes.get() + kWhole - left;
+        if (left) std::memmove(start, data_ + pos_, left);
+        bool had_one = started_;
+        int old = current_;
+        data_ = start;
+        pos_ = 0;
+        filled_ = left + b.length;
+        at_end_ = b.last;
+        current_ = i;
+        started_ = true;
+        if (had_one && !at_end_) ask(old);
+    }
+
     dos::File& f_;
-    std::vector<char> buffer_;
+    Buffer buffers_[2];
+    int current_ = 0;
+    bool started_ = false;
+    const char* data_ = nullptr;
     size_t filled_ = 0, pos_ = 0;
     uint64_t offset_ = 0;
     bool at_end_ = false;
+
+    std::thread thread_;
+    bool threaded_ = false;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int asked_[2] = {};
+    int asked_count_ = 0;
+    bool stop_ = false;
 };
 
 // Digits after leading blanks, up to the field's end or the first other
@@ -145,20 +223,31 @@ bool reads_as_header(const char* p, size_t n) {
     return n >= kSeparatorLength && p[0] == ' ' && std::memcmp(p, kSeparator, kSeparatorLength) == 0;
 }
 
+// Room for the header lines of one block, and for what a text of n bytes
+// may become (a one-byte line end becomes two, and a piece gains a blank).
+constexpr size_t kHeadRoom = 4096;
+constexpr size_t room_for_text(size_t n) { return 3 * n + kHeadRoom; }
+constexpr size_t kOutputRoom = kOutputFlush + room_for_text(2 * kWhole);
+
+struct OutBuffer {
+    // Not cleared first: every byte written out is written here before.
+    std::unique_ptr<char[]> bytes{new char[kOutputRoom]};
+    size_t used = 0;
+};
+
 // The Mail file is written on a thread of its own while the next part is
 // converted; without a thread, at once.
 class WriteBehind {
 public:
     explicit WriteBehind(dos::File& f) : f_(f) {
-        pending_.reserve(kOutputFlush + 2 * kWhole);
         threaded_ = platform::start_worker(thread_, [this] { loop(); }, "tavrin-qwk-out");
     }
     ~WriteBehind() { finish(); }
     // Takes the buffer's bytes and gives back an empty buffer to fill.
-    void hand(std::string& buffer) {
+    void hand(OutBuffer& buffer) {
         if (!threaded_) {
-            failed_ |= f_.write(buffer.data(), buffer.size()) != buffer.size();
-            buffer.clear();
+            failed_ |= f_.write(buffer.bytes.get(), buffer.used) != buffer.used;
+            buffer.used = 0;
             return;
         }
         std::unique_lock<std::mutex> lock(mutex_);
@@ -166,7 +255,7 @@ public:
         std::swap(pending_, buffer);
         full_ = true;
         changed_.notify_all();
-        buffer.clear();
+        buffer.used = 0;
     }
     // False when a write failed.
     bool finish() {
@@ -189,10 +278,10 @@ private:
             changed_.wait(lock, [&] { return full_ || stop_; });
             if (!full_) return;
             lock.unlock();
-            bool ok = f_.write(pending_.data(), pending_.size()) == pending_.size();
+            bool ok = f_.write(pending_.bytes.get(), pending_.used) == pending_.used;
             lock.lock();
             failed_ |= !ok;
-            pending_.clear();
+            pending_.used = 0;
             full_ = false;
             changed_.notify_all();
         }
@@ -202,17 +291,25 @@ private:
     bool threaded_ = false;
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::string pending_;
+    OutBuffer pending_;
     bool full_ = false, stop_ = false, failed_ = false;
 };
 
+// Writes into a buffer made room for beforehand (`room`), so no write
+// needs a check of its own.
 class MailWriter {
 public:
-    explicit MailWriter(dos::File& f) : behind_(f) { out_.reserve(kOutputFlush + kWhole * 2); }
-    void put(const char* p, size_t n) { out_.append(p, n); }
-    void put(const std::string& s) { out_.append(s); }
-    void put(char ch) { out_.push_back(ch); }
-    void end_line() { out_.append("\r\n", 2); }
+    explicit MailWriter(dos::File& f) : behind_(f) {}
+    void room(size_t n) {
+        if (out_.used + n > kOutputRoom) behind_.hand(out_);
+    }
+    void put(const char* p, size_t n) {
+        std::memcpy(out_.bytes.get() + out_.used, p, n);
+        out_.used += n;
+    }
+    void put(const std::string& s) { put(s.data(), s.size()); }
+    void put(char ch) { out_.bytes[out_.used++] = ch; }
+    void end_line() { put("\r\n", 2); }
     void label_line(const char* label, const std::string& value) {
         // An empty value would trim to a line without its label's blank.
         if (value.empty()) return;
@@ -223,27 +320,27 @@ public:
     // `nul`: the line holds NUL bytes, which would end it early for a
     // reader of zero-ended text.
     void text_line(const char* p, size_t n, bool nul) {
-        size_t start = out_.size();
+        char* start = out_.bytes.get() + out_.used;
         // Each piece the Line buffer will take must begin as text.
         for (;;) {
-            size_t room = kPiece;
+            size_t piece = kPiece;
             if (reads_as_header(p, n)) {
                 put(' ');
-                --room;
+                --piece;
             }
-            if (n <= room) {
+            if (n <= piece) {
                 put(p, n);
                 break;
             }
-            put(p, room);
-            p += room;
-            n -= room;
+            put(p, piece);
+            p += piece;
+            n -= piece;
         }
-        if (nul) std::replace(out_.begin() + std::ptrdiff_t(start), out_.end(), '\0', ' ');
+        if (nul) std::replace(start, out_.bytes.get() + out_.used, '\0', ' ');
         end_line();
     }
     void flush_if_full() {
-        if (out_.size() >= kOutputFlush) behind_.hand(out_);
+        if (out_.used >= kOutputFlush) behind_.hand(out_);
     }
     // False when anything could not be written.
     bool finish() {
@@ -253,26 +350,31 @@ public:
 
 private:
     WriteBehind behind_;
-    std::string out_;
+    OutBuffer out_;
 };
 
-// The first of 0xE3, LF, CR and NUL from p on, or end; eight bytes at a time.
+// A byte that may end a line or need a look: a control character below 14
+// (NUL, LF and CR among them) or 0xE3; sixteen bytes at a time.
 const char* next_stop(const char* p, const char* end) {
-    constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
-    auto zero_in = [](uint64_t v) { return (v - kOnes) & ~v & kHigh; };
-    if constexpr (std::endian::native == std::endian::little) {
-        for (; end - p >= 8; p += 8) {
-            uint64_t x;
-            std::memcpy(&x, p, 8);
-            uint64_t hit = zero_in(x ^ (kOnes * kQwkLineEnd)) | zero_in(x ^ (kOnes * '\n')) |
-                           zero_in(x ^ (kOnes * '\r')) | zero_in(x);
-            // The lowest flag is always a true one.
-            if (hit) return p + (std::countr_zero(hit) >> 3);
+#if defined(__GNUC__)
+    typedef uint8_t Bytes __attribute__((vector_size(16)));
+    for (; end - p >= 16; p += 16) {
+        Bytes x;
+        std::memcpy(&x, p, 16);
+        auto hit = (x < 14) | (x == kQwkLineEnd);
+        uint64_t half[2];
+        std::memcpy(half, &hit, 16);
+        if constexpr (std::endian::native == std::endian::little) {
+            if (half[0]) return p + (std::countr_zero(half[0]) >> 3);
+            if (half[1]) return p + 8 + (std::countr_zero(half[1]) >> 3);
+        } else if (half[0] | half[1]) {
+            break;
         }
     }
+#endif
     for (; p < end; ++p) {
         uint8_t c = uint8_t(*p);
-        if (c == kQwkLineEnd || c == '\n' || c == '\r' || c == 0) return p;
+        if (c < 14 || c == kQwkLineEnd) return p;
     }
     return end;
 }
@@ -297,6 +399,7 @@ bool find_line(const char* p, const char* end, bool final, Line& line) {
         }
         const char* r = q + 1;
         switch (uint8_t(*q)) {
+        case kQwkLineEnd: break;
         case 0: line.nul = true; continue;
         case '\n':
             line.end = q;
@@ -311,14 +414,15 @@ bool find_line(const char* p, const char* end, bool final, Line& line) {
                 return true;
             }
             continue;
-        default:  // 0xE3
-            if (!final && (r == end || (*r == '\r' && r + 1 == end))) return false;
-            if (r < end && *r == '\n') ++r;
-            else if (r + 1 < end && r[0] == '\r' && r[1] == '\n') r += 2;
-            line.end = q;
-            line.next = r;
-            return true;
+        default: continue;  // another control character is text
         }
+        // 0xE3, and a LF or CR LF after it.
+        if (!final && (r == end || (*r == '\r' && r + 1 == end))) return false;
+        if (r < end && *r == '\n') ++r;
+        else if (r + 1 < end && r[0] == '\r' && r[1] == '\n') r += 2;
+        line.end = q;
+        line.next = r;
+        return true;
     }
 }
 
@@ -413,6 +517,7 @@ void Converter::area_line(uint16_t conference) {
 
 void Converter::write_header(QwkBoardAddress board) {
     char line[256];
+    out_.room(kHeadRoom);
     out_.put("FASTMAIL QWK ");
     out_.put(control_.id);
     out_.end_line();
@@ -431,6 +536,7 @@ void Converter::write_header(QwkBoardAddress board) {
 }
 
 void Converter::block_head(const QwkHeaderRecord& h) {
+    out_.room(kHeadRoom);
     area_line(uint16_t(h.conference[0] | h.conference[1] << 8));
     uint64_t number = 0;
     field_number(h.number, sizeof h.number, number);
@@ -459,6 +565,7 @@ void Converter::block_head(const QwkHeaderRecord& h) {
 // Writes the whole lines of [begin, end) (all of them when final) and
 // returns the bytes used.
 size_t Converter::write_lines(const char* begin, const char* end, bool final, bool utf8) {
+    out_.room(room_for_text(size_t(end - begin)));
     const char* p = begin;
     Line line;
     while (p < end && find_line(p, end, final, line)) {
@@ -534,11 +641,13 @@ void Converter::message(const QwkHeaderRecord& h, uint64_t header_offset, uint64
         if (final) break;
         if (begin + used == held_.data() && held_.size() >= kWhole) {
             // One line longer than a part goes out in pieces.
+            out_.room(room_for_text(size_t(end - begin)));
             out_.text_line(begin, size_t(end - begin) - 1, false);
             used = size_t(end - begin) - 1;
         }
         held_.erase(0, size_t(begin + used - held_.data()));
     }
+    out_.room(kHeadRoom);
     out_.put(kSeparator, kSeparatorLength);
     out_.end_line();
     out_.flush_if_full();

@@ -134,7 +134,7 @@ bool write_qwk_files(const QwkOptions& o, QwkSummary& summary) {
             text += "Subject: " + subj + kLineEnd;
             text += kLineEnd;
         }
-        int lines = r.between(2, 14);
+        int lines = r.between(3, 18);
         for (int l = 0; l < lines; ++l) {
             if (r.percent(1)) text += r.pick(kTrickyLines);
             else if (r.percent(8)) text += "";
