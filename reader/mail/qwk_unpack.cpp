@@ -103,7 +103,7 @@ bool convert(const WorkDirectory& work, const QwkControl& control, std::vector<u
     dos::FilePtr mail = open_or_report(work.path(kMailTemp), "wb");
     if (!mail) return false;
     if (!convert_qwk_messages(*messages, *mail, control, headers, board_address(), numbers)) return false;
-    if (!mail->sync() || mail->error()) {
+    if (!mail->flush() || mail->error()) {
         show_error("Error writing to file");
         return false;
     }

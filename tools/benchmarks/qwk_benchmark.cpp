@@ -15,9 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "reader/mail/index_builder.h"
 #include "reader/mail/qwk_control.h"
 #include "reader/mail/qwk_convert.h"
 #include "reader/mail/qwk_headers.h"
+#include "platform/memory_budget.h"
 #include "tools/benchmarks/headless_session.h"
 
 extern char** environ;
@@ -77,7 +79,7 @@ const char kUsage[] =
     "there first when DIR has no MESSAGES.DAT) and kept.\n";
 
 struct Headless : HeadlessSession {
-    Headless() : HeadlessSession(25, 80) {}
+    Headless() : HeadlessSession(25, 80) { platform::init_budget_from_env(); }
 };
 
 }  // namespace
@@ -167,7 +169,16 @@ int main(int argc, char** argv) {
             return 1;
         }
         mail_bytes = std::filesystem::file_size("bench.qvm");
-        std::filesystem::remove("bench.qvm");
+        if (r + 1 < runs) std::filesystem::remove("bench.qvm");
+    }
+    // What the reader does next with it: the Message index.
+    auto t0 = Clock::now();
+    bool opened = tavrin::open_mail_file("bench.qvm");
+    double index = seconds_since(t0);
+    std::filesystem::remove("bench.qvm");
+    if (!opened) {
+        std::fprintf(stderr, "qwk_benchmark: the Mail file did not open\n");
+        return 1;
     }
     double cp = median(cp_times), convert = median(convert_times);
     std::printf("MESSAGES.DAT: %llu bytes, %zu messages -> Mail file of %llu bytes\n", (unsigned long long)bytes,
@@ -175,6 +186,7 @@ int main(int argc, char** argv) {
     std::printf("cp:         %.3f s (median of %d)\n", cp, runs);
     std::printf("conversion: %.3f s (median of %d), %.2f x cp, %.0f MB/s\n", convert, runs, convert / cp,
                 double(bytes) / convert / 1e6);
+    std::printf("index of the Mail file: %.3f s\n", index);
     if (temporary) std::filesystem::remove_all(dir);
     return 0;
 }
