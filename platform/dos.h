@@ -35,6 +35,8 @@ bool is_directory(const std::string& dos_path);
 bool remove_file(const std::string& dos_path);
 // Fails when the target exists under any letter case: a rename never replaces.
 bool rename_file(const std::string& from, const std::string& to);
+// A regular file itself, not a link to one nor anything else.
+bool is_plain_file(const std::string& dos_path);
 // Removes a directory with everything in it; links inside are removed, never
 // followed. False when anything is left.
 bool remove_tree(const std::string& dos_path);

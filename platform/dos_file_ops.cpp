@@ -32,6 +32,12 @@ bool is_directory(const std::string& dos_path) {
     return stat_of(dos_path, st) && S_ISDIR(st.st_mode);
 }
 
+bool is_plain_file(const std::string& dos_path) {
+    std::string p;
+    struct stat st;
+    return usable_name(dos_path, p) && lstat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 int64_t file_size(const std::string& dos_path) {
     struct stat st;
     if (!stat_of(dos_path, st) || !S_ISREG(st.st_mode)) return -1;

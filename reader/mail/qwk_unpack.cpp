@@ -81,9 +81,9 @@ int run_unarchiver(const WorkDirectory& work, const std::string& packet) {
     return status;
 }
 
-// A packet's file in any letter case, as a file and not a directory.
+// A packet's file in any letter case; a link the packet made is not taken.
 bool find_packet_file(const WorkDirectory& work, const char* name) {
-    return dos::file_size(work.path(name)) >= 0;
+    return dos::is_plain_file(work.path(name));
 }
 
 QwkBoardAddress board_address() {
@@ -100,6 +100,8 @@ bool convert(const WorkDirectory& work, const QwkControl& control, std::vector<u
     dos::FilePtr messages = open_or_report(work.path("MESSAGES.DAT"), "rb");
     if (!messages) return false;
     QwkLongHeaders headers = read_qwk_headers(work.path("HEADERS.DAT"));
+    // A packet may hold a file of that name, even a link to one elsewhere.
+    dos::remove_file(work.path(kMailTemp));
     dos::FilePtr mail = open_or_report(work.path(kMailTemp), "wb");
     if (!mail) return false;
     if (!convert_qwk_messages(*messages, *mail, control, headers, board_address(), numbers)) return false;
@@ -136,7 +138,7 @@ void move_bulletins(const WorkDirectory& work) {
         while (search.next());
     }
     for (const std::string& n : names) {
-        if (packet_only(n) || reader_name(n)) continue;
+        if (packet_only(n) || reader_name(n) || !dos::is_plain_file(work.path(n))) continue;
         dos::rename_file(work.path(n), n);
     }
 }

@@ -62,7 +62,7 @@ protected:
     // drops the files of src/ where it runs.
     void fake_unarchiver(int status = 0) {
         std::string prog = make_recording_program(dir().path(), "fake-unzip", log,
-                                                  "pwd > '" + dir().path() + "/pwd.log'; cp '" + dir().path() +
+                                                  "pwd > '" + dir().path() + "/pwd.log'; cp -P '" + dir().path() +
                                                       "/src/'* . 2>/dev/null",
                                                   status);
         std::strcpy(config().unarchive_program, prog.c_str());
@@ -77,7 +77,8 @@ protected:
         std::vector<std::string> names;
         for (const auto& e : std::filesystem::directory_iterator(dir().path())) {
             std::string n = e.path().filename().string();
-            if (n != "src" && n != "fake-unzip" && n != "argv.log" && n != "pwd.log") names.push_back(n);
+            if (n != "src" && n != "fake-unzip" && n != "argv.log" && n != "pwd.log" && n != "elsewhere")
+                names.push_back(n);
         }
         std::sort(names.begin(), names.end());
         return names;
@@ -115,12 +116,18 @@ TEST_F(QwkUnpackTest, PacketBecomesAMailFileWithItsCompanion) {
     write_file(dir().path() + "/src/fastrply.zip", "not a reply packet of ours");
     write_file(dir().path() + "/NEWS", "the news read last week");
     write_file(dir().path() + "/19900315.qvm", "an earlier Mail file");
+    // Links a packet may hold, to a file of the user's elsewhere.
+    std::filesystem::create_directory(dir().path() + "/elsewhere");
+    write_file(dir().path() + "/elsewhere/own.txt", "the user's own");
+    std::filesystem::create_symlink(dir().path() + "/elsewhere/own.txt", dir().path() + "/src/tavqwk.tmp");
+    std::filesystem::create_symlink(dir().path() + "/elsewhere/own.txt", dir().path() + "/src/BLT-1");
     write_file(dir().path() + "/VERT.QWK", "packet");
     keys({keys::Esc});
     const char* name = unpack_mail();
     ASSERT_NE(name, nullptr);
     EXPECT_STREQ(name, "19900315.qv1");
     EXPECT_TRUE(boxes.errors().empty());
+    EXPECT_EQ(file("elsewhere/own.txt"), "the user's own") << "no write through a link of the packet";
 
     std::vector<std::string> argv = read_lines(log);
     ASSERT_EQ(argv.size(), 3u);
