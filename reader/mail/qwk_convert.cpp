@@ -640,10 +640,16 @@ void Converter::message(const QwkHeaderRecord& h, uint64_t header_offset, uint64
         out_.flush_if_full();
         if (final) break;
         if (begin + used == held_.data() && held_.size() >= kWhole) {
-            // One line longer than a part goes out in pieces.
-            out_.room(room_for_text(size_t(end - begin)));
-            out_.text_line(begin, size_t(end - begin) - 1, false);
-            used = size_t(end - begin) - 1;
+            // One line longer than a part goes out in pieces; a line end
+            // still open at the part's end stays for the next.
+            size_t n = size_t(end - begin);
+            while (n > 0 && (uint8_t(begin[n - 1]) == kQwkLineEnd || begin[n - 1] == '\r')) --n;
+            std::string pc = utf8 ? utf8_to_cp437(begin, n) : std::string();
+            const char* piece = utf8 ? pc.data() : begin;
+            size_t length = utf8 ? pc.size() : n;
+            out_.room(room_for_text(length));
+            out_.text_line(piece, length, std::memchr(piece, 0, length) != nullptr);
+            used = n;
         }
         held_.erase(0, size_t(begin + used - held_.data()));
     }

@@ -2,6 +2,7 @@
 // lines, HEADERS.DAT, line ends, text that looks like a header, and damage.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -305,4 +306,31 @@ TEST_F(QwkConvertTest, ControlDatIsReadOrRefused) {
         EXPECT_FALSE(read_qwk_control("CONTROL.DAT", ignored)) << r.name;
         EXPECT_EQ(boxes.errors(), std::vector<std::string>{"Bad header in mail file"}) << r.name;
     }
+}
+
+TEST_F(QwkConvertTest, TextsLongerThanAPartLoseNothing) {
+    QwkMessage many_lines;
+    many_lines.text.clear();
+    std::string body;
+    for (int i = 0; i < 150000; ++i) {
+        std::string line = "line " + std::to_string(i);
+        many_lines.text += line + kE3;
+        body += line + "\r\n";
+    }
+    QwkMessage one_line;
+    // Over two parts with no line end, a NUL, and a label where the first part ends.
+    one_line.text = std::string(1 << 20, 'q') + "Subject: no" + std::string(1, '\0') + std::string(1500000, 'z') + kE3;
+    QwkMessage after;
+    after.subject = "After";
+    std::string mail = convert(messages_dat({many_lines, one_line, after}));
+    EXPECT_NE(mail.find("\r\n\r\n" + body + std::string(35, ' ') + "*---**---*"), std::string::npos);
+    EXPECT_EQ(std::count(mail.begin(), mail.end(), 'q'), 1 << 20);
+    EXPECT_EQ(std::count(mail.begin(), mail.end(), 'z'), 1500000);
+    EXPECT_EQ(mail.find(std::string(1, '\0')), std::string::npos);
+    ASSERT_TRUE(open_mail_file("19900315.qvm"));
+    const AreaRecord& general = reader().mail.index.areas[0];
+    ASSERT_EQ(general.message_count, 3);
+    EXPECT_STREQ(general.messages[1].subject, "Meeting") << "no piece of the long line reads as a label";
+    EXPECT_STREQ(general.messages[2].subject, "After");
+    EXPECT_EQ(numbers.size(), 3u);
 }
