@@ -69,14 +69,20 @@ private:
     std::string name_;
 };
 
-// The unarchiver runs inside the work directory, given the packet by its path.
+// The unarchiver runs inside the work directory, given the packet by its
+// path; a program named by a path relative to the board's directory is
+// found from there too.
 int run_unarchiver(const WorkDirectory& work, const std::string& packet) {
+    std::string program = config().unarchive_program;
+    bool relative_path = program.find_first_of("/\\") != std::string::npos && program[0] != '/' &&
+                         program[0] != '\\' && !(program.size() > 1 && program[1] == ':');
+    if (relative_path) program = "../" + program;
     std::string home = dos::current_directory();
     if (!dos::change_directory(work.name())) return -1;
-    std::vector<std::string> argv{config().unarchive_program};
+    std::vector<std::string> argv{program};
     add_options(argv, config().unarchive_options);
     argv.push_back("../" + packet);
-    int status = run_program(config().unarchive_program, argv, true, "");
+    int status = run_program(program.c_str(), argv, true, "");
     if (!dos::change_directory(home)) return -1;
     return status;
 }

@@ -215,3 +215,13 @@ TEST_F(QwkUnpackTest, FastmailAndQwkPacketsInOneRun) {
     EXPECT_FALSE(dir().exists("VERT.QWK"));
     EXPECT_EQ(file("19900315.qvm").substr(0, 10), "FASTMAIL\r\n");
 }
+
+TEST_F(QwkUnpackTest, AnUnarchiverNamedByARelativePathIsFoundFromTheBoardsDirectory) {
+    fake_unarchiver();
+    std::strcpy(config().unarchive_program, "./fake-unzip");
+    packet_files();
+    write_file(dir().path() + "/VERT.QWK", "packet");
+    keys({keys::Esc});
+    EXPECT_STREQ(unpack_mail(), "19900315.qvm");
+    EXPECT_TRUE(boxes.errors().empty());
+}
