@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Tavrin against MultiMail on the same generated QWK packet: from the key
 # press that opens the packet to its area list on the screen, the unzip
-# included for both. Both run in tmux on a socket of this script's own, with
-# a HOME of its own. Usage: qwk_vs_multimail.sh BUILD_DIR [MESSAGES] [RUNS]
+# included for both. Neither's wait for a key on the way is counted: Tavrin's
+# after the unarchiver, MultiMail's on the board's welcome bulletin (it reads
+# the messages after it). Both run in tmux on a socket of this script's own,
+# with a HOME of its own. Usage: qwk_vs_multimail.sh BUILD_DIR [MESSAGES] [RUNS]
 set -euo pipefail
 BUILD=$(cd "${1:?build directory}" && pwd)
 MESSAGES=${2:-400000}
@@ -74,6 +76,7 @@ done
 mm -h </dev/null >/dev/null 2>&1 || true
 sed -i "s|^PacketDir:.*|PacketDir: $WORK/down|" "$HOME/.mmailrc"
 mm_times=()
+mm_bulletin=()
 for ((r = 0; r < RUNS; r++)); do
   cp "$WORK/BENCH.QWK" "$WORK/down/"
   start "$WORK/down" mm
@@ -83,13 +86,23 @@ for ((r = 0; r < RUNS; r++)); do
   sleep 0.5
   t0=$(now)
   tmux send-keys -t bench Enter
-  # The board's welcome bulletin, or the area list where a packet has none.
+  # The board's welcome bulletin comes first; leaving it shows the area list.
   wait_for "ANSI View" "Active Areas"
   t1=$(now)
-  mm_times+=("$(elapsed "$t0" "$t1")")
+  if ! screen | grep -qF "Active Areas"; then
+    tmux send-keys -t bench q
+    t2=$(now)
+    wait_for "Active Areas"
+    t3=$(now)
+  else
+    t2=$t1 t3=$t1
+  fi
+  mm_times+=("$(echo "$t1 - $t0 + $t3 - $t2" | bc)")
+  mm_bulletin+=("$(elapsed "$t0" "$t1")")
 done
 
 printf 'Tavrin (unzip, conversion, index):   %s s (median of %d: %s)\n' \
   "$(printf '%s\n' "${tavrin_times[@]}" | median)" "$RUNS" "${tavrin_times[*]}"
 printf 'MultiMail (unzip, reading):          %s s (median of %d: %s)\n' \
   "$(printf '%s\n' "${mm_times[@]}" | median)" "$RUNS" "${mm_times[*]}"
+printf '  of which to its welcome bulletin:   %s s\n' "$(printf '%s\n' "${mm_bulletin[@]}" | median)"
