@@ -138,8 +138,17 @@ private:
 };
 
 struct OutBuffer {
-    // Not cleared first: every byte written out is written here before.
-    std::unique_ptr<char[]> bytes{new char[kOutputRoom]};
+    explicit OutBuffer(size_t size = kOutputRoom) : bytes(new char[size]), capacity(size) {}
+    // Keeps what it holds; not cleared first, as every byte written out is
+    // written here before.
+    void grow(size_t size) {
+        std::unique_ptr<char[]> larger(new char[size]);
+        std::memcpy(larger.get(), bytes.get(), used);
+        bytes = std::move(larger);
+        capacity = size;
+    }
+    std::unique_ptr<char[]> bytes;
+    size_t capacity;
     size_t used = 0;
 };
 
