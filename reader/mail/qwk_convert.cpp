@@ -2,13 +2,17 @@
 
 #include <algorithm>
 #include <bit>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <deque>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #include "platform/ascii_case.h"
+#include "platform/worker_thread.h"
 #include "reader/mail/message_labels.h"
 #include "reader/mail/qwk_streams.h"
 #include "reader/shell/message_box.h"
