@@ -3,6 +3,8 @@
 # MultiMail, an independent offline reader: each conference has the same
 # number of messages in both, and the same as the packet holds.
 source "$(dirname "$0")/lib.sh"
+# Settings of a user's own never reach the test: only $HOME, the test's, is left.
+unset TAVRIN_CONFIG XDG_CONFIG_HOME
 
 mail=$WORK/qvmail
 mkdir -p "$mail" "$WORK/bin" "$WORK/mm"

@@ -11,6 +11,7 @@ MESSAGES=${2:-400000}
 RUNS=${3:-3}
 WORK=$(mktemp -d /tmp/tavrin-qwk-vs-mm-XXXXXX)
 export HOME=$WORK/home
+unset TAVRIN_CONFIG XDG_CONFIG_HOME
 mkdir -p "$HOME" "$WORK/bin" "$WORK/mail" "$WORK/down"
 unset TMUX
 tmux() { command tmux -S "$WORK/tmux.sock" "$@"; }
