@@ -38,6 +38,11 @@ bool remove_file(const std::string& dos_path);
 bool rename_file(const std::string& from, const std::string& to);
 // Cuts a file back to `size` bytes (a failed append must not stay behind).
 bool truncate_file(const std::string& dos_path, int64_t size);
+// A regular file itself, not a link to one nor anything else.
+bool is_plain_file(const std::string& dos_path);
+// Removes a directory with everything in it; links inside are removed, never
+// followed. False when anything is left.
+bool remove_tree(const std::string& dos_path);
 // Free bytes of the current drive, 64 bits.
 uint64_t free_space();
 // Size in bytes of a file, or -1.

@@ -1,5 +1,6 @@
 // Whole-file operations by name: test, size, delete, rename.
 #include <fcntl.h>
+#include <ftw.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,6 +32,12 @@ bool is_directory(const std::string& dos_path) {
     return stat_of(dos_path, st) && S_ISDIR(st.st_mode);
 }
 
+bool is_plain_file(const std::string& dos_path) {
+    std::string p;
+    struct stat st;
+    return usable_name(dos_path, p) && lstat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 int64_t file_size(const std::string& dos_path) {
     struct stat st;
     if (!stat_of(dos_path, st) || !S_ISREG(st.st_mode)) return -1;
@@ -58,6 +65,19 @@ bool rename_file(const std::string& from, const std::string& to) {
     if (renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return true;
     if (errno != EINVAL && errno != ENOSYS) return false;
     return rename(source.c_str(), target.c_str()) == 0;
+}
+
+namespace {
+
+int remove_entry(const char* path, const struct stat*, int, struct FTW*) { return ::remove(path) == 0 ? 0 : -1; }
+
+}  // namespace
+
+bool remove_tree(const std::string& dos_path) {
+    std::string p;
+    if (!usable_name(dos_path, p)) return false;
+    // Depth first, links not followed: only what lies inside is removed.
+    return nftw(p.c_str(), remove_entry, 16, FTW_DEPTH | FTW_PHYS) == 0;
 }
 
 }  // namespace dos

@@ -1,10 +1,13 @@
 #include "platform/temporary_files.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 
 #include "platform/dos.h"
@@ -16,6 +19,7 @@ namespace {
 // Plain fixed storage: the signal handler may neither allocate nor lock.
 struct Slot {
     volatile sig_atomic_t used = 0;
+    bool tree = false;
     char path[PATH_MAX] = {};
 };
 
@@ -30,13 +34,43 @@ std::string full_path(const std::string& dos_path) {
     return std::string(cwd) + "/" + p;
 }
 
-}  // namespace
+// Empties the directory open as `dir` with system calls alone (a signal
+// handler may call this): entries are read into a buffer on the stack,
+// files and links unlinked, directories emptied in turn and removed.
+void empty_directory(int dir, int depth) {
+    alignas(8) char buf[2048];
+    for (int pass = 0; pass < 64; ++pass) {
+        bool removed = false;
+        lseek(dir, 0, SEEK_SET);
+        long n;
+        while ((n = getdents64(dir, buf, sizeof buf)) > 0) {
+            for (long at = 0; at < n;) {
+                auto* entry = reinterpret_cast<struct dirent64*>(buf + at);
+                at += entry->d_reclen;
+                const char* name = entry->d_name;
+                if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
+                if (unlinkat(dir, name, 0) == 0) {
+                    removed = true;
+                    continue;
+                }
+                if (errno != EISDIR || depth >= 16) continue;
+                int sub = openat(dir, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+                if (sub < 0) continue;
+                empty_directory(sub, depth + 1);
+                close(sub);
+                if (unlinkat(dir, name, AT_REMOVEDIR) == 0) removed = true;
+            }
+        }
+        if (!removed) return;
+    }
+}
 
-bool add_temporary_file(const std::string& dos_path) {
+bool add_slot(const std::string& dos_path, bool tree) {
     std::string p = full_path(dos_path);
     if (p.empty() || p.size() >= PATH_MAX) return false;
     for (Slot& s : g_slots) {
         if (s.used) continue;
+        s.tree = tree;
         std::memcpy(s.path, p.c_str(), p.size() + 1);
         // The path is whole before a handler can see the slot in use.
         std::atomic_signal_fence(std::memory_order_seq_cst);
@@ -45,6 +79,12 @@ bool add_temporary_file(const std::string& dos_path) {
     }
     return false;
 }
+
+}  // namespace
+
+bool add_temporary_file(const std::string& dos_path) { return add_slot(dos_path, false); }
+
+bool add_temporary_tree(const std::string& dos_path) { return add_slot(dos_path, true); }
 
 void drop_temporary_file(const std::string& dos_path) {
     std::string p = full_path(dos_path);
@@ -59,7 +99,16 @@ void drop_temporary_file(const std::string& dos_path) {
 void remove_temporary_files() {
     for (Slot& s : g_slots) {
         if (!s.used) continue;
-        ::unlink(s.path);
+        if (s.tree) {
+            int dir = open(s.path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (dir >= 0) {
+                empty_directory(dir, 0);
+                close(dir);
+            }
+            ::rmdir(s.path);
+        } else {
+            ::unlink(s.path);
+        }
         s.used = 0;
     }
 }

@@ -9,7 +9,10 @@ namespace dos {
 // Registers a file by its full path as it is now (a later change of
 // directory does not move it); false when the table is full.
 bool add_temporary_file(const std::string& dos_path);
-// Forgets it again (the file itself is left alone).
+// A directory removed with everything in it (links inside are removed,
+// never followed); false when the table is full.
+bool add_temporary_tree(const std::string& dos_path);
+// Forgets a file or directory again (it is left alone).
 void drop_temporary_file(const std::string& dos_path);
 // Unlinks every registered file and forgets them; safe inside a signal handler.
 void remove_temporary_files();
@@ -21,6 +24,17 @@ public:
     ~TemporaryFile() { drop_temporary_file(path_); }
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+private:
+    std::string path_;
+};
+
+class TemporaryTree {
+public:
+    explicit TemporaryTree(std::string dos_path) : path_(std::move(dos_path)) { add_temporary_tree(path_); }
+    ~TemporaryTree() { drop_temporary_file(path_); }
+    TemporaryTree(const TemporaryTree&) = delete;
+    TemporaryTree& operator=(const TemporaryTree&) = delete;
 
 private:
     std::string path_;

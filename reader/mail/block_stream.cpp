@@ -15,7 +15,7 @@ struct Packed {
     uint32_t offset;
     uint32_t line_count;
     uint32_t hash[BlockTexts::kPooled];
-    uint16_t number;
+    uint32_t number;
     uint16_t date;
     uint8_t started;
     uint8_t found;

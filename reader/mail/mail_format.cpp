@@ -81,6 +81,19 @@ inline int16_t number_in(const char* line, size_t length, int column) {
     return int16_t(value);
 }
 
+// The message number of a " Msg No: " value: as number_in, but in 32 bits,
+// since boards number to seven digits.
+inline uint32_t message_number_in(const char* line, size_t length) {
+    const char* p = line;
+    const char* end = line + length;
+    while (p < end && (*p == ' ' || *p == '\t')) ++p;
+    bool negative = false;
+    if (p < end && (*p == '-' || *p == '+')) negative = *p++ == '-';
+    uint32_t value = 0;
+    for (unsigned digit; p < end && (digit = unsigned(uint8_t(*p)) - '0') <= 9; ++p) value = value * 10 + digit;
+    return negative ? uint32_t(0) - value : value;
+}
+
 }  // namespace
 
 bool separator_line(const char* text, int length) {
@@ -119,7 +132,7 @@ void BlockTexts::settle(const char* user_name) {
         // Columns 9, 16, 19 and 22 of the line.
         const char* value = text[kMsgNo];
         size_t n = length[kMsgNo];
-        number = uint16_t(number_in(value, n, 0));
+        number = message_number_in(value, n);
         date = make_date_key(number_in(value, n, 13), number_in(value, n, 7), number_in(value, n, 10));
     }
     // The flag follows the block's last To line, as its value does.

@@ -20,7 +20,7 @@ enum MessageFlag : uint8_t {
 };
 
 struct MessageRecord {
-    uint16_t number = 0;          // " Msg No: ", or the Reply file number of an own new message
+    uint32_t number = 0;          // " Msg No: ", or the Reply file number of an own new message
     uint16_t date = 0;            // Date key
     uint8_t flags = 0;
     uint32_t line_count = 0;      // wider than 16 bits: a generated message may be very long
@@ -31,6 +31,7 @@ struct MessageRecord {
     const char* to = nullptr;
     const char* subject = nullptr;
 };
+// Boards number their messages to seven digits: 32 bits, and still 40 bytes.
 static_assert(sizeof(MessageRecord) <= 40);
 constexpr int64_t kLastMessageOffset = UINT32_MAX;
 

@@ -29,7 +29,7 @@ struct BlockTexts {
     // Worked out from the values by settle, once the block has ended.
     bool settled = false;
     bool to_user = false;
-    uint16_t number = 0;
+    uint32_t number = 0;
     uint16_t date = 0;
 
     void reset(bool pool) {

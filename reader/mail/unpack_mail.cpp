@@ -8,6 +8,7 @@
 
 #include "platform/dos.h"
 #include "reader/mail/mail_format.h"
+#include "reader/mail/qwk_unpack.h"
 #include "reader/shell/configuration.h"
 #include "reader/shell/message_box.h"
 #include "reader/shell/program_run.h"
@@ -87,16 +88,26 @@ Unpacked unpack_one(const std::string& packet, int64_t packet_size, char* result
 
 const char* unpack_mail() {
     char* result = reader().mail.unpacked_name;
+    bool any = false;
     dos::DirSearch packets;
-    if (!packets.first("fastmail.*")) return nullptr;
-    do {
-        switch (unpack_one(packets.name(), packets.size(), result, sizeof reader().mail.unpacked_name)) {
-            case Unpacked::Failed: return nullptr;
-            case Unpacked::Unrenamed: return result;
-            case Unpacked::Renamed: break;
-        }
-    } while (packets.next());
-    return result;
+    if (packets.first("fastmail.*")) {
+        do {
+            switch (unpack_one(packets.name(), packets.size(), result, sizeof reader().mail.unpacked_name)) {
+                case Unpacked::Failed: return nullptr;
+                case Unpacked::Unrenamed: return result;
+                case Unpacked::Renamed: any = true; break;
+            }
+        } while (packets.next());
+    }
+    dos::DirSearch qwk;
+    if (qwk.first("*.qw?")) {
+        do {
+            if (!is_qwk_packet_name(qwk.name())) continue;
+            if (!unpack_qwk_packet(qwk.name(), qwk.size(), result, sizeof reader().mail.unpacked_name)) return nullptr;
+            any = true;
+        } while (qwk.next());
+    }
+    return any ? result : nullptr;
 }
 
 }  // namespace tavrin

@@ -1,4 +1,4 @@
-// "Unpack mail": FASTMAIL packets into Mail files.
+// "Unpack mail": FASTMAIL and QWK packets into Mail files.
 #pragma once
 
 namespace tavrin {

@@ -178,9 +178,12 @@ const char* format_message_row(int32_t item, uint8_t& attr) {
     rs.list_row[0] = '\0';
     if (!area || !area->messages || item < 0 || item >= area->list_length) return rs.list_row;
     const MessageRecord& m = area->messages[item];
-    std::snprintf(rs.list_row, sizeof rs.list_row, "%c%c %4u %-16.16s %-16.16s %-33.33s", first_status_char(m.flags),
+    // A number wider than four digits is shown whole; the subject gives up the room.
+    int digits = std::snprintf(nullptr, 0, "%u", unsigned(m.number));
+    int subject_width = 33 - (digits > 4 ? digits - 4 : 0);
+    std::snprintf(rs.list_row, sizeof rs.list_row, "%c%c %4u %-16.16s %-16.16s %-*.*s", first_status_char(m.flags),
                   second_status_char(m.flags), unsigned(m.number), text_or_empty(m.from), text_or_empty(m.to),
-                  text_or_empty(m.subject));
+                  subject_width, subject_width, text_or_empty(m.subject));
     return rs.list_row;
 }
 

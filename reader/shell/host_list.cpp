@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/ascii_case.h"
 #include "platform/dos.h"
 #include "platform/memory_budget.h"
 #include "reader/shell/configuration.h"
@@ -183,7 +184,20 @@ bool enter_board(const char* subdirectory) {
     std::string base = board_base_directory();
     const char* path = make_path(base.c_str(), subdirectory, nullptr);
     // The DOS layer matches the subdirectory on disk in any letter case.
-    return path && dos::change_directory(path);
+    if (!path || !dos::change_directory(path)) return false;
+    ShellState& sh = reader().shell;
+    sh.current_board = -1;
+    for (int32_t i = 0; i < sh.board_count; ++i)
+        if (dos::same_ignoring_case(sh.boards[i].subdirectory, subdirectory)) {
+            sh.current_board = i;
+            break;
+        }
+    return true;
+}
+
+const BoardRecord* current_board() {
+    const ShellState& sh = reader().shell;
+    return sh.current_board >= 0 && sh.current_board < sh.board_count ? &sh.boards[sh.current_board] : nullptr;
 }
 
 bool choose_board() {
@@ -205,7 +219,10 @@ bool choose_board() {
     if (answer != 0x0D) return false;
 
     const BoardRecord& b = sh.boards[list.selected];
-    if (enter_board(b.subdirectory)) return true;
+    if (enter_board(b.subdirectory)) {
+        sh.current_board = list.selected;  // two boards may share a directory
+        return true;
+    }
     std::string message = std::string("Cannot access directory for ") + b.name;
     show_error(message);
     return false;
@@ -229,6 +246,7 @@ void free_host_list() {
     platform::budget_free(sh.boards);
     sh.boards = nullptr;
     sh.board_count = 0;
+    sh.current_board = -1;
 }
 
 }  // namespace tavrin

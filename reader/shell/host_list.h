@@ -4,10 +4,14 @@
 
 namespace tavrin {
 
+struct BoardRecord;
+
 bool load_host_list();
 bool choose_board();
 bool enter_board(const char* subdirectory);
 const char* board_name(int16_t net, int16_t node);
 void free_host_list();
+// The board entered last (with Board, or the Preferred BBS), or none.
+const BoardRecord* current_board();
 
 }  // namespace tavrin

@@ -52,6 +52,7 @@ struct ShellState {
     int32_t board_count = 0;
     SelectionList board_list_state;
     char board_name_text[16] = {};
+    int32_t current_board = -1;  // the board entered last, or -1
 
     // Set by the exit sequence: main prints it once the terminal is given back.
     const char* farewell = nullptr;

@@ -33,7 +33,8 @@ struct Block {
     // Only "not read" is checked for an entry made of this alone.
     static Block end() { return Block{}; }
     std::string area, from, to, subject;
-    int number = 0, date = 0, flags = 0;
+    uint32_t number = 0;
+    int date = 0, flags = 0;
     int64_t offset = 0;
     uint32_t lines = 0;
     bool operator==(const Block&) const = default;

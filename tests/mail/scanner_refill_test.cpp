@@ -24,7 +24,8 @@ const std::string kHeader = "FASTMAIL\r\nDownloaded 03/15/1990 - 14:30:24\r\nFro
 struct Seen {
     bool ok;
     std::string area, from, to, subject;
-    int number, date, flags;
+    uint32_t number;
+    int date, flags;
     int64_t offset;
     uint32_t lines;
     bool operator==(const Seen&) const = default;

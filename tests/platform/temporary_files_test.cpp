@@ -1,4 +1,7 @@
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -38,4 +41,19 @@ TEST(TemporaryFiles, AFullTableRefusesAndFreedSlotsAreUsedAgain) {
     dos::remove_temporary_files();  // forgets every one
     EXPECT_TRUE(dos::add_temporary_file("after.tmp"));
     dos::drop_temporary_file("after.tmp");
+}
+
+TEST(TemporaryFiles, ATreeGoesWithEverythingInItButNotWhatItsLinksName) {
+    TempDir dir;
+    for (const char* d : {"outside", "tavq0000.tmp/sub/deeper", "tavq0000.tmp/many"})
+        std::filesystem::create_directories(dir.path() + "/" + d);
+    dir.write("outside/keep.txt", "keep");
+    dir.write("tavq0000.tmp/CONTROL.DAT", "c");
+    dir.write("tavq0000.tmp/sub/deeper/MESSAGES.DAT", "m");
+    for (int i = 0; i < 300; ++i) dir.write("tavq0000.tmp/many/f" + std::to_string(i), "x");
+    ASSERT_EQ(symlink((dir.path() + "/outside").c_str(), (dir.path() + "/tavq0000.tmp/link").c_str()), 0);
+    dos::TemporaryTree work("tavq0000.tmp");
+    dos::remove_temporary_files();
+    EXPECT_FALSE(dir.exists("tavq0000.tmp"));
+    EXPECT_EQ(dir.read("outside/keep.txt"), "keep") << "a link inside is removed, never followed";
 }

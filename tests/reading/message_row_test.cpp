@@ -71,3 +71,15 @@ TEST_F(MessageRowTest, RowFillsTheListWidthWithNamesAndSubjectCut) {
     EXPECT_EQ(row, "   1234 A sender with a " + std::string(17, ' ') + " A subject that runs well past the");
     EXPECT_EQ(row.size(), 75u);
 }
+
+TEST_F(MessageRowTest, WideNumbersAreShownWholeAndTheSubjectGivesWay) {
+    uint8_t attr = 0;
+    message.subject = "A subject that runs well past the thirty-three columns";
+    for (uint32_t number : {999999u, 1234567u, 70000u}) {
+        message.number = number;
+        std::string row = format_message_row(0, attr);
+        std::string shown = " " + std::to_string(number) + " Second User";
+        EXPECT_EQ(row.substr(2, shown.size()), shown) << number;
+        EXPECT_EQ(row.size(), 75u) << number;
+    }
+}

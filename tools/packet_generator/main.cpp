@@ -1,4 +1,4 @@
-// tavgen: writes FASTMAIL Mail files for tests, benchmarks and the demo.
+// tavgen: writes FASTMAIL Mail files and QWK packets for tests, benchmarks and the demo.
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,6 +10,7 @@
 
 #include "platform/cp437.h"
 #include "tools/packet_generator/mail_writer.h"
+#include "tools/packet_generator/qwk_writer.h"
 #include "tools/packet_generator/zip_packet.h"
 
 namespace {
@@ -44,6 +45,22 @@ const char kUsage[] =
     "                          with zip, then delete the Mail file\n"
     "  --keep                  with --zip, keep the Mail file too\n"
     "  -q, --quiet             print no summary\n"
+    "\n"
+    "QWK packets:\n"
+    "  --qwk PACKET            write a QWK packet instead (such as VERT.QWK): CONTROL.DAT,\n"
+    "                          MESSAGES.DAT with 0xE3 line ends, QWKE lines on some\n"
+    "                          messages, deleted messages, code page 437 text and a\n"
+    "                          WELCOME bulletin, zipped with zip; --messages, --size\n"
+    "                          (of MESSAGES.DAT), --seed, --user, --date and --time apply\n"
+    "  --dir DIR               write the packet's files in DIR (default: a new directory\n"
+    "                          beside the packet, removed after zipping)\n"
+    "  --id ID                 the board's QWK id (default TAVBBS)\n"
+    "  --conferences N         number of conferences (default 10)\n"
+    "  --headers               also write HEADERS.DAT for some messages\n"
+    "  --deleted PERCENT       messages marked deleted (default 2)\n"
+    "  --qwke PERCENT          messages with QWKE lines (default 10)\n"
+    "  --first-number N        number of the first message (default 999990)\n"
+    "  --counts                print each conference's message count\n"
     "  -h, --help              show this text\n";
 
 bool parse_count(const char* text, uint64_t& value) {
@@ -80,12 +97,53 @@ int fail(const char* what, const char* value) {
     return 2;
 }
 
+int write_qwk(tavgen::QwkOptions& q, const std::string& packet, const std::string& dir, bool keep, bool quiet,
+              bool counts) {
+    std::string work = dir;
+    if (work.empty()) {
+        std::string templ = packet + ".XXXXXX";
+        if (!mkdtemp(templ.data())) {
+            std::fprintf(stderr, "tavgen: cannot make a directory beside %s: %s\n", packet.c_str(),
+                         std::strerror(errno));
+            return 1;
+        }
+        work = templ;
+    }
+    q.directory = work;
+    tavgen::QwkSummary s;
+    bool ok = tavgen::write_qwk_files(q, s);
+    std::vector<std::string> paths;
+    for (const std::string& f : s.files) paths.push_back(work + "/" + f);
+    if (ok) {
+        // zip adds to an existing archive; a packet holds only this one's files.
+        unlink(packet.c_str());
+        ok = tavgen::zip_files(packet, paths);
+    }
+    if (!keep) {
+        for (const std::string& p : paths) unlink(p.c_str());
+        if (dir.empty()) rmdir(work.c_str());
+    }
+    if (!ok) return 1;
+    if (!quiet) {
+        std::printf("%s: MESSAGES.DAT of %llu bytes, %llu messages (%llu more deleted) in %d conferences%s%s\n",
+                    packet.c_str(), (unsigned long long)s.bytes, (unsigned long long)s.messages,
+                    (unsigned long long)s.deleted, q.conferences, keep ? ", files kept in " : "",
+                    keep ? work.c_str() : "");
+    }
+    if (counts) {
+        for (size_t i = 0; i < s.names.size(); ++i)
+            std::printf("%llu\t%s\n", (unsigned long long)s.counts[i], s.names[i].c_str());
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     tavgen::MailOptions o;
-    std::string packet;
-    bool keep = false, quiet = false;
+    tavgen::QwkOptions q;
+    std::string packet, qwk_packet, qwk_dir;
+    bool keep = false, quiet = false, counts = false, user_given = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -115,6 +173,7 @@ int main(int argc, char** argv) {
             // Typed in UTF-8, written as the board would: in the PC code page.
             size_t replaced = 0;
             o.user = cp437::text_from_utf8(v, replaced);
+            user_given = true;
         } else if (a == "--date") {
             if (!take() || !parse_three(v, '/', o.month, o.day, o.year) || o.month < 1 || o.month > 12 || o.day < 1 ||
                 o.day > 31 || o.year < 1970 || o.year > 2069)
@@ -136,6 +195,31 @@ int main(int argc, char** argv) {
         } else if (a == "--zip") {
             if (!take()) return fail("packet name", v);
             packet = v;
+        } else if (a == "--qwk") {
+            if (!take()) return fail("packet name", v);
+            qwk_packet = v;
+        } else if (a == "--dir") {
+            if (!take()) return fail("directory", v);
+            qwk_dir = v;
+        } else if (a == "--id") {
+            if (!take() || !*v || std::strlen(v) > 8) return fail("QWK id", v);
+            q.id = v;
+        } else if (a == "--conferences") {
+            uint64_t n;
+            if (!take() || !parse_count(v, n) || n < 1 || n > 1000) return fail("conference count", v);
+            q.conferences = int(n);
+        } else if (a == "--headers") {
+            q.headers = true;
+        } else if (a == "--deleted") {
+            if (!take() || !parse_percent(v, q.deleted)) return fail("percentage", v);
+        } else if (a == "--qwke") {
+            if (!take() || !parse_percent(v, q.qwke)) return fail("percentage", v);
+        } else if (a == "--first-number") {
+            uint64_t n;
+            if (!take() || !parse_count(v, n) || n > 9000000) return fail("message number", v);
+            q.first_number = uint32_t(n);
+        } else if (a == "--counts") {
+            counts = true;
         } else if (a == "--keep") {
             keep = true;
         } else if (a == "-q" || a == "--quiet") {
@@ -143,6 +227,13 @@ int main(int argc, char** argv) {
         } else {
             return fail("option", argv[i]);
         }
+    }
+
+    if (!qwk_packet.empty()) {
+        q.size = o.size, q.messages = o.messages, q.seed = o.seed;
+        q.month = o.month, q.day = o.day, q.year = o.year, q.hour = o.hour, q.minute = o.minute, q.second = o.second;
+        if (user_given) q.user = o.user;
+        return write_qwk(q, qwk_packet, qwk_dir, keep, quiet, counts);
     }
 
     tavgen::MailSummary s;

@@ -13,9 +13,12 @@ extern char** environ;
 
 namespace tavgen {
 
-bool zip_packet(const std::string& packet, const std::string& mail_file) {
-    // -j: the packet holds the bare file name, as a board's packer writes it.
-    std::vector<std::string> words{"zip", "-q", "-j", packet, mail_file};
+bool zip_packet(const std::string& packet, const std::string& mail_file) { return zip_files(packet, {mail_file}); }
+
+bool zip_files(const std::string& packet, const std::vector<std::string>& files) {
+    // -j: the packet holds the bare file names, as a board's packer writes them.
+    std::vector<std::string> words{"zip", "-q", "-j", packet};
+    words.insert(words.end(), files.begin(), files.end());
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);

@@ -1,0 +1,26 @@
+// MESSAGES.DAT of a QWK packet into a Mail file of the reader's own format,
+// so the index, the lists, the viewer and replies work on it unchanged.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/dos.h"
+#include "reader/mail/qwk_control.h"
+#include "reader/mail/qwk_headers.h"
+
+namespace tavrin {
+
+struct QwkBoardAddress {
+    bool known = false;  // a board was chosen with Board
+    int16_t net = 0, node = 0;
+};
+
+// Writes the Mail file: the four header lines, then one message block per
+// message not marked deleted, in the order of MESSAGES.DAT. `numbers` gets
+// each written message's full board number. Damaged input ends in the
+// messages read so far; false only after "Error writing to file".
+bool convert_qwk_messages(dos::File& messages, dos::File& mail, const QwkControl& control,
+                          const QwkLongHeaders& headers, QwkBoardAddress board, std::vector<uint32_t>& numbers);
+
+}  // namespace tavrin

@@ -1,0 +1,215 @@
+// The two ends of a QWK conversion, each on a thread of its own beside the
+// converting one: MESSAGES.DAT read ahead, and the Mail file written behind.
+#pragma once
+#include <algorithm>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "platform/dos.h"
+#include "platform/worker_thread.h"
+
+namespace tavrin {
+
+// A message's text up to this size is converted where it was read; a longer
+// one in parts, so memory never follows a record count.
+constexpr size_t kWhole = 1u << 20;
+constexpr size_t kInputBlock = 4u << 20;
+constexpr size_t kOutputFlush = 4u << 20;
+// A buffer of the Mail file: what is flushed, and room for one more text.
+constexpr size_t kOutputRoom = kOutputFlush + 8 * kWhole;
+
+// MESSAGES.DAT is read ahead on a thread of its own, into two buffers by
+// turns; without a thread, when asked. Each buffer has room before its data
+// for what is left of the one before.
+class MessagesReader {
+public:
+    explicit MessagesReader(dos::File& f) : f_(f) {
+        threaded_ = platform::start_worker(thread_, [this] { loop(); }, "tavrin-qwk-in");
+        ask(0);
+        ask(1);
+    }
+    ~MessagesReader() {
+        if (!threaded_) return;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        changed_.notify_all();
+        thread_.join();
+    }
+    // Up to `wanted` (at most kWhole) bytes in one piece; fewer only at the
+    // end of the file.
+    const char* take(size_t wanted, size_t& got) {
+        if (filled_ - pos_ < wanted && !at_end_) next_buffer();
+        got = std::min(wanted, filled_ - pos_);
+        const char* p = data_ + pos_;
+        pos_ += got;
+        offset_ += got;
+        return p;
+    }
+    uint64_t offset() const { return offset_; }  // of the next byte
+
+private:
+    struct Buffer {
+        std::unique_ptr<char[]> bytes{new char[kWhole + kInputBlock]};
+        size_t length = 0;
+        bool last = false;   // the file ends in it
+        bool ready = false;
+    };
+
+    void fill(Buffer& b) {
+        b.length = 0;
+        while (b.length < kInputBlock) {
+            size_t n = f_.read(b.bytes.get() + kWhole + b.length, kInputBlock - b.length);
+            if (n == 0) break;
+            b.length += n;
+        }
+        b.last = b.length < kInputBlock;
+    }
+    void ask(int i) {
+        if (!threaded_) {
+            fill(buffers_[i]);
+            buffers_[i].ready = true;
+            return;
+        }
+        std::lock_guard<std::mutex> lock(mutex_);
+        buffers_[i].ready = false;
+        asked_[asked_count_++] = i;
+        changed_.notify_all();
+    }
+    void loop() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [&] { return stop_ || asked_count_ > 0; });
+            if (stop_) return;
+            int i = asked_[0];
+            asked_[0] = asked_[1];
+            --asked_count_;
+            lock.unlock();
+            fill(buffers_[i]);
+            lock.lock();
+            buffers_[i].ready = true;
+            changed_.notify_all();
+        }
+    }
+    void next_buffer() {
+        int i = started_ ? 1 - current_ : 0;
+        Buffer& b = buffers_[i];
+        if (threaded_) {
+            std::unique_lock<std::mutex> lock(mutex_);
+            changed_.wait(lock, [&] { return b.ready; });
+        }
+        // What is left here goes just before the next buffer's data.
+        size_t left = filled_ - pos_;
+        char* start = b.bytes.get() + kWhole - left;
+        if (left) std::memmove(start, data_ + pos_, left);
+        bool had_one = started_;
+        int old = current_;
+        data_ = start;
+        pos_ = 0;
+        filled_ = left + b.length;
+        at_end_ = b.last;
+        current_ = i;
+        started_ = true;
+        if (had_one && !at_end_) ask(old);
+    }
+
+    dos::File& f_;
+    Buffer buffers_[2];
+    int current_ = 0;
+    bool started_ = false;
+    const char* data_ = nullptr;
+    size_t filled_ = 0, pos_ = 0;
+    uint64_t offset_ = 0;
+    bool at_end_ = false;
+
+    std::thread thread_;
+    bool threaded_ = false;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int asked_[2] = {};
+    int asked_count_ = 0;
+    bool stop_ = false;
+};
+
+struct OutBuffer {
+    explicit OutBuffer(size_t size = kOutputRoom) : bytes(new char[size]), capacity(size) {}
+    // Keeps what it holds; not cleared first, as every byte written out is
+    // written here before.
+    void grow(size_t size) {
+        std::unique_ptr<char[]> larger(new char[size]);
+        std::memcpy(larger.get(), bytes.get(), used);
+        bytes = std::move(larger);
+        capacity = size;
+    }
+    std::unique_ptr<char[]> bytes;
+    size_t capacity;
+    size_t used = 0;
+};
+
+// The Mail file is written on a thread of its own while the next part is
+// converted; without a thread, at once.
+class MailWriteBehind {
+public:
+    explicit MailWriteBehind(dos::File& f) : f_(f) {
+        threaded_ = platform::start_worker(thread_, [this] { loop(); }, "tavrin-qwk-out");
+    }
+    ~MailWriteBehind() { finish(); }
+    // Takes the buffer's bytes and gives back an empty buffer to fill.
+    void hand(OutBuffer& buffer) {
+        if (!threaded_) {
+            failed_ |= f_.write(buffer.bytes.get(), buffer.used) != buffer.used;
+            buffer.used = 0;
+            return;
+        }
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [&] { return !full_; });
+        std::swap(pending_, buffer);
+        full_ = true;
+        changed_.notify_all();
+        buffer.used = 0;
+    }
+    // False when a write failed.
+    bool finish() {
+        if (threaded_) {
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                stop_ = true;
+            }
+            changed_.notify_all();
+            thread_.join();
+            threaded_ = false;
+        }
+        return !failed_;
+    }
+
+private:
+    void loop() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [&] { return full_ || stop_; });
+            if (!full_) return;
+            lock.unlock();
+            bool ok = f_.write(pending_.bytes.get(), pending_.used) == pending_.used;
+            lock.lock();
+            failed_ |= !ok;
+            pending_.used = 0;
+            full_ = false;
+            changed_.notify_all();
+        }
+    }
+    dos::File& f_;
+    std::thread thread_;
+    bool threaded_ = false;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    OutBuffer pending_;
+    bool full_ = false, stop_ = false, failed_ = false;
+};
+
+}  // namespace tavrin

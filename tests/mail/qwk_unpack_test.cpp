@@ -1,0 +1,227 @@
+// Unpack mail with QWK packets: the work directory, the Mail file and its
+// companion, the bulletins, and every failure keeping the packet.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "platform/dos.h"
+#include "platform/keys.h"
+#include "reader/mail/qwk_companion.h"
+#include "reader/mail/qwk_unpack.h"
+#include "reader/mail/unpack_mail.h"
+#include "reader/shell/command_bar.h"
+#include "reader/shell/configuration.h"
+#include "reader/shell/host_list.h"
+#include "reader/shell/main_menu.h"
+#include "reader/shell/reader.h"
+#include "reader/shell/shell_state.h"
+#include "tests/support/box_watch.h"
+#include "tests/support/mail_builder.h"
+#include "tests/support/reader_fixture.h"
+
+using namespace tavrin;
+using namespace testing_support;
+
+namespace {
+
+const std::string kE3 = "\xE3";
+
+std::string record(std::string s) {
+    s.resize(128, ' ');
+    return s;
+}
+
+// Two messages of conference 3, the second numbered past six digits.
+std::string messages_dat() {
+    std::string dat = record("Produced by a test");
+    for (const char* number : {"17     ", "1234567"}) {
+        std::string h = record(std::string(" ") + number + "03-14-90" + "14:30" + "FIRST USER" + std::string(15, ' ') +
+                               "Second User" + std::string(14, ' ') + "Meeting");
+        std::memcpy(&h[116], "2     ", 6);
+        h[122] = char(0xE1);
+        h[123] = 3;
+        h[124] = 0;
+        dat += h + record("Text." + kE3);
+    }
+    return dat;
+}
+
+const char kControl[] =
+    "Vertrauen\r\nSpringfield\r\n555-0100\r\nSam Sysop\r\n12345,VERT\r\n03-15-1990,14:30:24\r\nFIRST USER\r\n\r\n"
+    "0\r\n0\r\n1\r\n0\r\nMail\r\n3\r\nGeneral\r\n";
+
+class QwkUnpackTest : public ReaderTest {
+protected:
+    QwkUnpackTest() {
+        std::filesystem::create_directory(dir().path() + "/src");
+        log = dir().path() + "/argv.log";
+    }
+    // A stand-in unarchiver: records its arguments and where it ran, and
+    // drops the files of src/ where it runs.
+    void fake_unarchiver(int status = 0) {
+        std::string prog = make_recording_program(dir().path(), "fake-unzip", log,
+                                                  "pwd > '" + dir().path() + "/pwd.log'; cp -P '" + dir().path() +
+                                                      "/src/'* . 2>/dev/null",
+                                                  status);
+        std::strcpy(config().unarchive_program, prog.c_str());
+        std::strcpy(config().unarchive_options, "-n");
+    }
+    void packet_files(const std::string& control = kControl, const std::string& messages = messages_dat()) {
+        if (!control.empty()) write_file(dir().path() + "/src/control.dat", control);
+        if (!messages.empty()) write_file(dir().path() + "/src/MESSAGES.DAT", messages);
+    }
+    // What the board's directory holds but the test's own files.
+    std::vector<std::string> board_files() const {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(dir().path())) {
+            std::string n = e.path().filename().string();
+            if (n != "src" && n != "fake-unzip" && n != "argv.log" && n != "pwd.log" && n != "elsewhere")
+                names.push_back(n);
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    std::string file(const std::string& name) const { return read_file(dir().path() + "/" + name); }
+
+    BoxWatch boxes{term(), session().screen()};
+    std::string log;
+};
+
+}  // namespace
+
+TEST_F(QwkUnpackTest, PacketNames) {
+    struct Case {
+        const char* name;
+        bool packet;
+    } cases[] = {{"VERT.QWK", true}, {"vert.qwk", true}, {"VERT.QW0", true}, {"v.qw9", true},
+                 {"VERT.QWE", false}, {"VERT.QW", false}, {"VERT.REP", false}, {"QWK", false}};
+    for (const Case& c : cases) EXPECT_EQ(is_qwk_packet_name(c.name), c.packet) << c.name;
+
+    ShellState& sh = reader().shell;
+    refresh_main_menu();
+    EXPECT_TRUE(sh.main_items[kItemUnpack].flags & kItemDisabled);
+    write_file(dir().path() + "/VERT.QW1", "packet");
+    refresh_main_menu();
+    EXPECT_FALSE(sh.main_items[kItemUnpack].flags & kItemDisabled) << "a QWK packet enables Unpack mail";
+}
+
+TEST_F(QwkUnpackTest, PacketBecomesAMailFileWithItsCompanion) {
+    fake_unarchiver();
+    packet_files();
+    write_file(dir().path() + "/src/WELCOME", "new welcome");
+    write_file(dir().path() + "/src/NEWS", "new news");
+    write_file(dir().path() + "/src/PERSONAL.NDX", "index");
+    write_file(dir().path() + "/src/fastrply.zip", "not a reply packet of ours");
+    write_file(dir().path() + "/NEWS", "the news read last week");
+    write_file(dir().path() + "/19900315.qvm", "an earlier Mail file");
+    // Links a packet may hold, to a file of the user's elsewhere.
+    std::filesystem::create_directory(dir().path() + "/elsewhere");
+    write_file(dir().path() + "/elsewhere/own.txt", "the user's own");
+    std::filesystem::create_symlink(dir().path() + "/elsewhere/own.txt", dir().path() + "/src/tavqwk.tmp");
+    std::filesystem::create_symlink(dir().path() + "/elsewhere/own.txt", dir().path() + "/src/BLT-1");
+    write_file(dir().path() + "/VERT.QWK", "packet");
+    keys({keys::Esc});
+    const char* name = unpack_mail();
+    ASSERT_NE(name, nullptr);
+    EXPECT_STREQ(name, "19900315.qv1");
+    EXPECT_TRUE(boxes.errors().empty());
+    EXPECT_EQ(file("elsewhere/own.txt"), "the user's own") << "no write through a link of the packet";
+
+    std::vector<std::string> argv = read_lines(log);
+    ASSERT_EQ(argv.size(), 3u);
+    EXPECT_EQ(argv[1], "-n");
+    EXPECT_EQ(argv[2], "../VERT.QWK");
+    std::string ran_in = read_lines(dir().path() + "/pwd.log").at(0);
+    EXPECT_EQ(std::filesystem::path(ran_in).parent_path(), std::filesystem::path(dir().path()))
+        << "a directory of its own inside the board's";
+
+    EXPECT_EQ(board_files(), (std::vector<std::string>{"19900315.qc1", "19900315.qv1", "19900315.qvm", "NEWS",
+                                                       "WELCOME"}));
+    EXPECT_EQ(file("NEWS"), "the news read last week");
+    EXPECT_EQ(file("WELCOME"), "new welcome");
+    std::string mail = file("19900315.qv1");
+    EXPECT_EQ(mail.substr(0, mail.find("   Area:")),
+              "FASTMAIL QWK VERT\r\nDownloaded 03/15/1990 - 14:30:24\r\nFrom 0/0\r\nFor FIRST USER\r\n");
+    EXPECT_NE(mail.find(" Msg No: 234567 03/14/90\r\n"), std::string::npos);
+
+    QwkCompanion c;
+    ASSERT_TRUE(read_qwk_companion("19900315.qc1", c));
+    EXPECT_EQ(c.id, "VERT");
+    ASSERT_EQ(c.conferences.size(), 2u);
+    EXPECT_EQ(c.conferences[1].number, 3);
+    EXPECT_EQ(c.conferences[1].name, "General");
+    EXPECT_EQ(c.numbers, (std::vector<uint32_t>{17, 1234567}));
+}
+
+TEST_F(QwkUnpackTest, TheChosenBoardsAddressIsInTheHeader) {
+    fake_unarchiver();
+    packet_files();
+    write_file(dir().path() + "/hostlist.txt", "123/456:vert:Vertrauen\r\n");
+    std::filesystem::create_directory(dir().path() + "/vert");
+    ShellState& sh = reader().shell;
+    sh.mail_directory = dir().path();
+    ASSERT_TRUE(load_host_list());
+    ASSERT_TRUE(enter_board("vert"));
+    write_file(dir().path() + "/vert/vert.qwk", "packet");
+    keys({keys::Esc});
+    ASSERT_STREQ(unpack_mail(), "19900315.qvm");
+    EXPECT_NE(file("vert/19900315.qvm").find("\r\nFrom 123/456\r\n"), std::string::npos);
+}
+
+TEST_F(QwkUnpackTest, FailuresKeepThePacketAndLeaveNothingBehind) {
+    struct Case {
+        const char* name;
+        std::string control, messages;
+        int status;
+        const char* error;
+    } cases[] = {
+        {"the unarchiver fails", kControl, messages_dat(), 9, "Unpack program failed"},
+        {"no CONTROL.DAT", "", messages_dat(), 0, "Cannot find CONTROL.DAT file"},
+        {"no MESSAGES.DAT", kControl, "", 0, "Cannot find MESSAGES.DAT file"},
+        {"a bad CONTROL.DAT", "Vertrauen\r\n", messages_dat(), 0, "Bad header in mail file"},
+        {"an id naming a path", std::string(kControl).replace(std::string(kControl).find("VERT"), 4, "../x"),
+         messages_dat(), 0, "Bad header in mail file"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(dir().path() + "/src");
+        std::filesystem::create_directory(dir().path() + "/src");
+        fake_unarchiver(c.status);
+        packet_files(c.control, c.messages);
+        write_file(dir().path() + "/VERT.QWK", "packet");
+        boxes.clear();
+        keys({keys::Esc});
+        EXPECT_EQ(unpack_mail(), nullptr) << c.name;
+        EXPECT_EQ(boxes.errors(), std::vector<std::string>{c.error}) << c.name;
+        EXPECT_EQ(board_files(), std::vector<std::string>{"VERT.QWK"}) << c.name;
+        EXPECT_EQ(file("VERT.QWK"), "packet") << c.name;
+    }
+}
+
+TEST_F(QwkUnpackTest, FastmailAndQwkPacketsInOneRun) {
+    write_file(dir().path() + "/mail.src", MailBuilder().add({"General", 1, "A", "B", "S", {"x"}}).text());
+    std::string prog = make_recording_program(
+        dir().path(), "fake-unzip", log,
+        "case \"$2\" in *.QWK) cp '" + dir().path() + "/src/'* . ;; *) cp '" + dir().path() + "/mail.src' MAIL0001.TXT ;; esac");
+    std::strcpy(config().unarchive_program, prog.c_str());
+    std::strcpy(config().unarchive_options, "-n");
+    packet_files();
+    write_file(dir().path() + "/fastmail.zip", "packet");
+    write_file(dir().path() + "/VERT.QWK", "packet");
+    keys({keys::Esc, keys::Esc});
+    EXPECT_STREQ(unpack_mail(), "19900315.qv1") << "the QWK packet comes after the FASTMAIL one";
+    EXPECT_FALSE(dir().exists("fastmail.zip"));
+    EXPECT_FALSE(dir().exists("VERT.QWK"));
+    EXPECT_EQ(file("19900315.qvm").substr(0, 10), "FASTMAIL\r\n");
+}
+
+TEST_F(QwkUnpackTest, AnUnarchiverNamedByARelativePathIsFoundFromTheBoardsDirectory) {
+    fake_unarchiver();
+    std::strcpy(config().unarchive_program, "./fake-unzip");
+    packet_files();
+    write_file(dir().path() + "/VERT.QWK", "packet");
+    keys({keys::Esc});
+    EXPECT_STREQ(unpack_mail(), "19900315.qvm");
+    EXPECT_TRUE(boxes.errors().empty());
+}
