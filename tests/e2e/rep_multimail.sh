@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# A REP packed by the reader, read by another reader: a reply and a new
+# A QWK packet unpacked by the reader and a REP packed by it, read by
+# another reader: a reply (to a message with a seven-digit number) and a new
 # message for a QWK board, packed one at a time with real zip (the second
 # pack keeps the first one's message, taken out with real unzip), then
 # opened by MultiMail beside the board's QWK packet; its REPLY area must
@@ -47,26 +48,18 @@ printf 'FIRST USER\r\n\r\n0\r\n2\r\n2\r\n0\r\nPersonal\r\n1\r\nGeneral Chat\r\n5
 mkdir -p "$WORK/mm/down" "$WORK/mm/up"
 (cd "$WORK/packet" && zip -q "$WORK/mm/down/VERT.QWK" CONTROL.DAT MESSAGES.DAT)
 
-# ---- the same packet as the reader keeps it: a Mail file and its companion
-sep=$(printf '%35s*---**---*' '')
-{
-  printf 'FASTMAIL QWK VERT\r\nDownloaded 12/23/2026 - 10:00:00\r\nFrom 0/0\r\nFor FIRST USER\r\n\r\n'
-  printf '   Area: General Chat\r\n Msg No: 234567 12/22/26\r\n   From: SECOND USER\r\n     To: FIRST USER\r\n'
-  printf 'Subject: Meeting\r\n\r\nCan you come on Friday?\r\n%s\r\n\r\n' "$sep"
-  printf '   Area: Programming\r\n Msg No: 17     12/22/26\r\n   From: THIRD USER\r\n     To: ALL\r\n'
-  printf 'Subject: Pointers\r\n\r\nWhy pointers?\r\n%s\r\n' "$sep"
-} >"$mail/20261223.qvm"
-printf 'Tavrin QWK companion 1\r\nId VERT\r\nConferences 3\r\n0 Personal\r\n1 General Chat\r\n5 Programming\r\n' \
-  >"$mail/20261223.qcm"
-printf 'Numbers 2\r\n1234567\r\n17\r\n' >>"$mail/20261223.qcm"
+# ---- the reader unpacks the same packet: a Mail file and its companion
+cp "$WORK/mm/down/VERT.QWK" "$mail/VERT.QWK"
 
 # ---- answer and pack in the reader
 start_tmux "$mail" "$WORK/bin/tavrin"
 wait_for "Press F1 for help"
-keys o
-wait_for "Mail Files"
-keys Enter
+keys u
+wait_for "Hit any key to continue"
+keys Space
 wait_for "General Chat"
+[ -f "$mail/20261223.qvm" ] && [ -f "$mail/20261223.qcm" ] || fail "no Mail file and companion from the packet"
+[ ! -f "$mail/VERT.QWK" ] || fail "packet left after unpacking"
 keys Enter
 wait_for "SECOND USER"
 keys Enter
@@ -106,6 +99,10 @@ sleep 0.3
 # Listed first: grep -q leaving early would fail the pipe under pipefail.
 listing=$(unzip -l "$mail/VERT.REP")
 grep -q "VERT.MSG" <<<"$listing" || fail "VERT.MSG not in the REP"
+# The reply names the board's full seven-digit number, which the Mail file holds only in part.
+unzip -p "$mail/VERT.REP" VERT.MSG >"$WORK/VERT.MSG"
+[ "$(dd if="$WORK/VERT.MSG" bs=1 skip=$((128 + 108)) count=8 2>/dev/null)" = "1234567 " ] \
+  || fail "the reply does not name message 1234567"
 [ ! -f "$mail/VERT.MSG" ] || fail "VERT.MSG left beside the REP"
 ! ls "$mail"/*._01 "$mail"/*.@01 >/dev/null 2>&1 || fail "Reply files left after packing"
 keys x
