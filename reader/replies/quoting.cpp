@@ -64,7 +64,8 @@ void quote_message(const MessageRecord& m, const char* writer, dos::File& out) {
             break;
         }
     }
-    if (found && remaining > 0) copy_lines(*text.file, out, static_cast<int>(remaining), config().quote_string);
+    if (found && remaining > 0) copy_lines(*text.file, out, static_cast<int>(remaining),
+                                            common::field_text(config().quote_string).c_str());
     out.puts("\n");
 }
 

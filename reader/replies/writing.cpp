@@ -35,10 +35,11 @@ uint16_t today_key() {
 }  // namespace
 
 void run_editor(const char* file_name) {
-    std::vector<std::string> argv{config().editor};
-    add_options(argv, config().editor_options);
+    std::string editor = common::field_text(config().editor);
+    std::vector<std::string> argv{editor};
+    add_options(argv, common::field_text(config().editor_options).c_str());
     argv.push_back(file_name);
-    run_program(config().editor, argv, false, nullptr);
+    run_program(editor.c_str(), argv, false, nullptr);
 }
 
 void refresh_own_message(dos::File& f, MessageRecord& r, int number) {
