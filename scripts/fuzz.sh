@@ -12,8 +12,11 @@ root=$PWD
 build=${TAVRIN_FUZZ_BUILD:-$root/build-fuzz}
 
 command -v clang++ >/dev/null 2>&1 || { echo "fuzz.sh: clang++ is needed (scripts/setup-debian.sh installs it)" >&2; exit 1; }
-CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRIN_FUZZ=ON -DTAVRIN_TESTS=OFF >/dev/null
-ninja -C "$build" -j"${TAVRIN_JOBS:-6}" >/dev/null
+# TAVRIN_FUZZ_BUILT=1 skips the build, so that several targets can run at once.
+if [ -z "${TAVRIN_FUZZ_BUILT:-}" ]; then
+  CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRIN_FUZZ=ON -DTAVRIN_TESTS=OFF >/dev/null
+  ninja -C "$build" -j"${TAVRIN_JOBS:-6}" >/dev/null
+fi
 
 # A leak, an ASan or UBSan report, or an input that runs longer than this is a failure.
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:${ASAN_OPTIONS:-}
