@@ -21,6 +21,9 @@ fi
 # A leak, an ASan or UBSan report, or an input that runs longer than this is a failure.
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:${ASAN_OPTIONS:-}
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}
+# The targets work in a temporary directory of their own; on tmpfs their
+# file operations cost a fifth of what they cost on a disk.
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
 flags=(-timeout=10 -rss_limit_mb=2048 -max_len=16384 -print_final_stats=1)
 
 run_target() {  # name seconds corpus-dir

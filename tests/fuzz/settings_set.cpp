@@ -62,10 +62,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size_t settings = settings_position(before);
     std::vector<bool> may_change(before.size(), false);
     for (const std::string& a : assignments) {
-        const tavset::SettingName* s = tavset::find_setting(a.substr(0, a.find('=')));
-        if (!s || settings == std::string::npos) std::abort();
+        size_t eq = a.find('=');
+        const tavset::SettingName* s = tavset::find_setting(a.substr(0, eq));
+        if (!s || eq == std::string::npos || settings == std::string::npos) std::abort();
+        // A text changes its characters and its terminator, never the bytes after it.
+        size_t length = s->kind == tavset::SettingKind::Text ? a.size() - eq : 1;
+        if (length > s->field_size) std::abort();
         size_t first = settings + s->offset - common::kSettingsOffset;
-        for (size_t i = first; i < first + s->field_size && i < may_change.size(); ++i) may_change[i] = true;
+        for (size_t i = first; i < first + length && i < may_change.size(); ++i) may_change[i] = true;
     }
     for (size_t i = 0; i < before.size(); ++i)
         if (before[i] != after[i] && !may_change[i]) std::abort();
