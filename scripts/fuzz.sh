@@ -24,6 +24,7 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}
 # The targets work in a temporary directory of their own; on tmpfs their
 # file operations cost a fifth of what they cost on a disk.
 if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
+tmp_base=${TMPDIR:-/tmp}
 flags=(-timeout=10 -rss_limit_mb=2048 -max_len=16384 -print_final_stats=1)
 
 run_target() {  # name seconds corpus-dir
@@ -32,14 +33,20 @@ run_target() {  # name seconds corpus-dir
   mkdir -p "$corpus"
   # Absolute paths: the targets change into a directory of their own.
   corpus=$(cd "$corpus" && pwd)
-  (cd "$corpus" && "$build/tests/fuzz/fuzz_$name" "${flags[@]}" -max_total_time="$seconds" \
+  # A target that stops on a finding leaves its directory behind: each run
+  # gets a directory of its own that goes when the run ends.
+  local work status=0
+  work=$(mktemp -d "$tmp_base/tavrin-fuzz-run.XXXXXX")
+  (cd "$corpus" && TMPDIR=$work "$build/tests/fuzz/fuzz_$name" "${flags[@]}" -max_total_time="$seconds" \
       -dict="$root/tests/fuzz/$name.dict" -artifact_prefix="$corpus/" \
-      "$corpus" "$seeds" "$regressions")
+      "$corpus" "$seeds" "$regressions") || status=$?
+  rm -rf "$work"
+  return $status
 }
 
 if [ "${1:-}" = "--check" ]; then
   seconds=${2:-20}
-  scratch=$(mktemp -d "${TMPDIR:-/tmp}/tavrin-fuzz-check.XXXXXX")
+  scratch=$(mktemp -d "$tmp_base/tavrin-fuzz-check.XXXXXX")
   trap 'rm -rf "$scratch"' EXIT
   while read -r name; do
     [ -n "$name" ] || continue
