@@ -3,6 +3,8 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <string>
 
 namespace common {
 
@@ -59,6 +61,13 @@ static_assert(offsetof(ConfigurationBlock, stop_snow) == 540);
 static_assert(offsetof(ConfigurationBlock, use_bios) == 541);
 static_assert(offsetof(ConfigurationBlock, video_mode) == 542);
 static_assert(offsetof(ConfigurationBlock, colours) == 543);
+
+// A text field's characters up to its terminator, or the whole field when a
+// patched block holds none, so no read runs on into the next setting.
+template <size_t N>
+std::string field_text(const char (&field)[N]) {
+    return std::string(field, strnlen(field, N));
+}
 
 // The ten signature bytes, "######100" and its NUL, kept as separate
 // pieces so that the reader's file holds the whole signature only once.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the normal build with the
 # end-to-end tests in tmux, then the unit and screen tests again under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# AddressSanitizer and UndefinedBehaviorSanitizer, then every fuzz target
+# for a bounded time under libFuzzer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup-debian.sh
@@ -15,3 +16,11 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTAVRIN_SANITIZE=ON 
 ninja -C build-asan -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j"$jobs" -LE e2e
+
+# Each fuzz target about 20 s on its seeds (7 targets: well under 4 minutes);
+# any crash, leak, timeout or sanitizer report fails the run.
+if command -v clang++ >/dev/null 2>&1; then
+  scripts/fuzz.sh --check "${TAVRIN_FUZZ_SECONDS:-20}"
+else
+  echo "test.sh: no clang++, so the fuzz targets were only replayed on their seeds and regressions" >&2
+fi

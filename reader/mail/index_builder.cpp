@@ -38,11 +38,12 @@ void offer_replies_back(const MessageIndex& index) {
     const common::ConfigurationBlock& c = config();
     char members[16];
     std::snprintf(members, sizeof members, "%.8s.*", index.packet_id);
-    std::vector<std::string> argv{c.unarchive_program};
-    add_options(argv, c.unarchive_options);
+    std::string unarchiver = common::field_text(c.unarchive_program);
+    std::vector<std::string> argv{unarchiver};
+    add_options(argv, common::field_text(c.unarchive_options).c_str());
     argv.push_back(search.name());
     argv.push_back(members);
-    if (run_program(c.unarchive_program, argv, true, "") != 0) show_error(index_texts::kUnpackFailed);
+    if (run_program(unarchiver.c_str(), argv, true, "") != 0) show_error(index_texts::kUnpackFailed);
 }
 
 }  // namespace

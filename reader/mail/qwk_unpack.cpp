@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "common/configuration_block.h"
 #include "platform/ascii_case.h"
 #include "platform/dos.h"
 #include "platform/temporary_files.h"
@@ -77,14 +78,14 @@ private:
 // path; a program named by a path relative to the board's directory is
 // found from there too.
 int run_unarchiver(const WorkDirectory& work, const std::string& packet) {
-    std::string program = config().unarchive_program;
+    std::string program = common::field_text(config().unarchive_program);
     bool relative_path = program.find_first_of("/\\") != std::string::npos && program[0] != '/' &&
                          program[0] != '\\' && !(program.size() > 1 && program[1] == ':');
     if (relative_path) program = "../" + program;
     std::string home = dos::current_directory();
     if (!dos::change_directory(work.name())) return -1;
     std::vector<std::string> argv{program};
-    add_options(argv, config().unarchive_options);
+    add_options(argv, common::field_text(config().unarchive_options).c_str());
     argv.push_back("../" + packet);
     int status = run_program(program.c_str(), argv, true, "");
     if (!dos::change_directory(home)) return -1;

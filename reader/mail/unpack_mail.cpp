@@ -38,10 +38,11 @@ Unpacked unpack_one(const std::string& packet, int64_t packet_size, char* result
     if (dos::free_space() < needed && !ask_confirm("Warning: running low on disk space. Proceed"))
         return Unpacked::Failed;
 
-    std::vector<std::string> argv{config().unarchive_program};
-    add_options(argv, config().unarchive_options);
+    std::string unarchiver = common::field_text(config().unarchive_program);
+    std::vector<std::string> argv{unarchiver};
+    add_options(argv, common::field_text(config().unarchive_options).c_str());
     argv.push_back(packet);
-    if (run_program(config().unarchive_program, argv, true, "") != 0) {
+    if (run_program(unarchiver.c_str(), argv, true, "") != 0) {
         show_error("Unpack program failed");
         return Unpacked::Failed;
     }

@@ -1,5 +1,6 @@
 #include "reader/replies/editor_command.h"
 
+#include "common/configuration_block.h"
 #include "platform/dos.h"
 #include "reader/shell/configuration.h"
 #include "reader/shell/program_run.h"
@@ -8,9 +9,10 @@ namespace tavrin {
 
 std::vector<std::string> editor_command() {
     std::vector<std::string> argv;
-    if (config().editor[0]) {
-        argv.push_back(config().editor);
-        add_options(argv, config().editor_options);
+    std::string editor = common::field_text(config().editor);
+    if (!editor.empty()) {
+        argv.push_back(editor);
+        add_options(argv, common::field_text(config().editor_options).c_str());
         return argv;
     }
     // "emacs -nw" names the program and its options, split as a setting is.

@@ -36,8 +36,9 @@ void pack_replies() {
     MessageIndex& index = mail.index;
     const common::ConfigurationBlock& c = config();
 
-    std::vector<std::string> argv{c.archive_program};
-    add_options(argv, c.archive_options);
+    std::string archiver = common::field_text(c.archive_program);
+    std::vector<std::string> argv{archiver};
+    add_options(argv, common::field_text(c.archive_options).c_str());
     argv.push_back("fastrply");
     argv.push_back("fastrply.hdr");
 
@@ -80,7 +81,7 @@ void pack_replies() {
             return;
         }
     }
-    int status = run_program(c.archive_program, argv, true, "");
+    int status = run_program(archiver.c_str(), argv, true, "");
     dos::remove_file("fastrply.hdr");
     if (status != 0) {
         // The Reply files are the user's only copy until the archiver succeeded.

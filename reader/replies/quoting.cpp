@@ -65,7 +65,9 @@ bool quote_message(const MessageRecord& m, const char* writer, dos::File& out) {
         }
     }
     bool written = true;
-    if (found && remaining > 0) written = copy_lines(*text.file, out, static_cast<int>(remaining), config().quote_string);
+    if (found && remaining > 0)
+        written = copy_lines(*text.file, out, static_cast<int>(remaining),
+                             common::field_text(config().quote_string).c_str());
     out.puts("\n");
     return written;
 }

@@ -175,11 +175,12 @@ bool take_earlier_replies(const std::string& id, const std::string& rep_name, co
     const std::string msg_name = id + ".MSG";
     dos::remove_file(msg_name);
     dos::remove_file(earlier_name);
-    std::vector<std::string> argv{c.unarchive_program};
-    add_options(argv, c.unarchive_options);
+    std::string unarchiver = common::field_text(c.unarchive_program);
+    std::vector<std::string> argv{unarchiver};
+    add_options(argv, common::field_text(c.unarchive_options).c_str());
     argv.push_back(rep_name);
     argv.push_back(msg_name);
-    int status = run_program(c.unarchive_program, argv, true, "");
+    int status = run_program(unarchiver.c_str(), argv, true, "");
     if (status != 0 || !dos::rename_file(msg_name, earlier_name)) {
         dos::remove_file(msg_name);
         show_error("Unpack failed");
@@ -345,11 +346,12 @@ bool pack_rep_packet(const std::string& id, std::vector<std::string>& files) {
     if (!written) return false;
 
     const common::ConfigurationBlock& c = config();
-    std::vector<std::string> argv{c.archive_program};
-    add_options(argv, c.archive_options);
+    std::string archiver = common::field_text(c.archive_program);
+    std::vector<std::string> argv{archiver};
+    add_options(argv, common::field_text(c.archive_options).c_str());
     argv.push_back(rep_name);
     argv.push_back(msg_name);
-    int status = run_program(c.archive_program, argv, true, "");
+    int status = run_program(archiver.c_str(), argv, true, "");
     dos::remove_file(msg_name);
     if (status != 0) {
         show_error("Non-zero exit status returned");

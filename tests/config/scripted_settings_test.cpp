@@ -155,3 +155,14 @@ TEST_F(ScriptedSettingsTest, UnusualStoredValuesAreShownAsNumbers) {
     EXPECT_EQ(shown("video-mode"), "9");
     EXPECT_EQ(shown("stop-snow"), "on");
 }
+
+TEST_F(ScriptedSettingsTest, FieldsWithoutTerminatorEndAtTheirField) {
+    // Eight 65-byte fields side by side, none with a terminator: each is
+    // shown as its own letters and never runs on into the next.
+    std::string bytes = read_file(path);
+    const char* names[] = {"mail-directory",    "editor",           "editor-options", "archive-program",
+                           "archive-options",   "unarchive-program", "unarchive-options", "quote-string"};
+    for (int i = 0; i < 8; ++i) bytes.replace(123 + 10 + 65 * i, 65, std::string(65, char('a' + i)));
+    testing_support::write_file(path, bytes);
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(shown(names[i]), std::string(65, char('a' + i))) << names[i];
+}

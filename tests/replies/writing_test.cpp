@@ -77,6 +77,23 @@ TEST_F(WritingTest, ReplyFileHoldsHeaderQuoteAndEditorText) {
     EXPECT_EQ(argv[1], "20ef6600._01");
 }
 
+TEST_F(WritingTest, FieldsWithoutTerminatorEndAtTheirField) {
+    open_mail(meeting_mail());
+    // A patched block: both fields filled to their last byte, the next
+    // settings ("pkzip", the quote mode byte) right behind them.
+    std::memset(config().editor_options, 'o', common::kTextField);
+    std::memset(config().quote_string, '>', common::kTextField);
+    keys({keys::Enter, keys::Enter});
+    reply_to_message(area(), message(0));
+    std::string quote(common::kTextField, '>');
+    EXPECT_NE(file("20ef6600._01").find("\r\n" + quote + "Hello there.\r\n\r\n" + quote + "See you.\r\n"),
+              std::string::npos)
+        << file("20ef6600._01");
+    auto argv = read_lines(log);
+    ASSERT_EQ(argv.size(), 3u);
+    EXPECT_EQ(argv[1], std::string(common::kTextField, 'o'));
+}
+
 TEST_F(WritingTest, ReplySubjectKeepsOneReAndIsCutToThirty) {
     MailBuilder mail;
     mail.add({"General", 1, "Second User", "All", "Re: Meeting", {"x"}});

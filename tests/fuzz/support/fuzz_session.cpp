@@ -1,0 +1,104 @@
+#include "tests/fuzz/support/fuzz_session.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include "platform/keys.h"
+#include "platform/memory_budget.h"
+#include "platform/window_kit.h"
+#include "reader/shell/configuration.h"
+#include "reader/shell/reader.h"
+
+namespace fuzzing {
+
+namespace {
+
+// Far more key reads than any input can ask for through its own keys; past
+// it a run is a loop that waits for the user, not a fault.
+constexpr int kMostReads = 4000;
+
+void remove_directory(const std::string& dir) {
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+
+std::string g_dir;
+void remove_at_exit() {
+    if (!g_dir.empty()) remove_directory(g_dir);
+}
+
+void name_nothing(char* field) { std::strcpy(field, "tavfuzz-no-such-program"); }
+
+}  // namespace
+
+uint16_t FuzzTerminal::read_key() {
+    if (++reads_ > kMostReads) throw KeysExhausted{};
+    if (keys_.empty()) return keys::Esc;
+    uint16_t k = keys_.front();
+    keys_.pop_front();
+    return k;
+}
+
+FuzzSession& FuzzSession::get() {
+    static FuzzSession session;
+    return session;
+}
+
+FuzzSession::FuzzSession() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/tavfuzz-XXXXXX";
+    if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
+    dir_ = tmpl;
+    g_dir = dir_;
+    std::atexit(remove_at_exit);
+    if (chdir(dir_.c_str()) != 0) throw std::runtime_error("chdir failed");
+    setenv("PATH", (dir_ + "/no-programs").c_str(), 1);
+    setenv("COMSPEC", "tavfuzz-no-such-program", 1);
+    platform::install_screen(&screen_);
+    platform::install_terminal(&terminal_);
+}
+
+void FuzzSession::begin_input() {
+    if (chdir(dir_.c_str()) != 0) throw std::runtime_error("chdir failed");
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_, ec))
+        std::filesystem::remove_all(entry.path(), ec);
+    terminal_.reset();
+    kit::reset();
+    tavrin::reset_reader();
+    tavrin::restore_shipped_configuration();
+    common::ConfigurationBlock& c = tavrin::config();
+    name_nothing(c.editor);
+    name_nothing(c.archive_program);
+    name_nothing(c.unarchive_program);
+    platform::set_budget_limit(64u << 20);
+}
+
+void FuzzSession::write(const std::string& name, std::string_view bytes) const {
+    std::ofstream out(dir_ + "/" + name, std::ios::binary);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+std::string FuzzSession::read(const std::string& name) const {
+    std::ifstream in(dir_ + "/" + name, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::string_view InputReader::line() {
+    const uint8_t* start = p_;
+    while (p_ < end_ && *p_ != '\n') ++p_;
+    std::string_view l(reinterpret_cast<const char*>(start), size_t(p_ - start));
+    if (p_ < end_) ++p_;
+    return l;
+}
+
+}  // namespace fuzzing
