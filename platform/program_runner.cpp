@@ -48,11 +48,18 @@ private:
     struct sigaction old_quit_ {};
 };
 
-[[noreturn]] void exec_child(const std::string& program, std::vector<char*>& args, int report_fd) {
+[[noreturn]] void exec_child(const std::string& program, std::vector<char*>& args, std::vector<char*>& shell_args,
+                             int report_fd) {
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
     execv(program.c_str(), args.data());
+    if (errno == ENOEXEC) {
+        // A script without a "#!" line runs through the shell, as execvp and
+        // a shell's own command search do.
+        execv(shell_args[0], shell_args.data());
+        errno = ENOEXEC;
+    }
     // Told through the close-on-exec pipe, so a program's own 127 stays its own.
     int error = errno;
     ssize_t written = write(report_fd, &error, sizeof error);
@@ -68,6 +75,9 @@ int start_and_wait(const std::vector<std::string>& argv) {
     std::vector<char*> args{program.data()};
     for (std::string& w : words) args.push_back(w.data());
     args.push_back(nullptr);
+    // Made before the fork: the child may not allocate.
+    std::vector<char*> shell_args{const_cast<char*>("/bin/sh")};
+    shell_args.insert(shell_args.end(), args.begin(), args.end());
 
     int report[2];
     if (pipe2(report, O_CLOEXEC) != 0) return -1;
@@ -77,7 +87,7 @@ int start_and_wait(const std::vector<std::string>& argv) {
     if (pid == 0) {
         keyboard.restore();
         close(report[0]);
-        exec_child(program, args, report[1]);
+        exec_child(program, args, shell_args, report[1]);
     }
     close(report[1]);
     if (pid < 0) {

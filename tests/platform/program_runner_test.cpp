@@ -11,6 +11,7 @@
 #include "platform/keys.h"
 #include "tests/support/script_session.h"
 
+using testing_support::EnvSetting;
 using testing_support::ScriptSession;
 using testing_support::TempDir;
 
@@ -25,27 +26,6 @@ void write_script(const TempDir& dir, const std::string& name, const std::string
 void write_recorder(const TempDir& dir, const std::string& name) {
     write_script(dir, name, "for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done > argv.out");
 }
-
-// Sets or clears an environment variable for one test.
-class EnvSetting {
-public:
-    EnvSetting(const char* name, const char* value) : name_(name) {
-        const char* old = getenv(name);
-        had_ = old != nullptr;
-        if (had_) old_ = old;
-        if (value) setenv(name, value, 1);
-        else unsetenv(name);
-    }
-    ~EnvSetting() {
-        if (had_) setenv(name_, old_.c_str(), 1);
-        else unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    bool had_;
-    std::string old_;
-};
 
 }  // namespace
 
@@ -68,6 +48,16 @@ TEST(RunProgram, ArgumentsArriveAsBuiltAndRunNothingElse) {
     for (const char* f : {"injected1", "injected2", "injected3", "injected4", "injected5"}) {
         EXPECT_FALSE(dir.exists(f)) << f;
     }
+}
+
+TEST(RunProgram, AScriptWithoutAHashBangLineRunsThroughTheShell) {
+    ScriptSession session;
+    TempDir dir;
+    dir.write("plain.sh", "printf '[%s]\\n' \"$@\" > argv.out\nexit 3\n");
+    chmod((dir.path() + "/plain.sh").c_str(), 0755);
+    EXPECT_EQ(dos::run_program({"./plain.sh", "one word", "$(touch injected)"}), 3);
+    EXPECT_EQ(dir.read("argv.out"), "[one word]\n[$(touch injected)]\n");
+    EXPECT_FALSE(dir.exists("injected"));
 }
 
 TEST(RunProgram, ExitStatusIsPassedBack) {
