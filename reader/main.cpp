@@ -1,5 +1,7 @@
 // Tavrin: the offline mail reader.
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "platform/tty_session.h"
 #include "reader/shell/main_menu.h"
@@ -10,8 +12,8 @@
 int main(int argc, char** argv) {
     if (tavrin::print_program_info(argc, argv, stdout)) return 0;
     int status;
-    // Its message must be seen on the terminal before the screen takes it.
-    tavrin::use_user_settings(stderr);
+    // Its message must be seen on the terminal before the screen covers it.
+    if (tavrin::use_user_settings(stderr)) std::this_thread::sleep_for(std::chrono::seconds(2));
     {
         platform::TtySession session;
         if (!session.ok()) return 1;

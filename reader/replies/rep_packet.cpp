@@ -337,9 +337,8 @@ bool pack_rep_packet(const std::string& id, std::vector<std::string>& files) {
         // one. Its name as the directory holds it, so that the archiver
         // updates it rather than making a second one.
         rep_name = search.name();
-        char question[40];
-        std::snprintf(question, sizeof question, "Keep the replies already in %s", rep_name.c_str());
-        if (ask_confirm(question) && !take_earlier_replies(id, rep_name, earlier_name)) return false;
+        std::string question = "Keep the replies already in " + rep_name;
+        if (ask_confirm(question.c_str()) && !take_earlier_replies(id, rep_name, earlier_name)) return false;
     }
     bool written = write_message_file(id, msg_name, earlier_name, messages);
     dos::remove_file(earlier_name);

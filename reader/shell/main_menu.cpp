@@ -88,10 +88,15 @@ int run_main_menu() {
                     SelectionList& list = *sh.current_area_list;
                     open_message_list(list.selected);
                     redraw_item(list, list.selected);
+                    // Kept at once: a closed terminal must not lose what was read.
+                    save_read_marks();
                 }
                 break;
             case '/':
-                if (sh.current_area_list) find_in_packet(*sh.current_area_list);
+                if (sh.current_area_list) {
+                    find_in_packet(*sh.current_area_list);
+                    save_read_marks();
+                }
                 break;
             case 'B':
                 if (!choose_board()) continue;

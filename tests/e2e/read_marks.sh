@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Read marks last: read two messages, quit, start again, and they are read.
+# Read marks last: read two messages, quit, start again, and they are read;
+# a third read, then the terminal closed, is kept too.
 source "$(dirname "$0")/lib.sh"
 
 mail=$WORK/run/qvmail
@@ -50,7 +51,19 @@ wait_for "Msg# From"
 screen_text | grep -q "■     1 Ann Author" || fail "message 1 read"
 screen_text | grep -q "■     2 Bob Baker" || fail "message 2 read"
 screen_text | grep -q "      3 Cy Cole" || fail "message 3 unread"
+keys End Enter
+wait_for "Message 3,"
 keys x
+wait_for "Msg# From"
+keys x
+wait_for "Mail from"
+# The terminal is closed with the area list up: what was read is kept already.
+tmux kill-server
+sleep 0.3
+
+start_tmux "$WORK/run" "$BUILD/tavrin"
+open_area
+screen_text | grep -E "General +3 +0 " >/dev/null || fail "message 3 not kept as read after the hang-up"
 keys x
 wait_for "Exit Tavrin (Y/N)?"
 keys y
