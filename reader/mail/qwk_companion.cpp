@@ -2,10 +2,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "platform/dos.h"
-#include "platform/file_replace.h"
-#include "platform/temporary_files.h"
+#include "platform/whole_file.h"
 #include "reader/shell/message_box.h"
 
 namespace tavrin {
@@ -85,30 +85,25 @@ std::string qwk_companion_name(const std::string& mail_file_name) {
 }
 
 bool write_qwk_companion(const std::string& dos_path, const QwkCompanion& c) {
-    std::string temp = temporary_name(dos_path);
-    dos::TemporaryFile unfinished(temp);  // a hang-up meanwhile leaves no temporary file
-    bool written = false;
-    if (dos::FilePtr f = dos::open_file(temp, "wt")) {
-        f->printf("%s\nId %s\nConferences %zu\n", kMark, c.id.c_str(), c.conferences.size());
-        for (const QwkConference& conf : c.conferences) {
-            // A line end inside a name would end its line early.
-            std::string name = conf.name;
-            for (char& ch : name)
-                if (ch == '\n' || ch == '\r') ch = ' ';
-            f->printf("%u %s\n", unsigned(conf.number), name.c_str());
-        }
-        f->printf("Numbers %zu\n", c.numbers.size());
-        for (uint32_t n : c.numbers) f->printf("%lu\n", static_cast<unsigned long>(n));
-        // The data must be on the disk before the rename makes it the file.
-        written = f->sync();
-        written = f->close() && written;
+    std::string text = std::string(kMark) + "\r\nId " + c.id + "\r\nConferences " +
+                       std::to_string(c.conferences.size()) + "\r\n";
+    for (const QwkConference& conf : c.conferences) {
+        // A line end inside a name would end its line early.
+        std::string name = conf.name;
+        for (char& ch : name)
+            if (ch == '\n' || ch == '\r') ch = ' ';
+        text += std::to_string(conf.number) + " " + name + "\r\n";
     }
-    if (written) written = dos::replace_file(temp, dos_path);
-    if (!written) {
-        dos::remove_file(temp);
-        show_error("Error writing to file");
+    text += "Numbers " + std::to_string(c.numbers.size()) + "\r\n";
+    text.reserve(text.size() + c.numbers.size() * 9);
+    char digits[16];
+    for (uint32_t n : c.numbers) {
+        int len = std::snprintf(digits, sizeof digits, "%lu\r\n", static_cast<unsigned long>(n));
+        text.append(digits, size_t(len));
     }
-    return written;
+    if (dos::write_whole_file(dos_path, temporary_name(dos_path), text)) return true;
+    show_error("Error writing to file");
+    return false;
 }
 
 bool read_qwk_companion(const std::string& dos_path, QwkCompanion& c) {

@@ -5,8 +5,7 @@
 #include <vector>
 
 #include "platform/dos.h"
-#include "platform/file_replace.h"
-#include "platform/temporary_files.h"
+#include "platform/whole_file.h"
 #include "reader/shell/message_box.h"
 #include "reader/shell/reader.h"
 
@@ -142,16 +141,8 @@ std::string directory_of(const std::string& path) {
 }
 
 bool write_state(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::string temp = directory_of(path) + kTempName;
-    dos::TemporaryFile unfinished(temp);  // a hang-up meanwhile leaves no temporary file
-    dos::FilePtr f = dos::open_file(temp, "wb");
-    if (!f) return false;
-    bool ok = f->write(bytes.data(), bytes.size()) == bytes.size() && f->sync();
-    ok = f->close() && ok;
-    f.reset();
-    if (ok && dos::replace_file(temp, path)) return true;
-    dos::remove_file(temp);
-    return false;
+    std::string_view data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return dos::write_whole_file(path, directory_of(path) + kTempName, data);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/dos.h"
+#include "platform/whole_file.h"
 #include "platform/temporary_files.h"
 #include "platform/window_kit.h"
 #include "reader/mail/index_builder.h"
@@ -31,22 +32,11 @@ bool editor_configured() {
     return false;
 }
 
-// The bytes of a file as they are; false when it cannot be read.
-bool file_bytes(const std::string& name, std::string& bytes) {
-    dos::FilePtr f = dos::open_file(name, "rb");
-    if (!f) return false;
-    bytes.clear();
-    char buf[8192];
-    size_t n;
-    while ((n = f->read(buf, sizeof buf)) > 0) bytes.append(buf, n);
-    return !f->error();
-}
-
 // After the editor: a text left exactly as the reader wrote it was
 // abandoned (the editor quit without saving) and must not reach the board.
 bool taken_back(const std::string& name, bool known, const std::string& written) {
     std::string now;
-    if (!known || !file_bytes(name, now) || now != written) return false;
+    if (!known || !dos::read_whole_file(name, now) || now != written) return false;
     dos::remove_file(name);
     show_error("Reply not changed: not kept");
     return true;
@@ -148,7 +138,7 @@ void reply_to_message(AreaRecord& a, MessageRecord& m) {
     }
     m.flags |= kReplied | kRowChanged;
     std::string as_written;
-    bool known = fresh && file_bytes(name, as_written);
+    bool known = fresh && dos::read_whole_file(name, as_written);
     run_editor(name.c_str());
     discard_collected_quotes();
     if (taken_back(name, known, as_written)) {
@@ -184,7 +174,7 @@ int add_new_message(AreaRecord& a) {
     }
     discard_collected_quotes();
     std::string as_written;
-    bool known = file_bytes(name, as_written);
+    bool known = dos::read_whole_file(name, as_written);
     run_editor(name.c_str());
     if (taken_back(name, known, as_written)) {
         --a.list_length;
