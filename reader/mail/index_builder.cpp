@@ -15,6 +15,7 @@
 #include "reader/mail/block_stream.h"
 #include "reader/mail/text_batch.h"
 #include "reader/mail/read_marks.h"
+#include "reader/replies/editor_text.h"
 #include "reader/replies/reply_files.h"
 #include "reader/shell/configuration.h"
 #include "reader/shell/message_box.h"
@@ -59,6 +60,7 @@ bool open_mail_file(const char* name) {
     free_message_index(mail.index);
     begin_read_marks(name);
     if (!build_message_index(*mail.mail_file, mail.index)) return false;
+    recover_reply_text();
     match_replies();
     scan_new_messages(nullptr);
     restore_read_marks();

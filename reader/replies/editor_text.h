@@ -11,5 +11,8 @@ bool reply_text_to_editor(const std::string& name);
 // After the editor returns. False (reported) when the PC text could not be
 // written; the file is then left as the editor wrote it.
 bool reply_text_from_editor(const std::string& name);
+// A Reply file of the current directory left in UTF-8 by an editor run that
+// never returned (a hang-up, a crash) goes back to the PC code page.
+void recover_reply_text();
 
 }  // namespace tavrin

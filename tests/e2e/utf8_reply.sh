@@ -12,6 +12,8 @@ cp "$BUILD/tavrin" "$WORK/bin/tavrin"
 cat >"$WORK/fake-editor" <<'SH'
 #!/bin/sh
 for f; do last=$f; done
+# Told to hang: the terminal is closed while it has the text.
+if [ -f "$(dirname "$0")/hang" ]; then echo $PPID >"$(dirname "$0")/reader.pid"; exec sleep 60; fi
 grep -q "From Jos$(printf '\303\251')" "$last" && echo utf8 >"$(dirname "$0")/seen"
 printf 'Merci, Ren\303\251 \342\202\254\r\n' >>"$last"
 SH
@@ -51,3 +53,33 @@ keys x x
 wait_for "Replies"
 keys x y
 [ "$(wait_exit)" = 0 ] || fail "exit status"
+
+# The terminal closed while the editor has the text in UTF-8: at the next
+# start the Reply file is the PC text again, and nothing was lost.
+before=$(md5sum <"$reply")
+touch "$WORK/hang"
+start_tmux "$mail" env LC_ALL=C.UTF-8 "$WORK/bin/tavrin"
+wait_for "Press F1 for help"
+keys o
+wait_for "Mail Files"
+keys Enter
+wait_for "Mail from 123/456"
+keys Enter
+wait_for "José"
+keys e
+for ((i = 0; i < 50; i++)); do [ -s "$WORK/reader.pid" ] && break; sleep 0.1; done
+[ -s "$WORK/reader.pid" ] || fail "the editor never started"
+grep -q "$(printf 'Ren\303\251')" "$reply" || fail "the editor was not given UTF-8 the second time"
+kill -HUP "$(cat "$WORK/reader.pid")"
+sleep 0.5
+rm -f "$WORK/hang"
+start_tmux "$mail" env LC_ALL=C.UTF-8 "$WORK/bin/tavrin"
+wait_for "Press F1 for help"
+keys o
+wait_for "Mail Files"
+keys Enter
+wait_for "Mail from 123/456"
+[ "$(md5sum <"$reply")" = "$before" ] || fail "the Reply file is not the PC text again"
+[ ! -f "$mail/tavedit.utf" ] || fail "the mark stayed"
+keys x y
+[ "$(wait_exit)" = 0 ] || fail "exit status after the hang-up"

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/dos.h"
 #include "platform/keys.h"
 #include "reader/mail/index_builder.h"
 #include "reader/replies/writing.h"
@@ -113,4 +114,37 @@ TEST_F(EditorTextTest, TextThatCannotBeWrittenBackStaysAsTheEditorWroteIt) {
     EXPECT_NE(back.find("R\xC3\xA9mi\r\n"), std::string::npos) << "the user's text is never lost";
     ASSERT_EQ(boxes.errors().size(), 1u);
     EXPECT_EQ(boxes.errors()[0], "Error writing to file");
+}
+
+TEST_F(EditorTextTest, WhileTheEditorRunsAMarkSaysTheTextIsInUtf8) {
+    EnvSetting lc("LC_ALL", "C.UTF-8");
+    EnvSetting charset("TAVRIN_CHARSET", nullptr);
+    use_editor("cp tavedit.utf mark.txt; printf 'Ok\\r\\n' >> \"$last\"");
+    open_mail();
+    reply();
+    EXPECT_EQ(file("mark.txt"), std::string(kReply) + "\r\n");
+    EXPECT_FALSE(dos::exists("tavedit.utf")) << "gone once the text is back";
+}
+
+TEST_F(EditorTextTest, ATextLeftInUtf8IsPutBackWhenTheMailFileIsOpened) {
+    // An editor run that never returned (the terminal closed) left this.
+    const std::string utf8 = "   Area: General\r\n     To: Jos\xC3\xA9\r\nSubject: Re: Caf\xC3\xA9\r\n\r\nMerci.\r\n";
+    struct Case { const char* mark; bool converted; };
+    const Case cases[] = {
+        {"20ef6600._01\r\n", true},
+        {"20ef6600._01", true},
+        {"..\\20ef6600._01\r\n", false},
+        {"19900315.qvm\r\n", false},
+        {"20ef6600.x01\r\n", false},
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mark);
+        write_file(dir().path() + "/" + kReply, utf8);
+        write_file(dir().path() + "/tavedit.utf", c.mark);
+        open_mail();
+        EXPECT_EQ(file(kReply), c.converted ? "   Area: General\r\n     To: Jos\x82\r\nSubject: Re: Caf\x82\r\n\r\nMerci.\r\n"
+                                            : utf8);
+        EXPECT_FALSE(dos::exists("tavedit.utf"));
+    }
 }
