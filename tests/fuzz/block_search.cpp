@@ -1,6 +1,7 @@
-// The reader's executable as Tavset finds it: any file, its Configuration
-// block looked for by the signature (the first whole one, with all its
-// settings after it) and shown as --show shows it, never past a field.
+// The reader's executable (or a settings file) as Tavset finds it: any file,
+// its Configuration block looked for by the signature (the first whole one,
+// with all its settings after it; a file that begins with it must be the
+// block alone) and shown as --show shows it, never past a field.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -24,7 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint8_t signature[10];
     common::signature_bytes(signature);
     size_t at = file.find(std::string(reinterpret_cast<const char*>(signature), sizeof signature));
-    bool complete = at != std::string::npos && file.size() - at >= size_t(common::kBlockSize);
+    // A file that begins with the signature is a settings file: the block and nothing more.
+    bool complete = at != std::string::npos &&
+                    (at == 0 ? file.size() == size_t(common::kBlockSize) : file.size() - at >= size_t(common::kBlockSize));
 
     tavset::ReaderExecutable reader;
     common::ConfigurationBlock block;
