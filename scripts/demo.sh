@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Starts the reader on a fresh demo mail directory: two boards in the host
-# list, a FASTMAIL packet waiting in each, and a copy of the reader set up
+# Starts the reader on a fresh demo mail directory: three boards in the host
+# list, a FASTMAIL packet waiting in two and a QWK packet in the third, and a copy of the reader set up
 # with tavset for zip, unzip and an editor of this machine. Builds nothing:
 # give it a build directory (scripts/start-demo.sh builds first). The demo
 # lives in BUILD-DIR/demo unless another directory is named.
@@ -47,6 +47,11 @@ for b in "${boards[@]}"; do
     --seed "$seed" --time "1$seed:30:00" -o "$demo/qvmail/$subdir/MAIL0001.TXT" --zip "$demo/qvmail/$subdir/fastmail.zip"
   seed=$((seed + 1))
 done
+# Today's boards send QWK packets.
+printf '%s:%s:%s\n' "123/999" "vert" "Vertrauen BBS (QWK)" >>"$demo/qvmail/hostlist.txt"
+mkdir -p "$demo/qvmail/vert"
+"$build/tools/tavgen" -q --qwk "$demo/qvmail/vert/VERT.QWK" --id VERT --user "Demo User" --messages 150 \
+  --conferences 6 --seed 3
 
 # An editor that exists here: the user's own first, then common ones. A
 # setting such as "emacs -nw" is split into the program and its options.

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The demo a new user starts with: two boards with a packet each, a reader
+# The demo a new user starts with: three boards with a packet each, a reader
 # that unpacks, shows and answers them; a second run starts afresh.
 source "$(dirname "$0")/lib.sh"
 
@@ -30,7 +30,7 @@ user_before=$(md5sum <"$user_cfg")
 
 start_demo
 grep -qx "editor: $WORK/fake-editor" <("$BUILD/tavset" --show --file "$demo/tavrin") || fail "editor not set"
-[ -f "$demo/qvmail/harbour/fastmail.zip" ] && [ -f "$demo/qvmail/nightowl/fastmail.zip" ] || fail "packets"
+[ -f "$demo/qvmail/harbour/fastmail.zip" ] && [ -f "$demo/qvmail/nightowl/fastmail.zip" ] && [ -f "$demo/qvmail/vert/VERT.QWK" ] || fail "packets"
 [ -f "$demo/tavrin.hlp" ] || fail "help file"
 
 keys b
