@@ -178,12 +178,13 @@ const char* format_message_row(int32_t item, uint8_t& attr) {
     rs.list_row[0] = '\0';
     if (!area || !area->messages || item < 0 || item >= area->list_length) return rs.list_row;
     const MessageRecord& m = area->messages[item];
-    // A number wider than four digits is shown whole; the subject gives up the room.
+    // A number wider than four digits (a QWK board's) is shown whole; the
+    // sender gives up the room, so To and Subject stay under their heading.
     int digits = std::snprintf(nullptr, 0, "%u", unsigned(m.number));
-    int subject_width = 33 - (digits > 4 ? digits - 4 : 0);
-    std::snprintf(rs.list_row, sizeof rs.list_row, "%c%c %4u %-16.16s %-16.16s %-*.*s", first_status_char(m.flags),
-                  second_status_char(m.flags), unsigned(m.number), text_or_empty(m.from), text_or_empty(m.to),
-                  subject_width, subject_width, text_or_empty(m.subject));
+    int from_width = 16 - (digits > 4 ? digits - 4 : 0);
+    std::snprintf(rs.list_row, sizeof rs.list_row, "%c%c %4u %-*.*s %-16.16s %-33.33s", first_status_char(m.flags),
+                  second_status_char(m.flags), unsigned(m.number), from_width, from_width, text_or_empty(m.from),
+                  text_or_empty(m.to), text_or_empty(m.subject));
     return rs.list_row;
 }
 

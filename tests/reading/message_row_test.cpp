@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <string>
 
 #include "common/configuration_block.h"
@@ -72,14 +74,22 @@ TEST_F(MessageRowTest, RowFillsTheListWidthWithNamesAndSubjectCut) {
     EXPECT_EQ(row.size(), 75u);
 }
 
-TEST_F(MessageRowTest, WideNumbersAreShownWholeAndTheSubjectGivesWay) {
+TEST_F(MessageRowTest, WideNumbersAreShownWholeAndTheSenderGivesWay) {
     uint8_t attr = 0;
     message.subject = "A subject that runs well past the thirty-three columns";
-    for (uint32_t number : {999999u, 1234567u, 70000u}) {
-        message.number = number;
+    message.from = "A sender with a long name";
+    const std::string rest = " " + std::string(message.to) + std::string(16 - std::strlen(message.to), ' ') +
+                             " A subject that runs well past the";
+    struct Case { uint32_t number; const char* start; };
+    const Case cases[] = {
+        {70000, "   70000 A sender with a"},
+        {999999, "   999999 A sender with "},
+        {1234567, "   1234567 A sender with"},
+    };
+    for (const Case& c : cases) {
+        message.number = c.number;
         std::string row = format_message_row(0, attr);
-        std::string shown = " " + std::to_string(number) + " Second User";
-        EXPECT_EQ(row.substr(2, shown.size()), shown) << number;
-        EXPECT_EQ(row.size(), 75u) << number;
+        EXPECT_EQ(row.substr(0, 24), c.start) << c.number;
+        EXPECT_EQ(row.substr(24), rest) << "To and Subject keep their columns: " << c.number;
     }
 }
