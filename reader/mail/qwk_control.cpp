@@ -4,33 +4,13 @@
 #include <cstdint>
 
 #include "platform/dos.h"
+#include "reader/mail/qwk_lines.h"
 #include "reader/mail/message_labels.h"
 #include "reader/shell/message_box.h"
 
 namespace tavrin {
 
 namespace {
-
-// Longer lines are cut: no name the reader keeps is longer.
-constexpr size_t kLineMax = 1024;
-
-// One line without its CR LF or LF; false at the end of the file.
-bool read_control_line(dos::File& f, std::string& line) {
-    line.clear();
-    int ch = f.getc();
-    if (ch == EOF) return false;
-    for (; ch != EOF && ch != '\n'; ch = f.getc())
-        if (line.size() < kLineMax) line.push_back(char(ch));
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    return true;
-}
-
-std::string trimmed(const std::string& s) {
-    size_t b = s.find_first_not_of(" \t");
-    if (b == std::string::npos) return "";
-    size_t e = s.find_last_not_of(" \t");
-    return s.substr(b, e - b + 1);
-}
 
 // A decimal number and nothing else but blanks around it.
 bool whole_number(const std::string& text, uint32_t max, uint32_t& value) {
@@ -74,27 +54,27 @@ bool parse_packet_date(const std::string& line, QwkControl& c) {
 bool parse_control(dos::File& f, QwkControl& c) {
     std::string line;
     for (int i = 0; i < 4; ++i)  // board, place, phone, sysop
-        if (!read_control_line(f, line)) return false;
-    if (!read_control_line(f, line)) return false;
+        if (!read_qwk_line(f, line)) return false;
+    if (!read_qwk_line(f, line)) return false;
     size_t comma = line.find(',');
     if (comma == std::string::npos) return false;
     c.id = trimmed(line.substr(comma + 1));
     if (!valid_qwk_id(c.id)) return false;
-    if (!read_control_line(f, line) || !parse_packet_date(line, c)) return false;
-    if (!read_control_line(f, line)) return false;
+    if (!read_qwk_line(f, line) || !parse_packet_date(line, c)) return false;
+    if (!read_qwk_line(f, line)) return false;
     c.user = qwk_field_value(line.data(), line.size(), kNameMax);
     // "For " with nothing after it trims to a line the header reader refuses.
     if (c.user.empty()) return false;
     // The menu name and two numbers nobody relies on.
     for (int i = 0; i < 3; ++i)
-        if (!read_control_line(f, line)) return false;
+        if (!read_qwk_line(f, line)) return false;
     uint32_t highest;
-    if (!read_control_line(f, line) || !whole_number(line, UINT16_MAX, highest)) return false;
+    if (!read_qwk_line(f, line) || !whole_number(line, UINT16_MAX, highest)) return false;
     // The count only bounds the loop: each pair must be there to be kept.
     for (uint32_t i = 0; i <= highest; ++i) {
         uint32_t number;
-        if (!read_control_line(f, line) || !whole_number(line, UINT16_MAX, number)) return false;
-        if (!read_control_line(f, line)) return false;
+        if (!read_qwk_line(f, line) || !whole_number(line, UINT16_MAX, number)) return false;
+        if (!read_qwk_line(f, line)) return false;
         std::string name = qwk_field_value(line.data(), line.size(), kNameMax);
         // An empty "   Area: " value would trim to a line that is no label.
         if (name.empty()) name = "Conference " + std::to_string(number);

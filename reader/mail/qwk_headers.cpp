@@ -3,30 +3,11 @@
 #include "platform/ascii_case.h"
 #include "platform/cp437.h"
 #include "platform/dos.h"
+#include "reader/mail/qwk_lines.h"
 
 namespace tavrin {
 
 namespace {
-
-// Longer values are cut; no field the Mail file holds is longer.
-constexpr size_t kLineMax = 1024;
-
-bool read_ini_line(dos::File& f, std::string& line) {
-    line.clear();
-    int ch = f.getc();
-    if (ch == EOF) return false;
-    for (; ch != EOF && ch != '\n'; ch = f.getc())
-        if (line.size() < kLineMax) line.push_back(char(ch));
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    return true;
-}
-
-std::string trimmed(const std::string& s) {
-    size_t b = s.find_first_not_of(" \t");
-    if (b == std::string::npos) return "";
-    size_t e = s.find_last_not_of(" \t");
-    return s.substr(b, e - b + 1);
-}
 
 bool parse_hex(const std::string& s, uint64_t& value) {
     if (s.empty() || s.size() > 12) return false;
@@ -49,7 +30,7 @@ QwkLongHeaders read_qwk_headers(const std::string& dos_path) {
     if (!f) return headers;
     QwkLongHeader* section = nullptr;
     std::string line;
-    while (read_ini_line(*f, line)) {
+    while (read_qwk_line(*f, line)) {
         std::string t = trimmed(line);
         if (t.empty() || t[0] == ';') continue;
         if (t[0] == '[') {
