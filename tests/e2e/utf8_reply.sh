@@ -21,6 +21,16 @@ chmod +x "$WORK/fake-editor"
 "$BUILD/tavset" --file "$WORK/bin/tavrin" --set "mail-directory=$mail" "editor=$WORK/fake-editor" quote-mode=always >/dev/null \
   || fail "tavset --set"
 
+# The reader in a UTF-8 locale, with the Mail file opened.
+start_reader() {
+  start_tmux "$mail" env LC_ALL=C.UTF-8 "$WORK/bin/tavrin"
+  wait_for "Press F1 for help"
+  keys o
+  wait_for "Mail Files"
+  keys Enter
+  wait_for "Mail from 123/456"
+}
+
 sep=$(printf '%35s*---**---*' '')
 {
   printf 'FASTMAIL\r\nDownloaded 03/15/1990 - 14:30:24\r\nFrom 123/456\r\nFor First User\r\n\r\n'
@@ -28,12 +38,8 @@ sep=$(printf '%35s*---**---*' '')
   printf 'Subject: Caf\202\r\n\r\nFrom Jos\202, with thanks.\r\n%s\r\n' "$sep"
 } >"$mail/19900315.qvm"
 
-start_tmux "$mail" env LC_ALL=C.UTF-8 "$WORK/bin/tavrin"
-wait_for "Press F1 for help"
-keys o
-wait_for "Mail Files"
-keys Enter
-wait_for "Mail from 123/456"
+start_reader
+
 keys Enter
 wait_for "José"
 keys Enter
@@ -58,12 +64,8 @@ keys x y
 # start the Reply file is the PC text again, and nothing was lost.
 before=$(md5sum <"$reply")
 touch "$WORK/hang"
-start_tmux "$mail" env LC_ALL=C.UTF-8 "$WORK/bin/tavrin"
-wait_for "Press F1 for help"
-keys o
-wait_for "Mail Files"
-keys Enter
-wait_for "Mail from 123/456"
+start_reader
+
 keys Enter
 wait_for "José"
 keys e
@@ -73,12 +75,8 @@ grep -q "$(printf 'Ren\303\251')" "$reply" || fail "the editor was not given UTF
 kill -HUP "$(cat "$WORK/reader.pid")"
 sleep 0.5
 rm -f "$WORK/hang"
-start_tmux "$mail" env LC_ALL=C.UTF-8 "$WORK/bin/tavrin"
-wait_for "Press F1 for help"
-keys o
-wait_for "Mail Files"
-keys Enter
-wait_for "Mail from 123/456"
+start_reader
+
 [ "$(md5sum <"$reply")" = "$before" ] || fail "the Reply file is not the PC text again"
 [ ! -f "$mail/tavedit.utf" ] || fail "the mark stayed"
 keys x y
