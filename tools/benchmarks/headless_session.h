@@ -2,6 +2,7 @@
 // shown: what the benchmarks run it in. The reader state starts fresh and
 // goes with the session.
 #pragma once
+#include "platform/memory_budget.h"
 #include "platform/screen.h"
 #include "platform/script_terminal.h"
 #include "platform/window_kit.h"
@@ -27,4 +28,10 @@ struct HeadlessSession {
     }
     HeadlessSession(const HeadlessSession&) = delete;
     HeadlessSession& operator=(const HeadlessSession&) = delete;
+};
+
+// The PC-shaped screen and the index budget the environment gives, as the
+// reader starts with them.
+struct BudgetedSession : HeadlessSession {
+    BudgetedSession() : HeadlessSession(25, 80) { platform::init_budget_from_env(); }
 };

@@ -2,12 +2,8 @@
 // messages to a mailbox, and Quote of the same 20,000 into the quote file.
 // Every message's writing is flushed and checked once, so the figures show
 // what that costs per message.
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
-
-#include <unistd.h>
 
 #include "platform/dos.h"
 #include "platform/memory_budget.h"
@@ -16,6 +12,7 @@
 #include "reader/reading/message_list.h"
 #include "reader/replies/writing.h"
 #include "reader/shell/reader.h"
+#include "tools/benchmarks/benchmark_setup.h"
 #include "tools/benchmarks/headless_session.h"
 
 namespace {
@@ -24,22 +21,13 @@ constexpr int kMessages = 20000;
 constexpr int kBodyLines = 10;
 constexpr const char* kMailName = "19900315.qvm";
 
-using Clock = std::chrono::steady_clock;
-
-double ms_since(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
+using bench::Clock;
+using bench::ms_since;
 
 std::string mail_file() {
-    std::string out = "FASTMAIL\r\nDownloaded 03/15/1990 - 14:30:24\r\nFrom 123/456\r\nFor First User\r\n";
-    const std::string separator = std::string(35, ' ') + "*---**---*\r\n";
-    char line[96];
-    for (int i = 1; i <= kMessages; ++i) {
-        std::snprintf(line, sizeof line, "\r\n   Area: Busy\r\n Msg No: %-6d 03/14/90\r\n", i);
-        out += line;
-        std::snprintf(line, sizeof line, "   From: Sender %d\r\n     To: All\r\nSubject: Topic %d\r\n\r\n", i % 613, i % 97);
-        out += line;
-        for (int l = 0; l < kBodyLines; ++l) out += "A line of the message body, of an ordinary length.\r\n";
-        out += separator;
-    }
+    std::string out = bench::kMailFileHead, body;
+    for (int l = 0; l < kBodyLines; ++l) body += "A line of the message body, of an ordinary length.\r\n";
+    for (int i = 1; i <= kMessages; ++i) bench::add_busy_message(out, i, body);
     return out;
 }
 
@@ -50,16 +38,11 @@ void mark_all(tavrin::AreaRecord& area) {
 }  // namespace
 
 int main() {
-    char tmpl[] = "/tmp/tavrin-save-bench-XXXXXX";
-    if (!mkdtemp(tmpl)) return 1;
-    std::string dir = tmpl;
-    if (chdir(dir.c_str()) != 0) return 1;
+    bench::WorkDirectory work("/tmp/tavrin-save-bench-XXXXXX");
+    if (!work.made()) return 1;
     {
         std::string text = mail_file();
-        FILE* f = std::fopen(kMailName, "wb");
-        if (!f) return 1;
-        std::fwrite(text.data(), 1, text.size(), f);
-        std::fclose(f);
+        if (!bench::write_file(kMailName, text)) return 1;
         std::printf("Mail file: %.1f MB, %d messages of %d body lines\n", text.size() / 1e6, kMessages, kBodyLines);
     }
 
@@ -89,7 +72,5 @@ int main() {
     std::printf("Quote of %d marked messages: %8.1f ms  (%.2f us per message, quote file %.1f MB)\n", kMessages,
                 quote_ms, quote_ms * 1000 / kMessages, dos::file_size("tavquote.tmp") / 1e6);
     tavrin::discard_collected_quotes();
-
-    if (chdir("/") == 0 && std::system(("rm -rf '" + dir + "'").c_str()) != 0) std::fprintf(stderr, "left %s\n", dir.c_str());
     return 0;
 }

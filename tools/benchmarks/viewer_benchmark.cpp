@@ -7,15 +7,11 @@
 //   wrapped rows, and the index budget they take beyond what was in use;
 // - an area of 50,000 messages: the bytes the tty writer sends for Down
 //   (inside the page and scrolling) and PgDn in the message list.
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "platform/colour_mode.h"
 #include "platform/dos.h"
@@ -30,6 +26,7 @@
 #include "reader/shell/configuration.h"
 #include "reader/shell/main_menu.h"
 #include "reader/shell/reader.h"
+#include "tools/benchmarks/benchmark_setup.h"
 #include "tools/benchmarks/headless_session.h"
 
 namespace {
@@ -41,13 +38,12 @@ constexpr int kBusyMessages = 50000;
 constexpr size_t kWideLine = 1 << 20;
 constexpr const char* kMailName = "19900315.qvm";
 
-using Clock = std::chrono::steady_clock;
-
-double ms_since(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
+using bench::Clock;
+using bench::ms_since;
 
 std::string mail_file() {
-    std::string out = "FASTMAIL\r\nDownloaded 03/15/1990 - 14:30:24\r\nFrom 123/456\r\nFor First User\r\n";
-    const std::string separator = std::string(35, ' ') + "*---**---*\r\n";
+    std::string out = bench::kMailFileHead;
+    const std::string separator = bench::message_separator();
     out += "\r\n   Area: Long\r\n Msg No: 1      03/14/90\r\n   From: Ann Author\r\n     To: All\r\nSubject: A long one\r\n\r\n";
     char line[96];
     for (int i = 7; i <= kLongLines; ++i) {
@@ -55,13 +51,7 @@ std::string mail_file() {
         out += line;
     }
     out += separator;
-    for (int i = 1; i <= kBusyMessages; ++i) {
-        std::snprintf(line, sizeof line, "\r\n   Area: Busy\r\n Msg No: %-6d 03/14/90\r\n", i);
-        out += line;
-        std::snprintf(line, sizeof line, "   From: Sender %d\r\n     To: All\r\nSubject: Topic %d\r\n\r\n", i % 613, i % 97);
-        out += line;
-        out += "Some text.\r\n" + separator;
-    }
+    for (int i = 1; i <= kBusyMessages; ++i) bench::add_busy_message(out, i, "Some text.\r\n");
     out += "\r\n   Area: Wide\r\n Msg No: 1      03/14/90\r\n   From: Ann Author\r\n     To: All\r\nSubject: One line\r\n\r\n";
     std::string wide;
     for (int i = 0; wide.size() < kWideLine; ++i) wide += "word" + std::to_string(i % 1000) + ' ';
@@ -229,17 +219,12 @@ void list_figures(platform::ScriptTerminal& term, platform::ColourMode mode, con
 }  // namespace
 
 int main() {
-    char tmpl[] = "/tmp/tavrin-viewer-bench-XXXXXX";
-    if (!mkdtemp(tmpl)) return 1;
-    std::string dir = tmpl;
-    if (chdir(dir.c_str()) != 0) return 1;
+    bench::WorkDirectory work("/tmp/tavrin-viewer-bench-XXXXXX");
+    if (!work.made()) return 1;
     dos::make_directory("qvmail");
     {
         std::string text = mail_file();
-        FILE* f = std::fopen(("qvmail/" + std::string(kMailName)).c_str(), "wb");
-        if (!f) return 1;
-        std::fwrite(text.data(), 1, text.size(), f);
-        std::fclose(f);
+        if (!bench::write_file("qvmail/" + std::string(kMailName), text)) return 1;
         std::printf("Mail file: %.1f MB\n", text.size() / 1e6);
     }
 
@@ -262,7 +247,5 @@ int main() {
     std::printf("\n");
     list_figures(term, platform::ColourMode::TrueColor, "truecolor");
     list_figures(term, platform::ColourMode::Palette256, "256-colour");
-
-    if (chdir("/") == 0 && std::system(("rm -rf '" + dir + "'").c_str()) != 0) std::fprintf(stderr, "left %s\n", dir.c_str());
     return 0;
 }
