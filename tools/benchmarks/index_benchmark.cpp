@@ -39,6 +39,13 @@ std::string absolute(const std::string& path) {
 
 int build_once(const char* file) {
     std::string path = absolute(file);
+    // A file that cannot be read would wait in an Error box for a key no one types.
+    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+        std::fclose(f);
+    } else {
+        std::fprintf(stderr, "index_benchmark: cannot open %s\n", file);
+        return 1;
+    }
     bench::WorkDirectory work("/tmp/tavrin-bench-XXXXXX");
     if (!work.made()) return 1;
     // Error boxes need a screen and a terminal; a benchmark run shows none.
