@@ -1,0 +1,151 @@
+// The QWK companion file, read on its own and then as Pack replies reads it
+// for a fixed QWK Mail file with a few fuzzed Reply files. The archiver is
+// stubbed: it starts nothing, checks that "<id>.MSG" is whole 128-byte
+// records in the board's layout, and succeeds or fails as the input says.
+// Input: the archiver's result byte, the companion up to a line "=====",
+// then Reply files, each a line naming it ("_N" a reply to message N, "@N"
+// a new message) and its bytes up to a line "=====".
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dos.h"
+#include "reader/mail/index_builder.h"
+#include "reader/mail/qwk_companion.h"
+#include "reader/replies/rep_packet.h"
+#include "reader/replies/reply_files.h"
+#include "reader/shell/reader.h"
+#include "tests/fuzz/support/fuzz_session.h"
+
+using namespace tavrin;
+
+namespace {
+
+constexpr size_t kRecord = 128;
+constexpr int kMostFiles = 8;
+constexpr char kMailName[] = "19900315.qvm";
+constexpr char kCompanionName[] = "19900315.qcm";
+constexpr char kMail[] =
+    "FASTMAIL QWK VERT\r\nDownloaded 03/15/1990 - 14:30:24\r\nFrom 0/0\r\nFor FIRST USER\r\n"
+    "   Area: General\r\n Msg No: 17     03/14/90\r\n   From: Second User\r\n     To: First User\r\n"
+    "Subject: Meeting\r\n\r\nText of the message.\r\n                                   *---**---*\r\n"
+    "   Area: General\r\n Msg No: 18     03/14/90\r\n   From: Third User\r\n     To: All\r\n"
+    "Subject: Re: Meeting\r\n\r\nCount me in.\r\n                                   *---**---*\r\n"
+    "   Area: Netmail\r\n Msg No: 3     03/15/90\r\n   From: Sysop\r\n     To: First User\r\n"
+    "Subject: Welcome\r\n\r\nHello.\r\n                                   *---**---*\r\n";
+
+int g_archiver_status = 0;
+int g_archiver_runs = 0;
+
+std::string text_part(fuzzing::InputReader& in) {
+    std::string bytes;
+    while (!in.empty()) {
+        std::string_view line = in.line();
+        if (line == "=====") break;
+        bytes.append(line);
+        bytes += '\n';
+    }
+    return bytes;
+}
+
+// Digits between blanks, as the field holds a count; -1 when it is none.
+long record_field(const char* p, size_t n) {
+    std::string s(p, n);
+    size_t first = s.find_first_not_of(' ');
+    if (first == std::string::npos) return -1;
+    size_t last = s.find_first_not_of("0123456789", first);
+    if (last == first || (last != std::string::npos && s.find_first_not_of(' ', last) != std::string::npos))
+        return -1;
+    return std::atol(s.c_str() + first);
+}
+
+// "<id>.MSG" as a board reads it: the id's record, then each message's
+// header with a record count that ends exactly at the next one.
+void check_message_file(const std::string& id, const std::string& name) {
+    dos::FilePtr f = dos::open_file(name, "rb");
+    if (!f) std::abort();
+    std::string bytes;
+    char buf[4096];
+    for (size_t n; (n = f->read(buf, sizeof buf)) > 0;) bytes.append(buf, n);
+    if (bytes.size() < kRecord || bytes.size() % kRecord != 0) std::abort();
+    std::string first = id;
+    first.resize(kRecord, ' ');
+    if (bytes.compare(0, kRecord, first) != 0) std::abort();
+    for (size_t at = kRecord; at < bytes.size();) {
+        const RepHeader* h = reinterpret_cast<const RepHeader*>(bytes.data() + at);
+        long records = record_field(h->records, sizeof h->records);
+        if (records < 1 || h->active != 0xE1 || (h->status != ' ' && h->status != '+')) std::abort();
+        if (record_field(h->conference, sizeof h->conference) != (h->conference_le[0] | h->conference_le[1] << 8))
+            std::abort();
+        at += size_t(records) * kRecord;
+        if (at > bytes.size()) std::abort();
+    }
+}
+
+}  // namespace
+
+// The archiver and the command interpreter: no program is ever started.
+namespace dos {
+int run_program(const std::vector<std::string>& argv, const char*) {
+    ++g_archiver_runs;
+    // The REP's name and then "<id>.MSG" come last.
+    if (argv.size() < 3) std::abort();
+    const std::string& msg = argv.back();
+    if (msg.size() < 4 || msg.compare(msg.size() - 4, 4, ".MSG") != 0) std::abort();
+    check_message_file(msg.substr(0, msg.size() - 4), msg);
+    return g_archiver_status;
+}
+std::string command_interpreter() { return "tavfuzz-no-such-program"; }
+}  // namespace dos
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzzing::FuzzSession& session = fuzzing::FuzzSession::get();
+    session.begin_input();
+    fuzzing::InputReader in(data, size);
+    g_archiver_status = in.byte() & 1;
+    g_archiver_runs = 0;
+    const std::string companion_bytes = text_part(in);
+    session.write(kCompanionName, companion_bytes);
+
+    QwkCompanion companion;
+    companion.id = "untouched";
+    if (read_qwk_companion(kCompanionName, companion)) {
+        if (!valid_qwk_id(companion.id)) std::abort();
+    } else if (companion.id != "untouched" || !companion.conferences.empty() || !companion.numbers.empty()) {
+        std::abort();
+    }
+
+    session.write(kMailName, kMail);
+    try {
+        if (!open_mail_file(kMailName)) std::abort();
+        std::set<std::string> replies, news;
+        for (int n = 0; n < kMostFiles && !in.empty(); ++n) {
+            std::string name(in.line());
+            std::string bytes = text_part(in);
+            if (name.size() < 2 || (name[0] != kReplyKind && name[0] != kNewKind)) continue;
+            int number = std::atoi(name.c_str() + 1);
+            if (number < 1 || number > 99) continue;
+            std::string file = reply_file_name(name[0], number);
+            session.write(file, bytes);
+            (name[0] == kReplyKind ? replies : news).insert(file);
+        }
+        std::vector<std::string> files(replies.begin(), replies.end());
+        files.insert(files.end(), news.begin(), news.end());
+        std::string id;
+        if (!files.empty() && qwk_packet_id(*reader().mail.mail_file, id)) {
+            bool packed = pack_rep_packet(id, files);
+            if (packed && (g_archiver_runs != 1 || g_archiver_status != 0)) std::abort();
+            // Neither the message file nor an earlier pack's copy outlasts the pack.
+            if (dos::exists(id + ".MSG") || dos::exists(id + ".$MS")) std::abort();
+            for (const std::string& f : files)
+                if (dos::exists(f) == packed) std::abort();
+        }
+    } catch (const fuzzing::KeysExhausted&) {
+    }
+    reset_reader();
+    return 0;
+}

@@ -1,0 +1,116 @@
+// The reading state beside a fixed small Mail file: a fuzzed "NAME.qsX" is
+// either taken whole (every message's flags as the file holds them) or
+// ignored (every message as a first opening leaves it), never in part; what
+// the next save writes opens again to the same flags.
+// Input: one byte of fix-ups, so that fuzzing also gets past the checks a
+// random file fails at once (bit 0: the size the index asks for, bit 1: the
+// header's and areas' values, bit 2: the checksum), then the file.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/dos.h"
+#include "reader/mail/index_builder.h"
+#include "reader/mail/read_marks.h"
+#include "reader/shell/reader.h"
+#include "tests/fuzz/support/fuzz_session.h"
+
+using namespace tavrin;
+
+namespace {
+
+constexpr char kMailName[] = "19900315.qvm";
+constexpr char kStateName[] = "19900315.qsm";
+constexpr char kMail[] =
+    "FASTMAIL\r\nDownloaded 03/15/1990 - 14:30:24\r\nFrom 123/456\r\nFor First User\r\n\r\n"
+    "   Area: General\r\n Msg No: 17     03/14/90\r\n   From: Second User\r\n     To: First User\r\n"
+    "Subject: Meeting\r\n\r\nText of the message.\r\n                                   *---**---*\r\n"
+    "   Area: General\r\n Msg No: 18     03/14/90\r\n   From: Third User\r\n     To: All\r\n"
+    "Subject: Re: Meeting\r\n\r\nCount me in.\r\n                                   *---**---*\r\n"
+    "   Area: Netmail\r\n Msg No: 3     03/15/90\r\n   From: Sysop\r\n     To: First User\r\n"
+    "Subject: Welcome\r\n\r\nHello.\r\n                                   *---**---*\r\n";
+constexpr uint8_t kKept = kMarked | kRead | kKilled;
+constexpr size_t kHeader = 40, kArea = 16;
+
+// Every received message's kept flags, in Mail file order.
+std::vector<uint8_t> flags_now() {
+    std::vector<uint8_t> flags;
+    const MessageIndex& index = reader().mail.index;
+    for (int32_t a = 0; a < index.area_count; ++a) {
+        const AreaRecord& area = index.areas[a];
+        if (!area.messages) std::abort();  // the budget holds every list
+        for (int32_t m = 0; m < area.message_count; ++m) flags.push_back(area.messages[m].flags & kKept);
+    }
+    return flags;
+}
+
+uint32_t fnv1a(const uint8_t* p, size_t n) {
+    uint32_t h = 2166136261u;
+    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 16777619u;
+    return h;
+}
+
+void put32(std::string& s, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) s[at + size_t(i)] = char(v >> (8 * i));
+}
+
+// The state's layout: a 40-byte header, 16 bytes per area, a flag byte per message.
+void fix_up(std::string& state, uint8_t how, const MessageIndex& index, int64_t mail_size, size_t total) {
+    size_t size = kHeader + size_t(index.area_count) * kArea + total;
+    if (how & 1) state.resize(size, '\0');
+    if ((how & 2) && state.size() == size) {
+        std::memcpy(state.data(), "TAVSTAT\x1A\x01\x00", 10);
+        for (int i = 0; i < 8; ++i) state[16 + size_t(i)] = char(uint64_t(mail_size) >> (8 * i));
+        std::memcpy(state.data() + 24, index.packet_id, 8);
+        put32(state, 32, uint32_t(index.area_count));
+        put32(state, 36, uint32_t(total));
+        for (int32_t a = 0; a < index.area_count; ++a) {
+            size_t at = kHeader + size_t(a) * kArea;
+            put32(state, at, uint32_t(index.areas[a].message_count));
+            state[at + 12] = char(state[at + 12] & 1);
+            state[at + 13] = 0;
+        }
+        for (size_t i = size - total; i < size; ++i) state[i] = char(state[i] & kKept);
+    }
+    if ((how & 4) && state.size() >= kHeader)
+        put32(state, 12, fnv1a(reinterpret_cast<const uint8_t*>(state.data()) + kHeader, state.size() - kHeader));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzzing::FuzzSession& session = fuzzing::FuzzSession::get();
+    session.begin_input();
+    session.write(kMailName, kMail);
+    fuzzing::InputReader in(data, size);
+    uint8_t how = in.byte();
+    std::string state(in.rest());
+    try {
+        // A first opening, with no state kept, gives the flags of an ignored file.
+        if (!open_mail_file(kMailName)) std::abort();
+        const std::vector<uint8_t> fresh = flags_now();
+        fix_up(state, how, reader().mail.index, dos::file_size(kMailName), fresh.size());
+        reset_reader();
+        session.write(kStateName, state);
+
+        if (!open_mail_file(kMailName)) std::abort();
+        const std::vector<uint8_t> got = flags_now();
+        std::vector<uint8_t> held;
+        if (state.size() >= fresh.size()) held.assign(state.end() - std::ptrdiff_t(fresh.size()), state.end());
+        if (got != fresh && got != held) std::abort();
+
+        // What a save keeps comes back as it was.
+        const MessageIndex& index = reader().mail.index;
+        if (index.area_count > 0 && index.areas[0].message_count > 0) index.areas[0].messages[0].flags ^= kRead;
+        const std::vector<uint8_t> saved = flags_now();
+        save_read_marks();
+        reset_reader();
+        if (!open_mail_file(kMailName)) std::abort();
+        if (flags_now() != saved) std::abort();
+    } catch (const fuzzing::KeysExhausted&) {
+    }
+    reset_reader();
+    return 0;
+}
