@@ -3,14 +3,17 @@
 // converted into a Mail file with its companion, whose index is then built.
 // No message's text may pass for another message's header: the index never
 // counts more messages than MESSAGES.DAT has undeleted headers, and the
-// companion numbers exactly those. Nothing but the Mail file and the
+// companion numbers exactly those, and no area gets more messages than its
+// conference has. Nothing but the Mail file and the
 // companion is left beside the work directory.
 // Input: CONTROL.DAT lines up to a line "=====", HEADERS.DAT lines up to
 // another, then MESSAGES.DAT's bytes.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -29,7 +32,8 @@ using namespace tavrin;
 namespace {
 
 constexpr size_t kRecord = 128;
-constexpr size_t kCountAt = 116, kCountSize = 6, kActiveAt = 122;
+constexpr size_t kCountAt = 116, kCountSize = 6, kActiveAt = 122, kConferenceAt = 123;
+constexpr size_t kAreaNameMax = 100;
 constexpr uint8_t kDeleted = 0xE2;
 constexpr char kWork[] = "tavq0000.tmp";
 
@@ -44,10 +48,25 @@ std::string text_part(fuzzing::InputReader& in) {
     return bytes;
 }
 
+// The first conference of that number names it; one not listed is named by its number.
+std::string area_name(const QwkControl& control, uint16_t number) {
+    std::string name = "Conference " + std::to_string(number);
+    for (const QwkConference& c : control.conferences)
+        if (c.number == number) {
+            name = c.name;
+            break;
+        }
+    // The index keeps 100 characters of a name, without trailing blanks.
+    name.resize(std::min(name.size(), kAreaNameMax));
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    return name;
+}
+
 // The headers a reader of the layout finds: record 0 skipped, then each
 // header's record count (digits between blanks, else the reading ends)
 // leads to the next; a deleted one is no message.
-size_t undeleted_headers(std::string_view messages) {
+// Also counts them by the name of their conference, as the Area line names it.
+size_t undeleted_headers(std::string_view messages, const QwkControl& control, std::map<std::string, size_t>& by_area) {
     size_t at = kRecord, found = 0;
     while (at + kRecord <= messages.size()) {
         std::string_view field = messages.substr(at + kCountAt, kCountSize);
@@ -56,7 +75,11 @@ size_t undeleted_headers(std::string_view messages) {
         uint64_t count = 0;
         for (; i < field.size() && field[i] >= '0' && field[i] <= '9'; ++i) count = count * 10 + uint64_t(field[i] - '0');
         if (field.substr(i).find_first_not_of(std::string_view(" \0", 2)) != std::string_view::npos) break;
-        if (uint8_t(messages[at + kActiveAt]) != kDeleted) ++found;
+        if (uint8_t(messages[at + kActiveAt]) != kDeleted) {
+            ++found;
+            ++by_area[area_name(control, uint16_t(uint8_t(messages[at + kConferenceAt]) |
+                                                 uint8_t(messages[at + kConferenceAt + 1]) << 8))];
+        }
         at += kRecord + (count <= 1 ? 0 : (count - 1) * kRecord);
     }
     return found;
@@ -70,9 +93,8 @@ std::set<std::string> names_in(const std::string& dir) {
 }
 
 // The steps of Unpack after the unarchiver; false where Unpack stops.
-bool convert_packet(std::string& mail_name, size_t& numbered) {
+bool convert_packet(QwkControl& control, std::string& mail_name, size_t& numbered) {
     const std::string work = kWork;
-    QwkControl control;
     if (!read_qwk_control(work + "\\CONTROL.DAT", control)) return false;
     QwkCompanion companion;
     companion.id = control.id;
@@ -110,9 +132,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     session.write(std::string(kWork) + "/MESSAGES.DAT", messages);
 
     try {
+        QwkControl control;
         std::string mail_name;
         size_t numbered = 0;
-        bool converted = convert_packet(mail_name, numbered);
+        bool converted = convert_packet(control, mail_name, numbered);
         // The work directory holds what the packet brought, and nothing more.
         if (names_in(session.directory() + "/" + kWork) !=
             std::set<std::string>{"CONTROL.DAT", "HEADERS.DAT", "MESSAGES.DAT"})
@@ -124,12 +147,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (left.size() > 1) std::abort();
         } else {
             if (left != std::set<std::string>{mail_name, qwk_companion_name(mail_name)}) std::abort();
-            size_t headers_found = undeleted_headers(messages);
+            std::map<std::string, size_t> by_area;
+            size_t headers_found = undeleted_headers(messages, control, by_area);
             if (numbered != headers_found) std::abort();
             if (open_mail_file(mail_name.c_str())) {
                 const MessageIndex& index = reader().mail.index;
                 size_t total = 0;
-                for (int32_t a = 0; a < index.area_count; ++a) total += size_t(index.areas[a].message_count);
+                for (int32_t a = 0; a < index.area_count; ++a) {
+                    const AreaRecord& area = index.areas[a];
+                    total += size_t(area.message_count);
+                    if (size_t(area.message_count) > by_area[area.name]) std::abort();
+                }
                 if (total > headers_found) std::abort();
             }
         }

@@ -56,19 +56,40 @@ void put32(std::string& s, size_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i) s[at + size_t(i)] = char(v >> (8 * i));
 }
 
+struct Fresh {
+    std::vector<uint8_t> flags;
+    std::vector<int32_t> area_sizes;
+    char packet_id[8];
+    int64_t mail_size;
+};
+
+Fresh first_opening() {
+    Fresh f{};
+    if (!open_mail_file(kMailName)) std::abort();
+    f.flags = flags_now();
+    const MessageIndex& index = reader().mail.index;
+    for (int32_t a = 0; a < index.area_count; ++a) f.area_sizes.push_back(index.areas[a].message_count);
+    std::memcpy(f.packet_id, index.packet_id, sizeof f.packet_id);
+    f.mail_size = dos::file_size(kMailName);
+    reset_reader();
+    return f;
+}
+
 // The state's layout: a 40-byte header, 16 bytes per area, a flag byte per message.
-void fix_up(std::string& state, uint8_t how, const MessageIndex& index, int64_t mail_size, size_t total) {
-    size_t size = kHeader + size_t(index.area_count) * kArea + total;
+void fix_up(std::string& state, uint8_t how, const char* packet_id, const std::vector<int32_t>& area_sizes,
+            int64_t mail_size, size_t total) {
+    const size_t areas = area_sizes.size();
+    size_t size = kHeader + areas * kArea + total;
     if (how & 1) state.resize(size, '\0');
     if ((how & 2) && state.size() == size) {
         std::memcpy(state.data(), "TAVSTAT\x1A\x01\x00", 10);
         for (int i = 0; i < 8; ++i) state[16 + size_t(i)] = char(uint64_t(mail_size) >> (8 * i));
-        std::memcpy(state.data() + 24, index.packet_id, 8);
-        put32(state, 32, uint32_t(index.area_count));
+        std::memcpy(state.data() + 24, packet_id, 8);
+        put32(state, 32, uint32_t(areas));
         put32(state, 36, uint32_t(total));
-        for (int32_t a = 0; a < index.area_count; ++a) {
-            size_t at = kHeader + size_t(a) * kArea;
-            put32(state, at, uint32_t(index.areas[a].message_count));
+        for (size_t a = 0; a < areas; ++a) {
+            size_t at = kHeader + a * kArea;
+            put32(state, at, uint32_t(area_sizes[a]));
             state[at + 12] = char(state[at + 12] & 1);
             state[at + 13] = 0;
         }
@@ -88,18 +109,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint8_t how = in.byte();
     std::string state(in.rest());
     try {
-        // A first opening, with no state kept, gives the flags of an ignored file.
-        if (!open_mail_file(kMailName)) std::abort();
-        const std::vector<uint8_t> fresh = flags_now();
-        fix_up(state, how, reader().mail.index, dos::file_size(kMailName), fresh.size());
-        reset_reader();
+        // A first opening, with no state kept, gives the flags of an ignored
+        // file; the Mail file never changes, so once is enough.
+        static const Fresh fresh = first_opening();
+        fix_up(state, how, fresh.packet_id, fresh.area_sizes, fresh.mail_size, fresh.flags.size());
         session.write(kStateName, state);
 
         if (!open_mail_file(kMailName)) std::abort();
         const std::vector<uint8_t> got = flags_now();
         std::vector<uint8_t> held;
-        if (state.size() >= fresh.size()) held.assign(state.end() - std::ptrdiff_t(fresh.size()), state.end());
-        if (got != fresh && got != held) std::abort();
+        if (state.size() >= fresh.flags.size()) held.assign(state.end() - std::ptrdiff_t(fresh.flags.size()), state.end());
+        if (got != fresh.flags && got != held) std::abort();
 
         // What a save keeps comes back as it was.
         const MessageIndex& index = reader().mail.index;
