@@ -1,11 +1,17 @@
 // The QWK companion file, read on its own and then as Pack replies reads it
-// for a fixed QWK Mail file with a few fuzzed Reply files. The archiver is
-// stubbed: it starts nothing, checks that "<id>.MSG" is whole 128-byte
-// records in the board's layout, and succeeds or fails as the input says.
-// Input: the archiver's result byte, the companion up to a line "=====",
-// then Reply files, each a line naming it ("_N" a reply to message N, "@N"
-// a new message) and its bytes up to a line "=====".
+// for a fixed QWK Mail file with a few fuzzed Reply files, and at times an
+// earlier REP whose replies are kept. The archiver and unarchiver are
+// stubbed: they start nothing; the unarchiver hands over the earlier
+// "<id>.MSG" of the input, the archiver checks that "<id>.MSG" is whole
+// 128-byte records in the board's layout; each succeeds or fails as the
+// input says.
+// Input: a byte of choices (bit 0: the archiver fails, bit 1: an earlier
+// REP is there and kept, bit 2: the unarchiver fails), the companion up to
+// a line "=====", the earlier "<id>.MSG" up to another, then Reply files,
+// each a line naming it ("_N" a reply to message N, "@N" a new message) and
+// its bytes up to a line "=====".
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <set>
@@ -18,6 +24,7 @@
 #include "reader/mail/qwk_companion.h"
 #include "reader/replies/rep_packet.h"
 #include "reader/replies/reply_files.h"
+#include "reader/shell/configuration.h"
 #include "reader/shell/reader.h"
 #include "tests/fuzz/support/fuzz_session.h"
 
@@ -38,8 +45,12 @@ constexpr char kMail[] =
     "   Area: Netmail\r\n Msg No: 3     03/15/90\r\n   From: Sysop\r\n     To: First User\r\n"
     "Subject: Welcome\r\n\r\nHello.\r\n                                   *---**---*\r\n";
 
-int g_archiver_status = 0;
+constexpr char kUnarchiver[] = "tavfuzz-unarchiver";
+
+int g_archiver_status = 0, g_unarchiver_status = 0;
 int g_archiver_runs = 0;
+bool g_earlier = false;  // the message file holds an earlier pack's messages
+std::string g_earlier_messages;
 
 std::string text_part(fuzzing::InputReader& in) {
     std::string bytes;
@@ -64,7 +75,8 @@ long record_field(const char* p, size_t n) {
 }
 
 // "<id>.MSG" as a board reads it: the id's record, then each message's
-// header with a record count that ends exactly at the next one.
+// header with a record count that ends exactly at the next one. Only the
+// new messages are known to be the reader's own.
 void check_message_file(const std::string& id, const std::string& name) {
     dos::FilePtr f = dos::open_file(name, "rb");
     if (!f) std::abort();
@@ -78,10 +90,13 @@ void check_message_file(const std::string& id, const std::string& name) {
     for (size_t at = kRecord; at < bytes.size();) {
         const RepHeader* h = reinterpret_cast<const RepHeader*>(bytes.data() + at);
         long records = record_field(h->records, sizeof h->records);
-        if (records < 1 || h->active != 0xE1 || (h->status != ' ' && h->status != '+')) std::abort();
-        if (record_field(h->conference, sizeof h->conference) != (h->conference_le[0] | h->conference_le[1] << 8))
-            std::abort();
-        at += size_t(records) * kRecord;
+        if (records < 0) std::abort();
+        if (!g_earlier) {
+            if (records < 1 || h->active != 0xE1 || (h->status != ' ' && h->status != '+')) std::abort();
+            if (record_field(h->conference, sizeof h->conference) != (h->conference_le[0] | h->conference_le[1] << 8))
+                std::abort();
+        }
+        at += size_t(records == 0 ? 1 : records) * kRecord;
         if (at > bytes.size()) std::abort();
     }
 }
@@ -91,11 +106,15 @@ void check_message_file(const std::string& id, const std::string& name) {
 // The archiver and the command interpreter: no program is ever started.
 namespace dos {
 int run_program(const std::vector<std::string>& argv, const char*) {
-    ++g_archiver_runs;
-    // The REP's name and then "<id>.MSG" come last.
+    // The REP's name and then "<id>.MSG" come last, for either program.
     if (argv.size() < 3) std::abort();
     const std::string& msg = argv.back();
     if (msg.size() < 4 || msg.compare(msg.size() - 4, 4, ".MSG") != 0) std::abort();
+    if (argv[0] == kUnarchiver) {
+        if (dos::FilePtr f = dos::open_file(msg, "wb")) f->write(g_earlier_messages.data(), g_earlier_messages.size());
+        return g_unarchiver_status;
+    }
+    ++g_archiver_runs;
     check_message_file(msg.substr(0, msg.size() - 4), msg);
     return g_archiver_status;
 }
@@ -104,12 +123,26 @@ std::string command_interpreter() { return "tavfuzz-no-such-program"; }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzing::FuzzSession& session = fuzzing::FuzzSession::get();
+    // The reader writes a line before each program run: thousands of them.
+    static const bool quiet = std::freopen("/dev/null", "w", stdout) != nullptr;
+    (void)quiet;
     session.begin_input();
     fuzzing::InputReader in(data, size);
-    g_archiver_status = in.byte() & 1;
+    std::strcpy(config().unarchive_program, kUnarchiver);
+    const uint8_t choices = in.byte();
+    g_archiver_status = choices & 1;
+    g_earlier = choices & 2;
+    g_unarchiver_status = (choices >> 2) & 1;
     g_archiver_runs = 0;
     const std::string companion_bytes = text_part(in);
     session.write(kCompanionName, companion_bytes);
+    g_earlier_messages = text_part(in);
+    // Records are bytes, not lines: the last line end is the part's own.
+    if (!g_earlier_messages.empty()) g_earlier_messages.pop_back();
+    if (g_earlier) {
+        session.write("VERT.REP", "");
+        session.terminal().queue_key('Y');
+    }
 
     QwkCompanion companion;
     companion.id = "untouched";
@@ -141,6 +174,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (packed && (g_archiver_runs != 1 || g_archiver_status != 0)) std::abort();
             // Neither the message file nor an earlier pack's copy outlasts the pack.
             if (dos::exists(id + ".MSG") || dos::exists(id + ".$MS")) std::abort();
+            if (packed && g_earlier && g_unarchiver_status != 0) std::abort();
             for (const std::string& f : files)
                 if (dos::exists(f) == packed) std::abort();
         }
