@@ -4,7 +4,9 @@
 // the next save writes opens again to the same flags.
 // Input: one byte of fix-ups, so that fuzzing also gets past the checks a
 // random file fails at once (bit 0: the size the index asks for, bit 1: the
-// header's and areas' values, bit 2: the checksum), then the file.
+// header's and areas' values, bit 2: the checksum), a byte of memory budget
+// (0: the usual one; else that many times 64 bytes, so that Low-memory mode
+// reloads the lists), then the file.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "platform/dos.h"
+#include "platform/memory_budget.h"
 #include "reader/mail/index_builder.h"
 #include "reader/mail/read_marks.h"
 #include "reader/shell/reader.h"
@@ -34,16 +37,20 @@ constexpr char kMail[] =
 constexpr uint8_t kKept = kMarked | kRead | kKilled;
 constexpr size_t kHeader = 40, kArea = 16;
 
-// Every received message's kept flags, in Mail file order.
-std::vector<uint8_t> flags_now() {
-    std::vector<uint8_t> flags;
-    const MessageIndex& index = reader().mail.index;
+struct Refused {};
+
+// Every received message's kept flags, in Mail file order; in Low-memory
+// mode each list is loaded as opening its area loads it. False when one
+// cannot be.
+bool flags_now(std::vector<uint8_t>& flags) {
+    flags.clear();
+    MessageIndex& index = reader().mail.index;
     for (int32_t a = 0; a < index.area_count; ++a) {
-        const AreaRecord& area = index.areas[a];
-        if (!area.messages) std::abort();  // the budget holds every list
+        AreaRecord& area = index.areas[a];
+        if (!load_area_messages(index, area)) return false;
         for (int32_t m = 0; m < area.message_count; ++m) flags.push_back(area.messages[m].flags & kKept);
     }
-    return flags;
+    return true;
 }
 
 uint32_t fnv1a(const uint8_t* p, size_t n) {
@@ -65,8 +72,7 @@ struct Fresh {
 
 Fresh first_opening() {
     Fresh f{};
-    if (!open_mail_file(kMailName)) std::abort();
-    f.flags = flags_now();
+    if (!open_mail_file(kMailName) || !flags_now(f.flags)) std::abort();
     const MessageIndex& index = reader().mail.index;
     for (int32_t a = 0; a < index.area_count; ++a) f.area_sizes.push_back(index.areas[a].message_count);
     std::memcpy(f.packet_id, index.packet_id, sizeof f.packet_id);
@@ -107,6 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     session.write(kMailName, kMail);
     fuzzing::InputReader in(data, size);
     uint8_t how = in.byte();
+    uint8_t budget = in.byte();
     std::string state(in.rest());
     try {
         // A first opening, with no state kept, gives the flags of an ignored
@@ -115,21 +122,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fix_up(state, how, fresh.packet_id, fresh.area_sizes, fresh.mail_size, fresh.flags.size());
         session.write(kStateName, state);
 
-        if (!open_mail_file(kMailName)) std::abort();
-        const std::vector<uint8_t> got = flags_now();
+        if (budget) platform::set_budget_limit(uint64_t(budget) * 64);
+        // Too small a budget may refuse the file: nothing to compare then.
+        std::vector<uint8_t> got;
+        if (!open_mail_file(kMailName) || !flags_now(got)) throw Refused{};
         std::vector<uint8_t> held;
         if (state.size() >= fresh.flags.size()) held.assign(state.end() - std::ptrdiff_t(fresh.flags.size()), state.end());
         if (got != fresh.flags && got != held) std::abort();
 
         // What a save keeps comes back as it was.
-        const MessageIndex& index = reader().mail.index;
-        if (index.area_count > 0 && index.areas[0].message_count > 0) index.areas[0].messages[0].flags ^= kRead;
-        const std::vector<uint8_t> saved = flags_now();
+        MessageIndex& index = reader().mail.index;
+        if (index.area_count > 0 && load_area_messages(index, index.areas[0])) index.areas[0].messages[0].flags ^= kRead;
+        std::vector<uint8_t> saved;
+        if (!flags_now(saved)) throw Refused{};
         save_read_marks();
         reset_reader();
-        if (!open_mail_file(kMailName)) std::abort();
-        if (flags_now() != saved) std::abort();
+        std::vector<uint8_t> again;
+        if (!open_mail_file(kMailName) || !flags_now(again)) throw Refused{};
+        if (again != saved) std::abort();
     } catch (const fuzzing::KeysExhausted&) {
+    } catch (const Refused&) {
     }
     reset_reader();
     return 0;
