@@ -70,11 +70,18 @@ struct Fresh {
     int64_t mail_size;
 };
 
+std::vector<int32_t> area_sizes() {
+    std::vector<int32_t> sizes;
+    const MessageIndex& index = reader().mail.index;
+    for (int32_t a = 0; a < index.area_count; ++a) sizes.push_back(index.areas[a].message_count);
+    return sizes;
+}
+
 Fresh first_opening() {
     Fresh f{};
     if (!open_mail_file(kMailName) || !flags_now(f.flags)) std::abort();
     const MessageIndex& index = reader().mail.index;
-    for (int32_t a = 0; a < index.area_count; ++a) f.area_sizes.push_back(index.areas[a].message_count);
+    f.area_sizes = area_sizes();
     std::memcpy(f.packet_id, index.packet_id, sizeof f.packet_id);
     f.mail_size = dos::file_size(kMailName);
     reset_reader();
@@ -126,6 +133,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // Too small a budget may refuse the file: nothing to compare then.
         std::vector<uint8_t> got;
         if (!open_mail_file(kMailName) || !flags_now(got)) throw Refused{};
+        // An index cut short by the budget ("Too many areas") is another file's.
+        if (area_sizes() != fresh.area_sizes) throw Refused{};
         std::vector<uint8_t> held;
         if (state.size() >= fresh.flags.size()) held.assign(state.end() - std::ptrdiff_t(fresh.flags.size()), state.end());
         if (got != fresh.flags && got != held) std::abort();
