@@ -1,10 +1,10 @@
 // The QWK companion file, read on its own and then as Pack replies reads it
 // for a fixed QWK Mail file with a few fuzzed Reply files, and at times an
-// earlier REP whose replies are kept. The archiver and unarchiver are
-// stubbed: they start nothing; the unarchiver hands over the earlier
-// "<id>.MSG" of the input, the archiver checks that "<id>.MSG" is whole
-// 128-byte records in the board's layout; each succeeds or fails as the
-// input says.
+// earlier REP whose replies are kept (the question answered Yes). The
+// archiver and unarchiver are stubbed: they start nothing; the unarchiver
+// hands over the input's earlier "<id>.MSG", the archiver checks that
+// "<id>.MSG" is whole 128-byte records in the board's layout; each succeeds
+// or fails as the input says.
 // Input: a byte of choices (bit 0: the archiver fails, bit 1: an earlier
 // REP is there and kept, bit 2: the unarchiver fails), the companion up to
 // a line "=====", the earlier "<id>.MSG" up to another, then Reply files,
@@ -20,6 +20,8 @@
 #include <vector>
 
 #include "platform/dos.h"
+#include "platform/keys.h"
+#include "platform/terminal.h"
 #include "reader/mail/index_builder.h"
 #include "reader/mail/qwk_companion.h"
 #include "reader/replies/rep_packet.h"
@@ -101,6 +103,26 @@ void check_message_file(const std::string& id, const std::string& name) {
     }
 }
 
+// Every key is the same answer, and none is ever waiting: an error box
+// empties the type-ahead before it waits, which would lose a queued one.
+class AnswerTerminal : public fuzzing::FuzzTerminal {
+public:
+    void reset(bool yes) {
+        yes_ = yes;
+        reads_ = 0;
+    }
+    uint16_t read_key() override {
+        if (++reads_ > kMostReads) throw fuzzing::KeysExhausted{};
+        return yes_ ? uint16_t('Y') : keys::Esc;
+    }
+    bool key_waiting() override { return false; }
+
+private:
+    static constexpr int kMostReads = 4000;
+    bool yes_ = false;
+    int reads_ = 0;
+};
+
 }  // namespace
 
 // The archiver and the command interpreter: no program is ever started.
@@ -123,9 +145,8 @@ std::string command_interpreter() { return "tavfuzz-no-such-program"; }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzing::FuzzSession& session = fuzzing::FuzzSession::get();
-    // The reader writes a line before each program run: thousands of them.
-    static const bool quiet = std::freopen("/dev/null", "w", stdout) != nullptr;
-    (void)quiet;
+    static AnswerTerminal terminal;
+    platform::install_terminal(&terminal);
     session.begin_input();
     fuzzing::InputReader in(data, size);
     std::strcpy(config().unarchive_program, kUnarchiver);
@@ -139,10 +160,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     g_earlier_messages = text_part(in);
     // Records are bytes, not lines: the last line end is the part's own.
     if (!g_earlier_messages.empty()) g_earlier_messages.pop_back();
-    if (g_earlier) {
-        session.write("VERT.REP", "");
-        session.terminal().queue_key('Y');
-    }
+    terminal.reset(g_earlier);
+    if (g_earlier) session.write("VERT.REP", "");
 
     QwkCompanion companion;
     companion.id = "untouched";
