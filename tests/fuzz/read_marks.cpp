@@ -1,11 +1,12 @@
 // The reading state beside a fixed small Mail file: a fuzzed "NAME.qsX" is
 // either taken whole (every message's flags as the file holds them) or
 // ignored (every message as a first opening leaves it), never in part; what
-// the next save writes opens again to the same flags.
+// the next save writes opens again to the same flags; an index the memory
+// budget cut short never writes over it.
 // Input: one byte of fix-ups, so that fuzzing also gets past the checks a
 // random file fails at once (bit 0: the size the index asks for, bit 1: the
 // header's and areas' values, bit 2: the checksum), a byte of memory budget
-// (0: the usual one; else that many times 64 bytes, so that Low-memory mode
+// (0: the usual one; else that many times 16 bytes, so that Low-memory mode
 // reloads the lists), then the file.
 #include <cstdint>
 #include <cstdlib>
@@ -129,12 +130,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fix_up(state, how, fresh.packet_id, fresh.area_sizes, fresh.mail_size, fresh.flags.size());
         session.write(kStateName, state);
 
-        if (budget) platform::set_budget_limit(uint64_t(budget) * 64);
+        if (budget) platform::set_budget_limit(uint64_t(budget) * 16);
         // Too small a budget may refuse the file: nothing to compare then.
         std::vector<uint8_t> got;
-        if (!open_mail_file(kMailName) || !flags_now(got)) throw Refused{};
-        // An index cut short by the budget ("Too many areas") is another file's.
-        if (area_sizes() != fresh.area_sizes) throw Refused{};
+        if (!open_mail_file(kMailName)) throw Refused{};
+        // An index cut short by the budget ("Too many areas") keeps no state:
+        // the file stays as it was.
+        if (area_sizes() != fresh.area_sizes) {
+            save_read_marks();
+            if (session.read(kStateName) != state) std::abort();
+            throw Refused{};
+        }
+        if (!flags_now(got)) throw Refused{};
         std::vector<uint8_t> held;
         if (state.size() >= fresh.flags.size()) held.assign(state.end() - std::ptrdiff_t(fresh.flags.size()), state.end());
         if (got != fresh.flags && got != held) std::abort();
