@@ -64,8 +64,8 @@ std::string area_name(const QwkControl& control, uint16_t number) {
 
 // The headers a reader of the layout finds: record 0 skipped, then each
 // header's record count (digits between blanks, else the reading ends)
-// leads to the next; a deleted one is no message.
-// Also counts them by the name of their conference, as the Area line names it.
+// leads to the next; a deleted one is no message. Also counted by their
+// conference's name, as their Area line names it.
 size_t undeleted_headers(std::string_view messages, const QwkControl& control, std::map<std::string, size_t>& by_area) {
     size_t at = kRecord, found = 0;
     while (at + kRecord <= messages.size()) {
