@@ -194,7 +194,7 @@ TEST_F(QwkConvertTest, TextThatWouldReadAsAHeaderGetsABlankMore) {
         {std::string(198, 'x') + "Subject: x", std::string(198, 'x') + "Subject: x"},
         // A NUL is written as a blank: what it makes of the line is what counts.
         {std::string(" \0 Area: Fake", 13), "    Area: Fake"},
-        {std::string("Subject:\0x", 10), " Subject: x"},
+        {std::string("    \0To: x", 10), "      To: x"},
         {std::string(34, ' ') + std::string("\0*---**---*", 11), std::string(36, ' ') + "*---**---*"},
     };
     for (const Case& c : cases) EXPECT_EQ(body(c.line + kE3), c.written + "\r\n") << c.line;
