@@ -5,7 +5,8 @@
 # a crashing input is written there as crash-*; copy such an input into
 # tests/fuzz/regressions/TARGET/ so that every test run replays it.
 # With --check, runs every target for SECONDS (default 20) on a scratch
-# corpus and fails on the first crash, leak, timeout or sanitizer report.
+# corpus, several at once, and fails on any crash, leak, timeout or
+# sanitizer report.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -46,12 +47,24 @@ run_target() {  # name seconds corpus-dir
 
 if [ "${1:-}" = "--check" ]; then
   seconds=${2:-20}
+  # Several targets at once, so that the step stays short as targets are
+  # added: at most $TAVRIN_FUZZ_PARALLEL (default 4, or half the processors).
+  cpus=$(nproc 2>/dev/null || echo 2)
+  parallel=${TAVRIN_FUZZ_PARALLEL:-$(( cpus / 2 < 4 ? (cpus / 2 > 0 ? cpus / 2 : 1) : 4 ))}
   scratch=$(mktemp -d "$tmp_base/tavrin-fuzz-check.XXXXXX")
   trap 'rm -rf "$scratch"' EXIT
-  while read -r name; do
-    [ -n "$name" ] || continue
+  mapfile -t names < <(grep -v '^$' "$build/fuzz_targets.txt")
+  running=0
+  for name in "${names[@]}"; do
     echo "fuzz: $name (${seconds} s)"
-    if ! run_target "$name" "$seconds" "$scratch/$name" >"$scratch/$name.log" 2>&1; then
+    ( status=0; run_target "$name" "$seconds" "$scratch/$name" >"$scratch/$name.log" 2>&1 || status=$?
+      echo "$status" >"$scratch/$name.status" ) &
+    running=$((running + 1))
+    if [ "$running" -ge "$parallel" ]; then wait -n || true; running=$((running - 1)); fi
+  done
+  wait
+  for name in "${names[@]}"; do
+    if [ "$(cat "$scratch/$name.status" 2>/dev/null || echo 1)" != 0 ]; then
       tail -n 60 "$scratch/$name.log" >&2
       echo "fuzz: $name FAILED; the input is in the log above (a copy of the input is kept in $build/findings)" >&2
       for f in "$scratch/$name"/crash-* "$scratch/$name"/leak-* "$scratch/$name"/timeout-* "$scratch/$name"/oom-*; do
@@ -59,8 +72,8 @@ if [ "${1:-}" = "--check" ]; then
       done
       exit 1
     fi
-    grep -E '^stat::number_of_executed_units|^Done' "$scratch/$name.log" | tail -n 1
-  done <"$build/fuzz_targets.txt"
+    echo "fuzz: $name: $(grep -E '^stat::number_of_executed_units|^Done' "$scratch/$name.log" | tail -n 1)"
+  done
   exit 0
 fi
 

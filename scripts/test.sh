@@ -17,7 +17,7 @@ ninja -C build-asan -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j"$jobs" -LE e2e
 
-# Each fuzz target about 20 s on its seeds (7 targets: well under 4 minutes);
+# Each fuzz target about 20 s on its seeds, four at a time (under 4 minutes);
 # any crash, leak, timeout or sanitizer report fails the run.
 if command -v clang++ >/dev/null 2>&1; then
   scripts/fuzz.sh --check "${TAVRIN_FUZZ_SECONDS:-20}"

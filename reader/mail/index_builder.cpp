@@ -100,6 +100,8 @@ bool build_message_index(dos::File& f, MessageIndex& index) {
             area = add_area(index, mail.current_area_name);
             if (!area) {
                 show_error(index_texts::kTooManyAreas);
+                // A state saved for this index would replace the whole file's.
+                mail.marks.path.clear();
                 break;
             }
             area->first_offset = mail.scratch.offset;

@@ -141,7 +141,13 @@ public:
     // `nul`: the line holds NUL bytes, which would end it early for a
     // reader of zero-ended text.
     void text_line(const char* p, size_t n, bool nul) {
-        char* start = out_.bytes.get() + out_.used;
+        // NULs are written as blanks, so the look for header lines is at the line so written.
+        std::string blanked;
+        if (nul) {
+            blanked.assign(p, n);
+            std::replace(blanked.begin(), blanked.end(), '\0', ' ');
+            p = blanked.data();
+        }
         // Each piece the Line buffer will take must begin as text.
         for (;;) {
             size_t piece = kPiece;
@@ -157,7 +163,6 @@ public:
             p += piece;
             n -= piece;
         }
-        if (nul) std::replace(start, out_.bytes.get() + out_.used, '\0', ' ');
         end_line();
     }
     void flush_if_full() {

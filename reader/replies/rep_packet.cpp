@@ -159,6 +159,9 @@ bool copy_earlier_messages(dos::File& from, dos::File& to) {
         while (p < end && *p == ' ') ++p;
         if (p == end || *p < '0' || *p > '9') return false;
         while (p < end && *p >= '0' && *p <= '9') count = count * 10 + uint32_t(*p++ - '0');
+        // Blanks only after the digits: a board would read no count from "2x".
+        while (p < end && *p == ' ') ++p;
+        if (p != end) return false;
         if (count == 0) count = 1;  // a message without text
         for (uint32_t i = 0;; ++i) {
             if (to.write(record, kRecord) != kRecord) return false;

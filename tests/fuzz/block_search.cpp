@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzing::InputReader in(data, size);
     session.write("tavrin", std::string_view(reinterpret_cast<const char*>(data), size));
 
-    // What the search must find: the first whole signature, the settings after it.
+    // What the search must find: the first whole signature, the settings after
+    // it; a file that starts with it is a settings file, the block alone.
     const std::string file(in.rest());
     uint8_t signature[10];
     common::signature_bytes(signature);

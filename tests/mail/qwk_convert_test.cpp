@@ -192,6 +192,10 @@ TEST_F(QwkConvertTest, TextThatWouldReadAsAHeaderGetsABlankMore) {
         // The Line buffer takes 199 characters at a time: the next piece is a line of its own.
         {std::string(199, 'x') + "Subject: x", std::string(199, 'x') + " Subject: x"},
         {std::string(198, 'x') + "Subject: x", std::string(198, 'x') + "Subject: x"},
+        // A NUL is written as a blank: what it makes of the line is what counts.
+        {std::string(" \0 Area: Fake", 13), "    Area: Fake"},
+        {std::string("    \0To: x", 10), "      To: x"},
+        {std::string(34, ' ') + std::string("\0*---**---*", 11), std::string(36, ' ') + "*---**---*"},
     };
     for (const Case& c : cases) EXPECT_EQ(body(c.line + kE3), c.written + "\r\n") << c.line;
 }

@@ -251,3 +251,38 @@ TEST_F(ReadMarksTest, LowMemoryCountsFollowTheStateAndAReloadTakesItsAreasFlagsB
     EXPECT_TRUE(message(7, 1).flags & kRead);
     EXPECT_EQ(area(1).unread_count, 28);
 }
+
+TEST_F(ReadMarksTest, AnIndexCutShortByMemoryLeavesTheStateAsItWas) {
+    std::vector<Msg> messages;
+    // Six areas: the sixth needs a larger area table.
+    for (int i = 1; i <= 6; ++i) messages.push_back({std::string(1, char('A' + i - 1)), i, "S", "All", "x", {"x"}});
+    open_mail(messages);
+    message(0).flags |= kRead;
+    message(0, 5).flags |= kMarked;
+    ASSERT_TRUE(save_read_marks());
+    const std::string before = state_file();
+    const uint64_t limit = platform::budget_limit();
+
+    reset_reader();
+    const uint64_t base = platform::budget_in_use();
+    bool cut = false;
+    for (uint64_t extra = 0; extra < 4096 && !cut; extra += 8) {
+        reset_reader();
+        platform::set_budget_limit(base + extra);
+        testing_support::BoxWatch boxes{term(), session().screen()};
+        cut = open_mail_file(kMailName) && reader().mail.index.area_count > 0 && reader().mail.index.area_count < 6;
+        if (cut) {
+            EXPECT_EQ(boxes.errors(), std::vector<std::string>{"Too many message areas for available memory"});
+        }
+    }
+    ASSERT_TRUE(cut) << "no budget leaves some areas out";
+    if (reader().mail.index.areas[0].messages) reader().mail.index.areas[0].messages[0].flags |= kKilled;
+    save_read_marks();
+    EXPECT_EQ(state_file(), before);
+
+    reset_reader();
+    platform::set_budget_limit(limit);
+    ASSERT_TRUE(open_mail_file(kMailName));
+    EXPECT_EQ(message(0).flags & (kRead | kKilled), kRead);
+    EXPECT_TRUE(message(0, 5).flags & kMarked);
+}

@@ -229,6 +229,7 @@ TEST_F(RepPacketTest, AnEarlierRepKeepsItsMessagesWhenAsked) {
         {"unarchiver fails", 1, first},
         {"message cut short", 0, both.substr(0, both.size() - 128)},
         {"count not a number", 0, first.substr(0, 128 + 116) + "xx    " + first.substr(128 + 122)},
+        {"count with a mark after it", 0, first.substr(0, 128 + 116) + "2x    " + first.substr(128 + 122)},
     };
     reply_file("20ef6600.@04", "   Area: Programming\r\n     To: All\r\nSubject: Four\r\n\r\nFourth.\r\n");
     ASSERT_TRUE(open_mail_file("19900315.qvm"));
