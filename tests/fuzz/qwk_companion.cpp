@@ -38,14 +38,9 @@ constexpr size_t kRecord = 128;
 constexpr int kMostFiles = 8;
 constexpr char kMailName[] = "19900315.qvm";
 constexpr char kCompanionName[] = "19900315.qcm";
-constexpr char kMail[] =
-    "FASTMAIL QWK VERT\r\nDownloaded 03/15/1990 - 14:30:24\r\nFrom 0/0\r\nFor FIRST USER\r\n"
-    "   Area: General\r\n Msg No: 17     03/14/90\r\n   From: Second User\r\n     To: First User\r\n"
-    "Subject: Meeting\r\n\r\nText of the message.\r\n                                   *---**---*\r\n"
-    "   Area: General\r\n Msg No: 18     03/14/90\r\n   From: Third User\r\n     To: All\r\n"
-    "Subject: Re: Meeting\r\n\r\nCount me in.\r\n                                   *---**---*\r\n"
-    "   Area: Netmail\r\n Msg No: 3     03/15/90\r\n   From: Sysop\r\n     To: First User\r\n"
-    "Subject: Welcome\r\n\r\nHello.\r\n                                   *---**---*\r\n";
+const std::string kMail = std::string(
+    "FASTMAIL QWK VERT\r\nDownloaded 03/15/1990 - 14:30:24\r\nFrom 0/0\r\nFor FIRST USER\r\n") +
+                          fuzzing::kThreeMessages;
 
 constexpr char kUnarchiver[] = "tavfuzz-unarchiver";
 
@@ -53,17 +48,6 @@ int g_archiver_status = 0, g_unarchiver_status = 0;
 int g_archiver_runs = 0;
 bool g_earlier = false;  // the message file holds an earlier pack's messages
 std::string g_earlier_messages;
-
-std::string text_part(fuzzing::InputReader& in) {
-    std::string bytes;
-    while (!in.empty()) {
-        std::string_view line = in.line();
-        if (line == "=====") break;
-        bytes.append(line);
-        bytes += '\n';
-    }
-    return bytes;
-}
 
 // Digits between blanks, as the field holds a count; -1 when it is none.
 long record_field(const char* p, size_t n) {
@@ -155,9 +139,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     g_earlier = choices & 2;
     g_unarchiver_status = (choices >> 2) & 1;
     g_archiver_runs = 0;
-    const std::string companion_bytes = text_part(in);
+    const std::string companion_bytes = in.part();
     session.write(kCompanionName, companion_bytes);
-    g_earlier_messages = text_part(in);
+    g_earlier_messages = in.part();
     // Records are bytes, not lines: the last line end is the part's own.
     if (!g_earlier_messages.empty()) g_earlier_messages.pop_back();
     terminal.reset(g_earlier);
@@ -177,7 +161,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::set<std::string> replies, news;
         for (int n = 0; n < kMostFiles && !in.empty(); ++n) {
             std::string name(in.line());
-            std::string bytes = text_part(in);
+            std::string bytes = in.part();
             if (name.size() < 2 || (name[0] != kReplyKind && name[0] != kNewKind)) continue;
             int number = std::atoi(name.c_str() + 1);
             if (number < 1 || number > 99) continue;

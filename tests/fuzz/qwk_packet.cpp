@@ -37,17 +37,6 @@ constexpr size_t kAreaNameMax = 100;
 constexpr uint8_t kDeleted = 0xE2;
 constexpr char kWork[] = "tavq0000.tmp";
 
-std::string text_part(fuzzing::InputReader& in) {
-    std::string bytes;
-    while (!in.empty()) {
-        std::string_view line = in.line();
-        if (line == "=====") break;
-        bytes.append(line);
-        bytes += '\n';
-    }
-    return bytes;
-}
-
 // The first conference of that number names it; one not listed is named by its number.
 std::string area_name(const QwkControl& control, uint16_t number) {
     std::string name = "Conference " + std::to_string(number);
@@ -123,8 +112,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzing::FuzzSession& session = fuzzing::FuzzSession::get();
     session.begin_input();
     fuzzing::InputReader in(data, size);
-    const std::string control = text_part(in);
-    const std::string headers = text_part(in);
+    const std::string control = in.part();
+    const std::string headers = in.part();
     const std::string_view messages = in.rest();
     if (!dos::make_directory(kWork)) std::abort();
     session.write(std::string(kWork) + "/CONTROL.DAT", control);

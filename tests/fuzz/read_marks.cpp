@@ -27,14 +27,9 @@ namespace {
 
 constexpr char kMailName[] = "19900315.qvm";
 constexpr char kStateName[] = "19900315.qsm";
-constexpr char kMail[] =
-    "FASTMAIL\r\nDownloaded 03/15/1990 - 14:30:24\r\nFrom 123/456\r\nFor First User\r\n\r\n"
-    "   Area: General\r\n Msg No: 17     03/14/90\r\n   From: Second User\r\n     To: First User\r\n"
-    "Subject: Meeting\r\n\r\nText of the message.\r\n                                   *---**---*\r\n"
-    "   Area: General\r\n Msg No: 18     03/14/90\r\n   From: Third User\r\n     To: All\r\n"
-    "Subject: Re: Meeting\r\n\r\nCount me in.\r\n                                   *---**---*\r\n"
-    "   Area: Netmail\r\n Msg No: 3     03/15/90\r\n   From: Sysop\r\n     To: First User\r\n"
-    "Subject: Welcome\r\n\r\nHello.\r\n                                   *---**---*\r\n";
+const std::string kMail = std::string(
+    "FASTMAIL\r\nDownloaded 03/15/1990 - 14:30:24\r\nFrom 123/456\r\nFor First User\r\n\r\n") +
+                          fuzzing::kThreeMessages;
 constexpr uint8_t kKept = kMarked | kRead | kKilled;
 constexpr size_t kHeader = 40, kArea = 16;
 

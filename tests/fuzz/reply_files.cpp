@@ -21,14 +21,9 @@ constexpr int kMostFiles = 8;
 constexpr size_t kLongestName = 12;
 
 // Packet id 20ef6600: replies are "20ef6600._NN", own messages "20ef6600.@NN".
-constexpr char kMail[] =
-    "FASTMAIL\r\nDownloaded 03/15/1990 - 14:30:24\r\nFrom 123/456\r\nFor First User\r\n\r\n"
-    "   Area: General\r\n Msg No: 17     03/14/90\r\n   From: Second User\r\n     To: First User\r\n"
-    "Subject: Meeting\r\n\r\nText of the message.\r\n                                   *---**---*\r\n"
-    "   Area: General\r\n Msg No: 18     03/14/90\r\n   From: Third User\r\n     To: All\r\n"
-    "Subject: Re: Meeting\r\n\r\nCount me in.\r\n                                   *---**---*\r\n"
-    "   Area: Netmail\r\n Msg No: 3     03/15/90\r\n   From: Sysop\r\n     To: First User\r\n"
-    "Subject: Welcome\r\n\r\nHello.\r\n                                   *---**---*\r\n";
+const std::string kMail = std::string(
+    "FASTMAIL\r\nDownloaded 03/15/1990 - 14:30:24\r\nFrom 123/456\r\nFor First User\r\n\r\n") +
+                          fuzzing::kThreeMessages;
 
 // A name of the directory itself: no separators, nothing that leads out.
 std::string safe_name(std::string_view raw) {

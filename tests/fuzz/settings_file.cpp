@@ -47,15 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     setenv("TAVRIN_CONFIG", path.c_str(), 1);
 
     fuzzing::InputReader in(data, size);
-    std::vector<std::string> assignments;
-    while (!in.empty() && assignments.size() < kMostAssignments) {
-        std::string line(in.line());
-        if (line.empty()) break;
-        line = line.substr(0, line.find('\0'));
-        // Options would name another file: this target keeps to the user's.
-        if (line.rfind("--", 0) == 0) continue;
-        assignments.push_back(line);
-    }
+    std::vector<std::string> assignments = in.arguments(kMostAssignments);
     const std::string before(in.rest());
     session.write("tavrin.cfg", before);
     const bool whole = common::is_settings_file_content(before.data(), before.size());

@@ -31,16 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzing::FuzzSession& session = fuzzing::FuzzSession::get();
     session.begin_input();
     fuzzing::InputReader in(data, size);
-    std::vector<std::string> assignments;
-    while (!in.empty() && assignments.size() < kMostAssignments) {
-        std::string line(in.line());
-        if (line.empty()) break;
-        // An argument ends at its first zero byte, as the program gets it.
-        line = line.substr(0, line.find('\0'));
-        // Options would name another file: this target keeps to its own.
-        if (line.rfind("--", 0) == 0) continue;
-        assignments.push_back(line);
-    }
+    std::vector<std::string> assignments = in.arguments(kMostAssignments);
     const std::string before(in.rest());
     session.write("tavrin", before);
 

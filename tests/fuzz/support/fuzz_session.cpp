@@ -101,4 +101,27 @@ std::string_view InputReader::line() {
     return l;
 }
 
+std::string InputReader::part() {
+    std::string bytes;
+    while (!empty()) {
+        std::string_view l = line();
+        if (l == "=====") break;
+        bytes.append(l);
+        bytes += '\n';
+    }
+    return bytes;
+}
+
+std::vector<std::string> InputReader::arguments(size_t most) {
+    std::vector<std::string> out;
+    while (!empty() && out.size() < most) {
+        std::string l(line());
+        if (l.empty()) break;
+        l = l.substr(0, l.find('\0'));
+        if (l.rfind("--", 0) == 0) continue;
+        out.push_back(l);
+    }
+    return out;
+}
+
 }  // namespace fuzzing

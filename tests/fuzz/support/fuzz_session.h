@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "platform/screen.h"
@@ -73,6 +74,13 @@ public:
     }
     // Up to the next line feed (not kept), or the rest.
     std::string_view line();
+    // The lines up to a line "=====" (not kept), each with its line feed:
+    // one file of several that an input holds.
+    std::string part();
+    // Lines as arguments, up to an empty one: each ends at its first zero
+    // byte, as a program gets it; options ("--...") are passed over, since
+    // they would name another file than the target's own.
+    std::vector<std::string> arguments(size_t most);
     std::string_view rest() {
         std::string_view r(reinterpret_cast<const char*>(p_), size_t(end_ - p_));
         p_ = end_;
@@ -84,5 +92,14 @@ private:
     const uint8_t* p_;
     const uint8_t* end_;
 };
+
+// Three message blocks, two areas, for a fixed Mail file after its header.
+inline constexpr char kThreeMessages[] =
+    "   Area: General\r\n Msg No: 17     03/14/90\r\n   From: Second User\r\n     To: First User\r\n"
+    "Subject: Meeting\r\n\r\nText of the message.\r\n                                   *---**---*\r\n"
+    "   Area: General\r\n Msg No: 18     03/14/90\r\n   From: Third User\r\n     To: All\r\n"
+    "Subject: Re: Meeting\r\n\r\nCount me in.\r\n                                   *---**---*\r\n"
+    "   Area: Netmail\r\n Msg No: 3     03/15/90\r\n   From: Sysop\r\n     To: First User\r\n"
+    "Subject: Welcome\r\n\r\nHello.\r\n                                   *---**---*\r\n";
 
 }  // namespace fuzzing
