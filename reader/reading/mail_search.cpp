@@ -124,6 +124,16 @@ namespace {
 
 int32_t received_of(const AreaRecord& area) { return std::min(area.message_count, area.list_length); }
 
+// The first received message of the area that starts after `at` (the end of
+// its received messages when none does); none for an area without them.
+const MessageRecord* first_after(const AreaRecord& area, int64_t at) {
+    const MessageRecord* msgs = area.messages;
+    int32_t received = received_of(area);
+    if (!msgs || received <= 0) return nullptr;
+    return std::upper_bound(msgs, msgs + received, at,
+                            [](int64_t v, const MessageRecord& m) { return v < int64_t(m.offset); });
+}
+
 // The received message whose block holds the byte at `at`: the nearest
 // start at or before it among all areas.
 bool message_holding(const MessageIndex& index, int64_t at, int32_t& area_out, int32_t& message_out) {
@@ -131,11 +141,8 @@ bool message_holding(const MessageIndex& index, int64_t at, int32_t& area_out, i
     for (int32_t a = 0; a < index.area_count; ++a) {
         const AreaRecord& area = index.areas[a];
         const MessageRecord* msgs = area.messages;
-        int32_t received = received_of(area);
-        if (!msgs || received <= 0) continue;
-        const MessageRecord* it = std::upper_bound(msgs, msgs + received, at,
-                                                   [](int64_t v, const MessageRecord& m) { return v < int64_t(m.offset); });
-        if (it == msgs) continue;
+        const MessageRecord* it = first_after(area, at);
+        if (!it || it == msgs) continue;
         --it;
         if (int64_t(it->offset) > best) {
             best = it->offset;
@@ -153,12 +160,9 @@ int64_t next_start(const MessageIndex& index, int64_t at, int32_t start, int32_t
     for (int32_t a = 0; a < index.area_count; ++a) {
         if ((a - start + index.area_count) % index.area_count >= before) continue;
         const AreaRecord& area = index.areas[a];
-        const MessageRecord* msgs = area.messages;
-        int32_t received = received_of(area);
-        if (!msgs || received <= 0) continue;
-        const MessageRecord* it = std::upper_bound(msgs, msgs + received, at,
-                                                   [](int64_t v, const MessageRecord& m) { return v < int64_t(m.offset); });
-        if (it != msgs + received && (next < 0 || int64_t(it->offset) < next)) next = it->offset;
+        const MessageRecord* it = first_after(area, at);
+        if (it && it != area.messages + received_of(area) && (next < 0 || int64_t(it->offset) < next))
+            next = it->offset;
     }
     return next;
 }
