@@ -1,4 +1,4 @@
-#include "reader/mail/qwk_convert.h"
+#include "reader/formats/qwk/qwk_convert.h"
 
 #include <algorithm>
 #include <bit>
@@ -13,8 +13,8 @@
 
 #include "platform/ascii_case.h"
 #include "platform/worker_thread.h"
+#include "reader/formats/qwk/qwk_streams.h"
 #include "reader/mail/message_labels.h"
-#include "reader/mail/qwk_streams.h"
 #include "reader/shell/message_box.h"
 
 namespace tavrin {

@@ -1,4 +1,4 @@
-#include "reader/replies/rep_packet.h"
+#include "reader/formats/qwk/rep_packet.h"
 
 #include <cstdio>
 #include <cstring>
@@ -6,10 +6,10 @@
 
 #include "platform/file_time.h"
 #include "platform/temporary_files.h"
+#include "reader/formats/qwk/qwk_companion.h"
 #include "reader/mail/area_lookup.h"
 #include "reader/mail/index_builder.h"
 #include "reader/mail/mail_format.h"
-#include "reader/mail/qwk_companion.h"
 #include "reader/replies/packing.h"
 #include "reader/replies/reply_files.h"
 #include "reader/shell/configuration.h"

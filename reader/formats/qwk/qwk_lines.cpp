@@ -1,4 +1,4 @@
-#include "reader/mail/qwk_lines.h"
+#include "reader/formats/qwk/qwk_lines.h"
 
 namespace tavrin {
 
