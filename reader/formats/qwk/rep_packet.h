@@ -8,40 +8,9 @@
 
 #include "platform/dos.h"
 #include "platform/file_time.h"
+#include "reader/formats/qwk/qwk_record.h"
 
 namespace tavrin {
-
-// One 128-byte message header of "<id>.MSG"; text fields blank-padded.
-struct RepHeader {
-    char status;            // ' ' public, '+' private
-    char conference[7];     // in a reply: the conference, not a message number
-    char date[8];           // MM-DD-YY
-    char time[5];           // HH:MM
-    char to[25];
-    char from[25];
-    char subject[25];
-    char password[12];
-    char reply_to[8];       // blanks for a new message
-    char records[6];        // the header included
-    uint8_t active;         // 0xE1
-    uint8_t conference_le[2];
-    uint8_t logical[2];
-    char tag;
-};
-static_assert(sizeof(RepHeader) == 128);
-static_assert(offsetof(RepHeader, conference) == 1);
-static_assert(offsetof(RepHeader, date) == 8);
-static_assert(offsetof(RepHeader, time) == 16);
-static_assert(offsetof(RepHeader, to) == 21);
-static_assert(offsetof(RepHeader, from) == 46);
-static_assert(offsetof(RepHeader, subject) == 71);
-static_assert(offsetof(RepHeader, password) == 96);
-static_assert(offsetof(RepHeader, reply_to) == 108);
-static_assert(offsetof(RepHeader, records) == 116);
-static_assert(offsetof(RepHeader, active) == 122);
-static_assert(offsetof(RepHeader, conference_le) == 123);
-static_assert(offsetof(RepHeader, logical) == 125);
-static_assert(offsetof(RepHeader, tag) == 127);
 
 // What one Reply file sends to the board.
 struct RepMessage {
