@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/memory_budget.h"
+#include "reader/formats/packet_format.h"
 #include "reader/mail/area_lookup.h"
 #include "reader/mail/index_texts.h"
 #include "reader/mail/mail_format.h"
@@ -59,6 +60,14 @@ bool open_mail_file(const char* name) {
     mail.mail_file = std::move(file);
     free_message_index(mail.index);
     begin_read_marks(name);
+    mail.board_numbers.clear();
+    std::string packet_id;
+    if (const PacketFormat* format = mail_file_format(*mail.mail_file, packet_id))
+        format->board_numbers(*mail.mail_file, mail.board_numbers);
+    if (!mail.mail_file->seek(0)) {
+        show_error(index_texts::kErrorReading);
+        return false;
+    }
     if (!build_message_index(*mail.mail_file, mail.index)) return false;
     recover_reply_text();
     match_replies();
