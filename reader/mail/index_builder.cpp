@@ -87,12 +87,15 @@ bool build_message_index(dos::File& f, MessageIndex& index) {
     TextBatch batch;
     BlockTarget target = reader_target();
     int32_t last = -1;
+    uint32_t block = 0;
     for (;;) {
         // Texts are pooled later, and only while records are kept.
         BlockTexts& texts = batch.next(mail.low_memory == 0);
         bool found = lines.read_block(texts);
         apply_block(texts, target);
         if (!found) break;
+        uint32_t ordinal = block++;
+        mail.scratch.number = board_message_number(ordinal, mail.scratch.number);
         AreaRecord* area = find_area(index, mail.current_area_name, last);
         if (!area) {
             // Adding an area may drop the lists: the waiting texts go in first.
@@ -105,6 +108,7 @@ bool build_message_index(dos::File& f, MessageIndex& index) {
                 break;
             }
             area->first_offset = mail.scratch.offset;
+            area->first_block = ordinal;
         }
         last = int32_t(area - index.areas);
         if (!mail.low_memory) {
@@ -121,6 +125,12 @@ bool build_message_index(dos::File& f, MessageIndex& index) {
     batch.resolve(index);
     lines.hand_back();
     return true;
+}
+
+uint32_t board_message_number(uint32_t ordinal, uint32_t shown) {
+    const std::vector<uint32_t>& numbers = reader().mail.board_numbers;
+    if (ordinal >= numbers.size() || numbers[ordinal] % 1000000 != shown) return shown;
+    return numbers[ordinal];
 }
 
 void free_message_index(MessageIndex& index) {
