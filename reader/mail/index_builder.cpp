@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/memory_budget.h"
+#include "reader/formats/packet_format.h"
 #include "reader/mail/area_lookup.h"
 #include "reader/mail/index_texts.h"
 #include "reader/mail/mail_format.h"
@@ -67,6 +68,14 @@ bool open_mail_file(const char* name) {
     mail.mail_file = std::move(file);
     free_message_index(mail.index);
     begin_read_marks(name);
+    mail.board_numbers.clear();
+    std::string packet_id;
+    if (const PacketFormat* format = mail_file_format(*mail.mail_file, packet_id))
+        format->board_numbers(*mail.mail_file, mail.board_numbers);
+    if (!mail.mail_file->seek(0)) {
+        show_error(index_texts::kErrorReading);
+        return false;
+    }
     if (!build_message_index(*mail.mail_file, mail.index)) return false;
     recover_reply_text();
     match_replies();
@@ -95,12 +104,15 @@ bool build_message_index(dos::File& f, MessageIndex& index) {
     TextBatch batch;
     BlockTarget target = reader_target();
     int32_t last = -1;
+    uint32_t block = 0;
     for (;;) {
         // Texts are pooled later, and only while records are kept.
         BlockTexts& texts = batch.next(mail.low_memory == 0);
         bool found = lines.read_block(texts);
         apply_block(texts, target);
         if (!found) break;
+        uint32_t ordinal = block++;
+        mail.scratch.number = board_message_number(ordinal, mail.scratch.number);
         AreaRecord* area = find_area(index, mail.current_area_name, last);
         if (!area) {
             // Adding an area may drop the lists: the waiting texts go in first.
@@ -113,6 +125,7 @@ bool build_message_index(dos::File& f, MessageIndex& index) {
                 break;
             }
             area->first_offset = mail.scratch.offset;
+            area->first_block = ordinal;
         }
         last = int32_t(area - index.areas);
         if (!mail.low_memory) {
@@ -129,6 +142,12 @@ bool build_message_index(dos::File& f, MessageIndex& index) {
     batch.resolve(index);
     lines.hand_back();
     return true;
+}
+
+uint32_t board_message_number(uint32_t ordinal, uint32_t shown) {
+    const std::vector<uint32_t>& numbers = reader().mail.board_numbers;
+    if (ordinal >= numbers.size() || numbers[ordinal] % 1000000 != shown) return shown;
+    return numbers[ordinal];
 }
 
 void free_message_index(MessageIndex& index) {

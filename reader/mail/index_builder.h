@@ -17,6 +17,10 @@ void drop_message_lists(MessageIndex& index);
 MessageRecord* load_area_messages(MessageIndex& index, AreaRecord& area);
 void scan_new_messages(AreaRecord* only_area);
 const char* pool_string(const char* text);
+// The number of the Mail file's block `ordinal`, whose " Msg No: " line
+// gave `shown`: the board's whole number when one is kept for it and its
+// last six digits agree, else `shown`.
+uint32_t board_message_number(uint32_t ordinal, uint32_t shown);
 void free_string_pool();
 
 // How the build cuts the text after the packet header: chunks of

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/dos.h"
+#include "reader/formats/packet_format.h"
 #include "reader/mail/mail_format.h"
-#include "reader/mail/qwk_unpack.h"
 #include "reader/shell/configuration.h"
 #include "reader/shell/message_box.h"
 #include "reader/shell/program_run.h"
@@ -100,13 +100,15 @@ const char* unpack_mail() {
             }
         } while (packets.next());
     }
-    dos::DirSearch qwk;
-    if (qwk.first("*.qw?")) {
+    for (const PacketFormat* format : packet_formats()) {
+        dos::DirSearch search;
+        if (!search.first(format->packet_pattern)) continue;
         do {
-            if (!is_qwk_packet_name(qwk.name())) continue;
-            if (!unpack_qwk_packet(qwk.name(), qwk.size(), result, sizeof reader().mail.unpacked_name)) return nullptr;
+            if (!format->is_packet_name(search.name())) continue;
+            if (!format->unpack(search.name(), search.size(), result, sizeof reader().mail.unpacked_name))
+                return nullptr;
             any = true;
-        } while (qwk.next());
+        } while (search.next());
     }
     return any ? result : nullptr;
 }

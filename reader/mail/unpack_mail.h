@@ -1,4 +1,5 @@
-// "Unpack mail": FASTMAIL and QWK packets into Mail files.
+// "Unpack mail": FASTMAIL packets, and those of every other packet format,
+// into Mail files.
 #pragma once
 
 namespace tavrin {

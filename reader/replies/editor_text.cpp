@@ -32,6 +32,11 @@ bool has_high_bytes(const std::string& text) {
 
 }  // namespace
 
+std::string replaced_message(size_t count) {
+    if (count == 1) return "1 character has no PC form and was replaced by ?";
+    return std::to_string(count) + " characters have no PC form and were replaced by ?";
+}
+
 bool reply_text_to_editor(const std::string& name) {
     if (!dos::user_text_is_utf8()) return true;
     // A text left in UTF-8 by an earlier editor run goes back first.
@@ -74,7 +79,7 @@ bool reply_text_from_editor(const std::string& name) {
     if (dos::exists(name) && !convert_back(name, replaced)) return false;  // the mark stays for the next open
     dos::remove_file(kPendingMark);
     if (replaced > 0)
-        show_error(std::to_string(replaced) + " characters have no PC form and were replaced by ?");
+        show_error(replaced_message(replaced));
     return true;
 }
 

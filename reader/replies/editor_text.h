@@ -14,5 +14,7 @@ bool reply_text_from_editor(const std::string& name);
 // A Reply file of the current directory left in UTF-8 by an editor run that
 // never returned (a hang-up, a crash) goes back to the PC code page.
 void recover_reply_text();
+// What the user is told when `count` typed characters became '?'.
+std::string replaced_message(size_t count);
 
 }  // namespace tavrin

@@ -6,8 +6,8 @@
 
 #include "platform/dos.h"
 #include "platform/temporary_files.h"
+#include "reader/formats/packet_format.h"
 #include "reader/mail/index_builder.h"
-#include "reader/replies/rep_packet.h"
 #include "reader/replies/reply_files.h"
 #include "reader/shell/configuration.h"
 #include "reader/shell/main_menu.h"
@@ -60,9 +60,9 @@ void pack_replies() {
         show_error("No mail to pack");
         return;
     }
-    std::string qwk_id;
-    if (qwk_packet_id(*mail.mail_file, qwk_id)) {
-        pack_rep_packet(qwk_id, files);
+    std::string packet_id;
+    if (const PacketFormat* format = mail_file_format(*mail.mail_file, packet_id)) {
+        format->pack(packet_id, files);
         return;
     }
 

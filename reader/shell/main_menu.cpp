@@ -4,10 +4,10 @@
 
 #include "platform/dos.h"
 #include "platform/window_kit.h"
+#include "reader/formats/packet_format.h"
 #include "reader/mail/area_list.h"
 #include "reader/mail/index_builder.h"
 #include "reader/mail/mail_files.h"
-#include "reader/mail/qwk_unpack.h"
 #include "reader/mail/read_marks.h"
 #include "reader/mail/unpack_mail.h"
 #include "reader/reading/find.h"
@@ -72,7 +72,7 @@ bool pack_replies_enabled() {
 
 void refresh_main_menu() {
     ShellState& sh = reader().shell;
-    set_command_item(sh.main_items[kItemUnpack], dos::any_match("fastmail.*") || any_qwk_packet());
+    set_command_item(sh.main_items[kItemUnpack], dos::any_match("fastmail.*") || any_foreign_packet());
     set_command_item(sh.main_items[kItemOpen], dos::any_match("*.qv?"));
     sh.side_files = SideFiles::Undecided;
     set_command_item(sh.main_items[kItemPack], pack_replies_enabled());

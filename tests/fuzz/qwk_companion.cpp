@@ -22,9 +22,9 @@
 #include "platform/dos.h"
 #include "platform/keys.h"
 #include "platform/terminal.h"
+#include "reader/formats/qwk/qwk_companion.h"
+#include "reader/formats/qwk/rep_packet.h"
 #include "reader/mail/index_builder.h"
-#include "reader/mail/qwk_companion.h"
-#include "reader/replies/rep_packet.h"
 #include "reader/replies/reply_files.h"
 #include "reader/shell/configuration.h"
 #include "reader/shell/reader.h"
@@ -74,12 +74,12 @@ void check_message_file(const std::string& id, const std::string& name) {
     first.resize(kRecord, ' ');
     if (bytes.compare(0, kRecord, first) != 0) std::abort();
     for (size_t at = kRecord; at < bytes.size();) {
-        const RepHeader* h = reinterpret_cast<const RepHeader*>(bytes.data() + at);
+        const QwkHeaderRecord* h = reinterpret_cast<const QwkHeaderRecord*>(bytes.data() + at);
         long records = record_field(h->records, sizeof h->records);
         if (records < 0) std::abort();
         if (!g_earlier) {
             if (records < 1 || h->active != 0xE1 || (h->status != ' ' && h->status != '+')) std::abort();
-            if (record_field(h->conference, sizeof h->conference) != (h->conference_le[0] | h->conference_le[1] << 8))
+            if (record_field(h->number, sizeof h->number) != (h->conference[0] | h->conference[1] << 8))
                 std::abort();
         }
         at += size_t(records == 0 ? 1 : records) * kRecord;

@@ -19,11 +19,11 @@
 #include <string_view>
 
 #include "platform/dos.h"
+#include "reader/formats/qwk/qwk_companion.h"
+#include "reader/formats/qwk/qwk_control.h"
+#include "reader/formats/qwk/qwk_convert.h"
+#include "reader/formats/qwk/qwk_headers.h"
 #include "reader/mail/index_builder.h"
-#include "reader/mail/qwk_companion.h"
-#include "reader/mail/qwk_control.h"
-#include "reader/mail/qwk_convert.h"
-#include "reader/mail/qwk_headers.h"
 #include "reader/shell/reader.h"
 #include "tests/fuzz/support/fuzz_session.h"
 

@@ -71,7 +71,21 @@ TEST_F(EditorTextTest, Utf8EditorSeesUtf8AndTheFileComesBackInThePcCodePage) {
     EXPECT_NE(back.find("> Un caf\x82, s'il vous pla\x8Bt.\r\n"), std::string::npos) << back;
     EXPECT_NE(back.find("Merci, R\x82mi ?\r\n"), std::string::npos) << back;
     ASSERT_EQ(boxes.errors().size(), 1u);
-    EXPECT_EQ(boxes.errors()[0], "1 characters have no PC form and were replaced by ?");
+    EXPECT_EQ(boxes.errors()[0], "1 character has no PC form and was replaced by ?");
+}
+
+TEST_F(EditorTextTest, TypedPicturesOfControlBytesReachTheBoardAsQuestionMarks) {
+    EnvSetting lc("LC_ALL", "C.UTF-8");
+    EnvSetting charset("TAVRIN_CHARSET", nullptr);
+    // An arrow, a note, a smiley: on the PC the pictures of Ctrl-Z, CR and 0x01.
+    use_editor("printf 'Go \\342\\206\\222 \\342\\231\\252 \\342\\230\\272\\r\\n' >> \"$last\"");
+    open_mail();
+    BoxWatch boxes{term(), session().screen()};
+    reply();
+    std::string back = file(kReply);
+    EXPECT_NE(back.find("Go ? ? ?\r\n"), std::string::npos) << back;
+    EXPECT_EQ(back.find_first_of(std::string("\x01\x1A", 2)), std::string::npos) << back;
+    EXPECT_EQ(boxes.errors(), std::vector<std::string>{"3 characters have no PC form and were replaced by ?"});
 }
 
 TEST_F(EditorTextTest, PcBytesReachTheEditorUnlessTheLocaleIsUtf8) {

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "reader/formats/qwk/qwk_control.h"
+#include "reader/formats/qwk/qwk_convert.h"
+#include "reader/formats/qwk/qwk_headers.h"
 #include "reader/mail/index_builder.h"
-#include "reader/mail/qwk_control.h"
-#include "reader/mail/qwk_convert.h"
-#include "reader/mail/qwk_headers.h"
 #include "tools/benchmarks/benchmark_setup.h"
 #include "tools/benchmarks/headless_session.h"
 

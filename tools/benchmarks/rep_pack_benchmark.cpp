@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "reader/formats/qwk/qwk_companion.h"
 #include "reader/mail/index_builder.h"
-#include "reader/mail/qwk_companion.h"
 #include "reader/replies/packing.h"
 #include "reader/replies/reply_files.h"
 #include "reader/shell/configuration.h"

@@ -1,4 +1,4 @@
-#include "reader/mail/qwk_convert.h"
+#include "reader/formats/qwk/qwk_convert.h"
 
 #include <algorithm>
 #include <bit>
@@ -13,47 +13,16 @@
 
 #include "platform/ascii_case.h"
 #include "platform/worker_thread.h"
+#include "reader/formats/qwk/qwk_record.h"
+#include "reader/formats/qwk/qwk_streams.h"
 #include "reader/mail/message_labels.h"
-#include "reader/mail/qwk_streams.h"
 #include "reader/shell/message_box.h"
 
 namespace tavrin {
 
 namespace {
 
-constexpr size_t kRecord = 128;
-
-// A message's header record; text fields are blank-padded, not zero-ended.
-struct QwkHeaderRecord {
-    char status;
-    char number[7];
-    char date[8];  // MM-DD-YY
-    char time[5];
-    char to[25];
-    char from[25];
-    char subject[25];
-    char password[12];
-    char reply_to[8];
-    char records[6];  // the header included
-    uint8_t active;   // 0xE2: deleted
-    uint8_t conference[2];
-    uint8_t logical[2];
-    char network_tag;
-};
-static_assert(sizeof(QwkHeaderRecord) == kRecord);
-static_assert(offsetof(QwkHeaderRecord, number) == 1);
-static_assert(offsetof(QwkHeaderRecord, date) == 8);
-static_assert(offsetof(QwkHeaderRecord, time) == 16);
-static_assert(offsetof(QwkHeaderRecord, to) == 21);
-static_assert(offsetof(QwkHeaderRecord, from) == 46);
-static_assert(offsetof(QwkHeaderRecord, subject) == 71);
-static_assert(offsetof(QwkHeaderRecord, password) == 96);
-static_assert(offsetof(QwkHeaderRecord, reply_to) == 108);
-static_assert(offsetof(QwkHeaderRecord, records) == 116);
-static_assert(offsetof(QwkHeaderRecord, active) == 122);
-static_assert(offsetof(QwkHeaderRecord, conference) == 123);
-static_assert(offsetof(QwkHeaderRecord, logical) == 125);
-static_assert(offsetof(QwkHeaderRecord, network_tag) == 127);
+constexpr size_t kRecord = kQwkRecord;
 constexpr uint8_t kDeleted = 0xE2;
 
 constexpr uint8_t kQwkLineEnd = 0xE3;
@@ -81,19 +50,6 @@ bool field_number(const char* p, size_t n, uint64_t& value) {
     for (; i < n && p[i] >= '0' && p[i] <= '9'; ++i) v = v * 10 + uint64_t(p[i] - '0');
     if (i == start) return false;
     value = v;
-    return true;
-}
-
-// The record count: digits and blanks only, or it is not a number.
-bool record_count(const QwkHeaderRecord& h, uint64_t& count) {
-    const char* p = h.records;
-    size_t n = sizeof h.records;
-    size_t i = 0;
-    while (i < n && p[i] == ' ') ++i;
-    if (!field_number(p, n, count)) return false;
-    while (i < n && p[i] >= '0' && p[i] <= '9') ++i;
-    for (; i < n; ++i)
-        if (p[i] != ' ' && p[i] != 0) return false;
     return true;
 }
 
@@ -688,7 +644,7 @@ bool Converter::run(QwkBoardAddress board, std::vector<uint32_t>& numbers) {
         std::memcpy(&h, record, kRecord);
         uint64_t count;
         // A count that is not a number leaves nothing to go by.
-        if (!record_count(h, count)) break;
+        if (!qwk_record_count(h, count)) break;
         uint64_t text_bytes = count <= 1 ? 0 : (count - 1) * kRecord;
         if (h.active == kDeleted) {
             skip(text_bytes);

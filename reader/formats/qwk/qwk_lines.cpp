@@ -1,14 +1,13 @@
-#include "reader/mail/qwk_lines.h"
+#include "reader/formats/qwk/qwk_lines.h"
 
 namespace tavrin {
 
-bool read_qwk_line(dos::File& f, std::string& line) {
-    constexpr size_t kLineMax = 1024;
+bool read_qwk_line(dos::File& f, std::string& line, size_t max) {
     line.clear();
     int ch = f.getc();
     if (ch == EOF) return false;
     for (; ch != EOF && ch != '\n'; ch = f.getc())
-        if (line.size() < kLineMax) line.push_back(char(ch));
+        if (line.size() < max) line.push_back(char(ch));
     if (!line.empty() && line.back() == '\r') line.pop_back();
     return true;
 }

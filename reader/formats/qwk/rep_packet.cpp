@@ -1,4 +1,4 @@
-#include "reader/replies/rep_packet.h"
+#include "reader/formats/qwk/rep_packet.h"
 
 #include <cstdio>
 #include <cstring>
@@ -6,10 +6,11 @@
 
 #include "platform/file_time.h"
 #include "platform/temporary_files.h"
+#include "reader/formats/qwk/qwk_companion.h"
+#include "reader/formats/qwk/qwk_lines.h"
 #include "reader/mail/area_lookup.h"
 #include "reader/mail/index_builder.h"
 #include "reader/mail/mail_format.h"
-#include "reader/mail/qwk_companion.h"
 #include "reader/replies/packing.h"
 #include "reader/replies/reply_files.h"
 #include "reader/shell/configuration.h"
@@ -23,7 +24,7 @@ namespace tavrin {
 namespace {
 
 constexpr char kLineEnd = char(0xE3);
-constexpr size_t kRecord = 128;
+constexpr size_t kRecord = kQwkRecord;
 constexpr size_t kFieldMax = 25;
 constexpr const char* kMark = "FASTMAIL QWK";
 
@@ -36,20 +37,6 @@ struct ReplyFile {
 
 void trim_end(std::string& s) {
     while (!s.empty() && s.back() == ' ') s.pop_back();
-}
-
-// A line without its line end; CR before LF dropped. False at the end.
-bool read_text_line(dos::File& f, std::string& line) {
-    line.clear();
-    int c;
-    bool any = false;
-    while ((c = f.getc()) != EOF) {
-        any = true;
-        if (c == '\n') break;
-        line += char(c);
-    }
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    return any;
 }
 
 // A header line "LABEL: value" (label of eight columns, ':' at column 7).
@@ -66,7 +53,7 @@ bool read_reply_file(const std::string& name, ReplyFile& r) {
     if (!f) return false;
     std::string line, value;
     bool in_header = true;
-    while (read_text_line(*f, line)) {
+    while (read_qwk_line(*f, line, std::string::npos)) {
         trim_end(line);
         if (in_header) {
             if (line.empty()) {
@@ -153,17 +140,13 @@ bool copy_earlier_messages(dos::File& from, dos::File& to) {
         size_t got = from.read(record, kRecord);
         if (got == 0) return !from.error();
         if (got != kRecord) return false;
-        uint32_t count = 0;
-        const char* p = record + offsetof(RepHeader, records);
-        const char* end = p + sizeof RepHeader::records;
-        while (p < end && *p == ' ') ++p;
-        if (p == end || *p < '0' || *p > '9') return false;
-        while (p < end && *p >= '0' && *p <= '9') count = count * 10 + uint32_t(*p++ - '0');
-        // Blanks only after the digits: a board would read no count from "2x".
-        while (p < end && *p == ' ') ++p;
-        if (p != end) return false;
+        QwkHeaderRecord h;
+        std::memcpy(&h, record, kRecord);
+        uint64_t count;
+        // A board would read no count from "2x".
+        if (!qwk_record_count(h, count)) return false;
         if (count == 0) count = 1;  // a message without text
-        for (uint32_t i = 0;; ++i) {
+        for (uint64_t i = 0;; ++i) {
             if (to.write(record, kRecord) != kRecord) return false;
             if (i + 1 == count) break;
             if (from.read(record, kRecord) != kRecord) return false;
@@ -227,7 +210,7 @@ bool write_message_file(const std::string& id, const std::string& msg_name, cons
 bool qwk_packet_id(dos::File& mail_file, std::string& id) {
     if (!mail_file.seek(0)) return false;
     std::string line;
-    if (!read_text_line(mail_file, line)) return false;
+    if (!read_qwk_line(mail_file, line)) return false;
     size_t n = std::strlen(kMark);
     if (line.compare(0, n, kMark) != 0 || (line.size() > n && line[n] != ' ')) return false;
     id = line.size() > n ? line.substr(n + 1) : std::string();
@@ -236,10 +219,10 @@ bool qwk_packet_id(dos::File& mail_file, std::string& id) {
 }
 
 std::string rep_message_bytes(const RepMessage& m) {
-    RepHeader h;
+    QwkHeaderRecord h;
     std::memset(&h, ' ', sizeof h);
     h.status = m.is_private ? '+' : ' ';
-    put_field(h.conference, sizeof h.conference, std::to_string(m.conference));
+    put_field(h.number, sizeof h.number, std::to_string(m.conference));
     char buf[16];
     std::snprintf(buf, sizeof buf, "%02d-%02d-%02d", m.written.month % 100, m.written.day % 100, m.written.year % 100);
     put_field(h.date, sizeof h.date, buf);
@@ -261,10 +244,10 @@ std::string rep_message_bytes(const RepMessage& m) {
     text.append((kRecord - text.size() % kRecord) % kRecord, ' ');
     put_field(h.records, sizeof h.records, std::to_string(1 + text.size() / kRecord));
     h.active = 0xE1;
-    h.conference_le[0] = uint8_t(m.conference & 0xFF);
-    h.conference_le[1] = uint8_t(m.conference >> 8);
+    h.conference[0] = uint8_t(m.conference & 0xFF);
+    h.conference[1] = uint8_t(m.conference >> 8);
     h.logical[0] = h.logical[1] = 0;
-    h.tag = ' ';
+    h.network_tag = ' ';
     return std::string(reinterpret_cast<const char*>(&h), sizeof h) + text;
 }
 

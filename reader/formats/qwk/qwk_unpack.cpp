@@ -1,4 +1,4 @@
-#include "reader/mail/qwk_unpack.h"
+#include "reader/formats/qwk/qwk_unpack.h"
 
 #include <cstdio>
 #include <vector>
@@ -7,10 +7,10 @@
 #include "platform/ascii_case.h"
 #include "platform/dos.h"
 #include "platform/temporary_files.h"
-#include "reader/mail/qwk_companion.h"
-#include "reader/mail/qwk_control.h"
-#include "reader/mail/qwk_convert.h"
-#include "reader/mail/qwk_headers.h"
+#include "reader/formats/qwk/qwk_companion.h"
+#include "reader/formats/qwk/qwk_control.h"
+#include "reader/formats/qwk/qwk_convert.h"
+#include "reader/formats/qwk/qwk_headers.h"
 #include "reader/shell/configuration.h"
 #include "reader/shell/host_list.h"
 #include "reader/shell/message_box.h"
@@ -162,15 +162,6 @@ bool is_qwk_packet_name(const std::string& name) {
     if (!dos::same_ignoring_case(name.substr(dot + 1, 2), "qw")) return false;
     char last = name[dot + 3];
     return last == 'k' || last == 'K' || (last >= '0' && last <= '9');
-}
-
-bool any_qwk_packet() {
-    dos::DirSearch search;
-    if (!search.first("*.qw?")) return false;
-    do
-        if (is_qwk_packet_name(search.name())) return true;
-    while (search.next());
-    return false;
 }
 
 bool unpack_qwk_packet(const std::string& packet, int64_t packet_size, char* result, size_t result_size) {

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "platform/dos.h"
+#include "reader/formats/qwk/qwk_companion.h"
 #include "reader/mail/index_builder.h"
-#include "reader/mail/qwk_companion.h"
 #include "reader/replies/packing.h"
 #include "reader/shell/configuration.h"
 #include "reader/shell/reader.h"

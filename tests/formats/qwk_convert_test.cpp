@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "reader/formats/qwk/qwk_control.h"
+#include "reader/formats/qwk/qwk_convert.h"
+#include "reader/formats/qwk/qwk_headers.h"
 #include "reader/mail/index_builder.h"
-#include "reader/mail/qwk_control.h"
-#include "reader/mail/qwk_convert.h"
-#include "reader/mail/qwk_headers.h"
 #include "reader/shell/reader.h"
 #include "tests/support/box_watch.h"
 #include "tests/support/mail_builder.h"

@@ -1,4 +1,4 @@
-#include "reader/mail/qwk_companion.h"
+#include "reader/formats/qwk/qwk_companion.h"
 
 #include <cstdio>
 #include <cstring>

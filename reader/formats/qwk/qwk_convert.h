@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/dos.h"
-#include "reader/mail/qwk_control.h"
-#include "reader/mail/qwk_headers.h"
+#include "reader/formats/qwk/qwk_control.h"
+#include "reader/formats/qwk/qwk_headers.h"
 
 namespace tavrin {
 

@@ -8,8 +8,8 @@
 
 #include "platform/dos.h"
 #include "platform/keys.h"
-#include "reader/mail/qwk_companion.h"
-#include "reader/mail/qwk_unpack.h"
+#include "reader/formats/qwk/qwk_companion.h"
+#include "reader/formats/qwk/qwk_unpack.h"
 #include "reader/mail/unpack_mail.h"
 #include "reader/shell/command_bar.h"
 #include "reader/shell/configuration.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/dos.h"
-#include "reader/mail/qwk_companion.h"
+#include "reader/formats/qwk/qwk_companion.h"
 #include "tests/support/box_watch.h"
 #include "tests/support/reader_fixture.h"
 

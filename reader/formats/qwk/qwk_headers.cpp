@@ -1,9 +1,9 @@
-#include "reader/mail/qwk_headers.h"
+#include "reader/formats/qwk/qwk_headers.h"
 
 #include "platform/ascii_case.h"
 #include "platform/cp437.h"
 #include "platform/dos.h"
-#include "reader/mail/qwk_lines.h"
+#include "reader/formats/qwk/qwk_lines.h"
 
 namespace tavrin {
 

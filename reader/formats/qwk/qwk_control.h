@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "reader/mail/qwk_companion.h"
+#include "reader/formats/qwk/qwk_companion.h"
 
 namespace tavrin {
 

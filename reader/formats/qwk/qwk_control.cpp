@@ -1,10 +1,10 @@
-#include "reader/mail/qwk_control.h"
+#include "reader/formats/qwk/qwk_control.h"
 
 #include <algorithm>
 #include <cstdint>
 
 #include "platform/dos.h"
-#include "reader/mail/qwk_lines.h"
+#include "reader/formats/qwk/qwk_lines.h"
 #include "reader/mail/message_labels.h"
 #include "reader/shell/message_box.h"
 

@@ -1,0 +1,46 @@
+// A packet format other than the reader's own, kept at the reader's edges:
+// Unpack turns its packets into a Mail file of the reader's format with a
+// companion file beside it, and Pack turns the Reply files of such a Mail
+// file into the format's reply packet. The rest of the reader sees only
+// Mail files and Reply files.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/dos.h"
+
+namespace tavrin {
+
+struct PacketFormat {
+    // Directory search for the format's packets; `is_packet_name` then
+    // decides, in any letter case.
+    const char* packet_pattern;
+    bool (*is_packet_name)(const std::string& name);
+    // The new Mail file's name in `result`; false after a message, with the
+    // packet and every file of the directory as they were.
+    bool (*unpack)(const std::string& packet, int64_t packet_size, char* result, size_t result_size);
+    // True when the Mail file was made from one of the format's packets,
+    // with the board's packet id as its first line writes it (not yet
+    // checked); the file's position is left anywhere.
+    bool (*mail_packet_id)(dos::File& mail_file, std::string& id);
+    // Packs `files` (the Reply files of the open Mail file, in packing
+    // order) for the board `id`; after a successful archiver run the packed
+    // ones are deleted and forgotten, `files` then naming them. Reports its
+    // failures.
+    bool (*pack)(const std::string& id, std::vector<std::string>& files);
+    // The board's own numbers of the Mail file's messages, in file order,
+    // as kept beside it; left empty when none are (nothing is reported).
+    void (*board_numbers)(dos::File& mail_file, std::vector<uint32_t>& numbers);
+};
+
+// Every such format, in the order Unpack takes their packets.
+const std::vector<const PacketFormat*>& packet_formats();
+// Whether the current directory holds a packet of any of them.
+bool any_foreign_packet();
+// The format the open Mail file was made from, with its packet id; none
+// for a Mail file of the reader's own packets.
+const PacketFormat* mail_file_format(dos::File& mail_file, std::string& id);
+
+}  // namespace tavrin
