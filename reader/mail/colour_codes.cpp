@@ -1,5 +1,6 @@
 #include "reader/mail/colour_codes.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace tavrin {
@@ -95,6 +96,80 @@ bool may_hold_codes(const char* p, size_t n) {
         if (c == 0x1B || c == 0x01 || c == '|' || c == '@') return true;
     }
     return false;
+}
+
+bool holds_codes(const char* p, size_t n) {
+    const uint8_t* u = reinterpret_cast<const uint8_t*>(p);
+    // Branch-free over blocks so that the compiler can take many bytes at a time.
+    constexpr size_t kStep = 64;
+    size_t i = 0;
+    for (; i + kStep < n; i += kStep) {
+        uint8_t any = 0;
+        for (size_t k = i; k < i + kStep; ++k) {
+            uint8_t c = u[k], d = u[k + 1];
+            any |= uint8_t((c == 0x1B) | (c == 0x01) | ((c == '|') & (uint8_t(d - '0') < 10)) | ((c == '@') & (d == 'X')));
+        }
+        if (any) return true;
+    }
+    for (; i < n; ++i) {
+        uint8_t c = u[i], d = i + 1 < n ? u[i + 1] : 0;
+        if (c == 0x1B || c == 0x01 || (c == '|' && d >= '0' && d <= '9') || (c == '@' && d == 'X')) return true;
+    }
+    return false;
+}
+
+const char* field_shown(const char* text, std::string& room) {
+    if (!text) return text;
+    size_t n = std::strlen(text);
+    if (!holds_codes(text, n)) return text;
+    room = codes_out(text, n);
+    return room.c_str();
+}
+
+void ShownText::build(const char* p, size_t n) {
+    text.clear();
+    runs.clear();
+    text.reserve(n);
+    CodeReader reader;
+    size_t at = 0;
+    auto add = [&](char c, size_t raw) {
+        if (runs.empty() || raw - runs.back().raw != text.size() - runs.back().shown) runs.push_back({text.size(), raw});
+        text += c;
+    };
+    auto out = [&](const CodeStep& s) {
+        if (s.op == CodeOp::Text) {
+            add(char(s.ch), at - s.back);
+        } else if (s.op == CodeOp::Right) {
+            for (int i = 0; i < s.n && i < 256; ++i) add(' ', at);
+        }
+    };
+    for (size_t i = 0; i < n;) {
+        if (reader.idle()) {
+            // A run of bytes that start no code goes across as it is.
+            size_t j = i;
+            while (j < n && p[j] != 0x1B && p[j] != 0x01 && p[j] != '|' && p[j] != '@') ++j;
+            if (j > i) {
+                if (runs.empty() || i - runs.back().raw != text.size() - runs.back().shown) runs.push_back({text.size(), i});
+                text.append(p + i, j - i);
+                i = j;
+                continue;
+            }
+        }
+        at = i;
+        reader.feed(uint8_t(p[i]), out);
+        // A block holds many messages: an end of a text (Ctrl-A Z) hides no other.
+        if (reader.colour().flags & CodeColour::kEnded) reader.restart(CodeColour{});
+        ++i;
+    }
+    at = n ? n - 1 : 0;
+    reader.flush(out);
+}
+
+size_t ShownText::raw_offset(size_t shown) const {
+    auto it = std::upper_bound(runs.begin(), runs.end(), shown, [](size_t v, const Run& r) { return v < r.shown; });
+    if (it == runs.begin()) return shown;
+    --it;
+    return it->raw + (shown - it->shown);
 }
 
 }  // namespace tavrin

@@ -2,12 +2,14 @@
 #include "reader/reading/message_list.h"
 
 #include <cstdio>
+#include <string>
 
 #include "common/configuration_block.h"
 #include "platform/keys.h"
 #include "platform/window_kit.h"
-#include "reader/reading/find.h"
+#include "reader/mail/colour_codes.h"
 #include "reader/mail/index_builder.h"
+#include "reader/reading/find.h"
 #include "reader/reading/message_actions.h"
 #include "reader/reading/reading_windows.h"
 #include "reader/reading/viewer.h"
@@ -182,9 +184,11 @@ const char* format_message_row(int32_t item, uint8_t& attr) {
     // sender gives up the room, so To and Subject stay under their heading.
     int digits = std::snprintf(nullptr, 0, "%u", unsigned(m.number));
     int from_width = 16 - (digits > 4 ? digits - 4 : 0);
+    std::string from, to, subject;  // the fields as they show: codes taken out
     std::snprintf(rs.list_row, sizeof rs.list_row, "%c%c %4u %-*.*s %-16.16s %-33.33s", first_status_char(m.flags),
-                  second_status_char(m.flags), unsigned(m.number), from_width, from_width, text_or_empty(m.from),
-                  text_or_empty(m.to), text_or_empty(m.subject));
+                  second_status_char(m.flags), unsigned(m.number), from_width, from_width,
+                  text_or_empty(field_shown(m.from, from)), text_or_empty(field_shown(m.to, to)),
+                  text_or_empty(field_shown(m.subject, subject)));
     return rs.list_row;
 }
 

@@ -1,5 +1,6 @@
 #include "reader/replies/writing.h"
 
+
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -11,6 +12,7 @@
 #include "platform/whole_file.h"
 #include "platform/temporary_files.h"
 #include "platform/window_kit.h"
+#include "reader/mail/colour_codes.h"
 #include "reader/mail/index_builder.h"
 #include "reader/mail/mail_format.h"
 #include "reader/reading/viewer.h"
@@ -103,9 +105,11 @@ void reply_to_message(AreaRecord& a, MessageRecord& m) {
     if (!was_replied) {
         // "Re: " and up to 29 characters, then cut to the field's 30.
         char full[40];
-        std::snprintf(full, sizeof full, "Re: %.29s", thread_subject(m.subject ? m.subject : ""));
+        std::string shown;  // the subject as it shows, codes taken out
+        std::snprintf(full, sizeof full, "Re: %.29s", thread_subject(m.subject ? field_shown(m.subject, shown) : ""));
         std::snprintf(rs.subject, sizeof rs.subject, "%.30s", full);
-        std::snprintf(rs.addressee, sizeof rs.addressee, "%s", m.from ? m.from : "");
+        std::string from;
+        std::snprintf(rs.addressee, sizeof rs.addressee, "%s", m.from ? field_shown(m.from, from) : "");
         if (!reply_header_form('_', rs.addressee, rs.subject, rs.privacy)) return;
     }
     std::string name = reply_file_name(kReplyKind, reply_number(a, m));
