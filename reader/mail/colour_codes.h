@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -469,7 +470,9 @@ const char* field_shown(const char* text, std::string& room);
 // A block of text with its codes taken out, and where each piece of it came
 // from, so that a place found in it leads back to the bytes.
 struct ShownText {
-    std::string text;
+    const char* data() const { return buf_.get(); }
+    size_t size() const { return size_; }
+    std::string text() const { return std::string(data(), size_); }
     struct Run {
         size_t shown;  // the first byte of the run in `text`
         size_t raw;    // where it came from in the block
@@ -477,6 +480,11 @@ struct ShownText {
     std::vector<Run> runs;
     void build(const char* p, size_t n);
     size_t raw_offset(size_t shown) const;
+
+private:
+    void room(size_t n);
+    std::unique_ptr<char[]> buf_;  // not cleared before each block: a block is large
+    size_t capacity_ = 0, size_ = 0;
 };
 
 }  // namespace tavrin

@@ -46,14 +46,17 @@ int64_t find_in_file(dos::File& file, int64_t begin, int64_t limit, const TextFi
         if (n == 0) break;
         size_t total = carry + n;
         size_t keep = std::min(m - 1, total);
-        if (!holds_codes(buf.data(), total)) {
-            if (const char* hit = finder.find(buf.data(), buf.data() + total))
-                return pos - int64_t(carry) + (hit - buf.data());
+        bool codes = false;
+        const char* hit = finder.find(buf.data(), buf.data() + total, codes);
+        // A "|" or "@" is often just itself: the closer look decides.
+        if (codes) codes = holds_codes(buf.data(), hit ? size_t(hit - buf.data()) + m : total);
+        if (!codes) {
+            if (hit) return pos - int64_t(carry) + (hit - buf.data());
         } else {
             // The text as it shows: codes may stand between its letters.
             shown.build(buf.data(), total);
-            const char* t = shown.text.data();
-            if (const char* hit = finder.find(t, t + shown.text.size()))
+            const char* t = shown.data();
+            if (const char* hit = finder.find(t, t + shown.size()))
                 return pos - int64_t(carry) + int64_t(shown.raw_offset(size_t(hit - t)));
             keep = std::min(kCodeCarry, total);
         }
