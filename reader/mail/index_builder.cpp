@@ -40,6 +40,7 @@ void offer_replies_back(const MessageIndex& index) {
     char members[16];
     std::snprintf(members, sizeof members, "%.8s.*", index.packet_id);
     std::string unarchiver = common::field_text(c.unarchive_program);
+    if (!program_found(unarchiver)) return;
     std::vector<std::string> argv{unarchiver};
     add_options(argv, common::field_text(c.unarchive_options).c_str());
     argv.push_back(search.name());
