@@ -30,6 +30,9 @@ struct PacketFormat {
     // ones are deleted and forgotten, `files` then naming them. Reports its
     // failures.
     bool (*pack)(const std::string& id, std::vector<std::string>& files);
+    // The board's own numbers of the Mail file's messages, in file order,
+    // as kept beside it; left empty when none are (nothing is reported).
+    void (*board_numbers)(dos::File& mail_file, std::vector<uint32_t>& numbers);
 };
 
 // Every such format, in the order Unpack takes their packets.

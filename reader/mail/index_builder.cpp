@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/memory_budget.h"
+#include "reader/formats/packet_format.h"
 #include "reader/mail/area_lookup.h"
 #include "reader/mail/index_texts.h"
 #include "reader/mail/mail_format.h"
@@ -30,6 +31,9 @@ namespace {
 constexpr int kAreaStep = 5;
 constexpr int kMessageStep = 20;
 
+size_t g_chunk_bytes = 0;
+int g_workers = 0;
+
 // Replies packed earlier may be taken back out of a reply packet, so that
 // they can be changed and packed again.
 void offer_replies_back(const MessageIndex& index) {
@@ -50,6 +54,11 @@ void offer_replies_back(const MessageIndex& index) {
 
 }  // namespace
 
+void set_build_chunks(size_t chunk_bytes, int workers) {
+    g_chunk_bytes = chunk_bytes;
+    g_workers = workers;
+}
+
 bool open_mail_file(const char* name) {
     if (!name || !*name) return false;
     MailState& mail = reader().mail;
@@ -60,6 +69,14 @@ bool open_mail_file(const char* name) {
     mail.mail_file = std::move(file);
     free_message_index(mail.index);
     begin_read_marks(name);
+    mail.board_numbers.clear();
+    std::string packet_id;
+    if (const PacketFormat* format = mail_file_format(*mail.mail_file, packet_id))
+        format->board_numbers(*mail.mail_file, mail.board_numbers);
+    if (!mail.mail_file->seek(0)) {
+        show_error(index_texts::kErrorReading);
+        return false;
+    }
     if (!build_message_index(*mail.mail_file, mail.index)) return false;
     recover_reply_text();
     match_replies();
