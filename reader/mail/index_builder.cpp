@@ -31,6 +31,9 @@ namespace {
 constexpr int kAreaStep = 5;
 constexpr int kMessageStep = 20;
 
+size_t g_chunk_bytes = 0;
+int g_workers = 0;
+
 // Replies packed earlier may be taken back out of a reply packet, so that
 // they can be changed and packed again.
 void offer_replies_back(const MessageIndex& index) {
@@ -41,6 +44,7 @@ void offer_replies_back(const MessageIndex& index) {
     char members[16];
     std::snprintf(members, sizeof members, "%.8s.*", index.packet_id);
     std::string unarchiver = common::field_text(c.unarchive_program);
+    if (!program_found(unarchiver)) return;
     std::vector<std::string> argv{unarchiver};
     add_options(argv, common::field_text(c.unarchive_options).c_str());
     argv.push_back(search.name());
@@ -49,6 +53,11 @@ void offer_replies_back(const MessageIndex& index) {
 }
 
 }  // namespace
+
+void set_build_chunks(size_t chunk_bytes, int workers) {
+    g_chunk_bytes = chunk_bytes;
+    g_workers = workers;
+}
 
 bool open_mail_file(const char* name) {
     if (!name || !*name) return false;

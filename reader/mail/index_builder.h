@@ -1,5 +1,6 @@
 // Building, freeing and reloading the Message index; the String pool.
 #pragma once
+#include <cstddef>
 #include <string>
 
 #include "platform/dos.h"
@@ -21,5 +22,10 @@ const char* pool_string(const char* text);
 // last six digits agree, else `shown`.
 uint32_t board_message_number(uint32_t ordinal, uint32_t shown);
 void free_string_pool();
+
+// How the build cuts the text after the packet header: chunks of
+// `chunk_bytes`, read by at most `workers` threads (0, 0: as the file and the
+// machine give). The result is the same for every choice.
+void set_build_chunks(size_t chunk_bytes, int workers);
 
 }  // namespace tavrin

@@ -60,6 +60,7 @@ void pack_replies() {
         show_error("No mail to pack");
         return;
     }
+    if (!program_found(archiver)) return;
     std::string packet_id;
     if (const PacketFormat* format = mail_file_format(*mail.mail_file, packet_id)) {
         format->pack(packet_id, files);

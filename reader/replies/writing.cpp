@@ -26,10 +26,13 @@ namespace tavrin {
 
 namespace {
 
+// Before the form: a reply must not be typed for an editor that cannot run.
 bool editor_configured() {
-    if (!editor_command().empty()) return true;
-    show_error("No editor selected. Run TAVSET");
-    return false;
+    if (editor_command().empty()) {
+        show_error("No editor selected. Run TAVSET");
+        return false;
+    }
+    return program_found(editor_program());
 }
 
 // After the editor: a text left exactly as the reader wrote it was

@@ -219,6 +219,8 @@ bool unpack_qwk_packet(const std::string& packet, int64_t packet_size, char* res
     uint64_t needed = 3 * static_cast<uint64_t>(packet_size < 0 ? 0 : packet_size);
     if (dos::free_space() < needed && !ask_confirm("Warning: running low on disk space. Proceed")) return false;
 
+    // Before the work directory: a missing program leaves nothing behind.
+    if (!program_found(common::field_text(config().unarchive_program))) return false;
     WorkDirectory work;
     if (!work.make()) {
         show_error("Cannot create work directory");
