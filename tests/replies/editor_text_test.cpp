@@ -136,7 +136,8 @@ TEST_F(EditorTextTest, WhileTheEditorRunsAMarkSaysTheTextIsInUtf8) {
     use_editor("cp tavedit.utf mark.txt; printf 'Ok\\r\\n' >> \"$last\"");
     open_mail();
     reply();
-    EXPECT_EQ(file("mark.txt"), std::string(kReply) + "\r\n");
+    std::string mark = file("mark.txt");
+    EXPECT_EQ(mark.substr(0, 24), std::string(kReply) + "\r\nutf-8 new ") << mark;
     EXPECT_FALSE(dos::exists("tavedit.utf")) << "gone once the text is back";
 }
 
@@ -147,6 +148,9 @@ TEST_F(EditorTextTest, ATextLeftInUtf8IsPutBackWhenTheMailFileIsOpened) {
     const Case cases[] = {
         {"20ef6600._01\r\n", true},
         {"20ef6600._01", true},
+        {"20ef6600._01\r\nutf-8 old\r\n", true},
+        {"20ef6600._01\r\ncp437 old\r\n", false},
+        {"20ef6600._01\r\ncp437 new 12 0000abcd\r\n", false},
         {"..\\20ef6600._01\r\n", false},
         {"19900315.qvm\r\n", false},
         {"20ef6600.x01\r\n", false},
