@@ -18,7 +18,8 @@ struct PacketFormat {
     // decides, in any letter case.
     const char* packet_pattern;
     bool (*is_packet_name)(const std::string& name);
-    // The new Mail file's name in `result`; false after a message, with the
+    // The new Mail file's name in `result`, or an empty name when the packet
+    // was passed over at the user's word; false after a message, with the
     // packet and every file of the directory as they were.
     bool (*unpack)(const std::string& packet, int64_t packet_size, char* result, size_t result_size);
     // True when the Mail file was made from one of the format's packets,

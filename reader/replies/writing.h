@@ -4,6 +4,7 @@
 
 #include "platform/dos.h"
 #include "reader/mail/message_index.h"
+#include "reader/replies/unchanged_reply.h"
 
 namespace tavrin {
 
@@ -19,7 +20,9 @@ void keep_collected_quotes();
 void discard_collected_quotes();
 int reply_header_form(char kind, char* addressee, char* subject, char* privacy);
 void write_reply_header(dos::File& f, const char* area, const char* addressee, const char* subject, char privacy);
-void run_editor(const char* file_name);
+// `written`: what the reader has just written to a new reply, so that the
+// next open takes it back when the editor never came back with a change.
+void run_editor(const char* file_name, const ReplyFingerprint& written = {});
 void refresh_own_message(dos::File& f, MessageRecord& record, int number);
 
 }  // namespace tavrin
