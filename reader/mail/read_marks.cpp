@@ -19,6 +19,7 @@ constexpr char kSignature[8] = {'T', 'A', 'V', 'S', 'T', 'A', 'T', 0x1A};
 constexpr uint16_t kVersion = 2;
 constexpr uint16_t kOldestVersion = 1;
 constexpr uint8_t kOrders = 4;
+constexpr uint16_t kAreasUnreadOnly = 0x0001;  // the area list shows only areas with unread messages
 constexpr char kTempName[] = "tavstate.tmp";
 constexpr const char* kErrorWriting = "Error writing to file";
 // The flags kept, with the bit values of the Message record.
@@ -29,7 +30,7 @@ constexpr uint8_t kKeptFlags = kMarked | kRead | kKilled;
 struct StateHeader {
     char signature[8];
     uint16_t version;
-    uint16_t reserved;
+    uint16_t list_flags;        // kAreasUnreadOnly
     uint32_t checksum;          // FNV-1a of every byte after the header
     uint64_t mail_size;
     char packet_id[8];
@@ -38,6 +39,7 @@ struct StateHeader {
 };
 static_assert(offsetof(StateHeader, signature) == 0);
 static_assert(offsetof(StateHeader, version) == 8);
+static_assert(offsetof(StateHeader, list_flags) == 10);
 static_assert(offsetof(StateHeader, checksum) == 12);
 static_assert(offsetof(StateHeader, mail_size) == 16);
 static_assert(offsetof(StateHeader, packet_id) == 24);
@@ -104,7 +106,8 @@ bool read_state(std::vector<uint8_t>& bytes) {
         return false;
     if (int64_t(h.mail_size) != rm.mail_size || std::memcmp(h.packet_id, index.packet_id, 8) != 0) return false;
     if (h.area_count != uint32_t(index.area_count) || h.message_total != message_total(index)) return false;
-    if (h.checksum != checksum(bytes.data() + sizeof h, size - sizeof h)) return false;
+    if (h.checksum != checksum(bytes.data() + sizeof h, size - sizeof h) || (h.list_flags & ~kAreasUnreadOnly))
+        return false;
     const StateArea* areas = area_entries(bytes);
     for (int32_t i = 0; i < index.area_count; ++i)
         if (areas[i].message_count != uint32_t(index.areas[i].message_count) || areas[i].opened > 1 ||
@@ -195,6 +198,9 @@ void restore_read_marks() {
     if (!read_state(bytes)) return;
     const StateArea* areas = area_entries(bytes);
     const uint8_t* flags = area_flags(bytes, 0);
+    StateHeader h;
+    std::memcpy(&h, bytes.data(), sizeof h);
+    reader().mail.areas_unread_only = (h.list_flags & kAreasUnreadOnly) ? 1 : 0;
     for (int32_t i = 0; i < index.area_count; ++i) {
         apply_flags(index.areas[i], flags);
         apply_highlight(index.areas[i], areas[i]);
@@ -226,8 +232,9 @@ bool save_read_marks() {
     std::memcpy(h.packet_id, index.packet_id, 8);
     h.area_count = uint32_t(index.area_count);
     h.message_total = uint32_t(message_total(index));
+    h.list_flags = mail.areas_unread_only ? kAreasUnreadOnly : 0;
 
-    bool empty = true;
+    bool empty = !mail.areas_unread_only;
     StateArea* areas = area_entries(bytes);
     uint8_t* flags = reinterpret_cast<uint8_t*>(areas + index.area_count);
     for (int32_t i = 0; i < index.area_count; ++i) {

@@ -10,6 +10,7 @@
 
 #include "common/configuration_block.h"
 #include "platform/window_kit.h"
+#include "reader/mail/area_list.h"
 #include "reader/reading/list_view.h"
 #include "reader/reading/mail_search.h"
 #include "reader/reading/message_list.h"
@@ -141,7 +142,7 @@ void find_in_packet(SelectionList& areas) {
     MessageIndex& index = r.mail.index;
     if (!index.areas || index.area_count <= 0) return;
     TextFinder finder(r.reading.find_text);
-    PacketHit found = find_in_packet_text(index, areas.selected, finder);
+    PacketHit found = find_in_packet_text(index, std::max(area_at_row(areas.selected), int32_t(0)), finder);
     if (!found.searched) return;  // reported
     if (found.area < 0) {
         report_not_found();
@@ -158,9 +159,16 @@ void find_in_packet(SelectionList& areas) {
     else
         area.saved_row = message < rows ? message + 1 : 1;
     area.opened = 1;
-    select_item(areas, found.area);
+    if (row_of_area(found.area) < 0) {  // hidden by unread only: shown from now on
+        make_area_rows(true, found.area);
+        areas.count = int32_t(r.mail.area_rows.size());
+        areas.drawn = 0;
+    }
+    int32_t row = row_of_area(found.area);
+    r.reading.show_also = message;
+    select_item(areas, row);
     open_message_list(found.area);
-    redraw_item(areas, found.area);
+    redraw_item(areas, row);
 }
 
 }  // namespace tavrin

@@ -76,7 +76,7 @@ int32_t row_for(int32_t index) {
 // The view made again (order or unread only changed): every row drawn anew.
 void show_view_again(SelectionList& list, AreaRecord& area, bool keep_shown) {
     ReadingState& rs = reader().reading;
-    make_list_view(area, keep_shown, rs.current_index);
+    make_list_view(area, keep_shown);
     set_list_heading(list, area);
     redraw_heading(list);
     list.count = view_count();
@@ -300,8 +300,9 @@ void open_message_list(int32_t area_index) {
 
     SelectionList& list = rs.message_list;
     list.window = w.handle;
-    // The message left highlighted stays in an unread-only list.
-    make_list_view(area, false, area.saved_selected);
+    // A message Find went to is shown even when it is read.
+    make_list_view(area, false, rs.show_also);
+    rs.show_also = -1;
     set_list_heading(list, area);
     list.count = view_count();
     list.view_only = 0;

@@ -54,6 +54,7 @@ struct ReadingState {
 
     SelectionList message_list;
     ListView view;            // the rows of the message list shown
+    int32_t show_also = -1;   // shown by the next list entered, whatever its unread-only switch
     std::string list_heading;
     CommandBar list_bar;
     bool list_bar_ready = false;
