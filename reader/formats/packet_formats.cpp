@@ -1,11 +1,12 @@
 #include "reader/formats/packet_format.h"
 
+#include "reader/formats/bluewave/bw_format.h"
 #include "reader/formats/qwk/qwk_format.h"
 
 namespace tavrin {
 
 const std::vector<const PacketFormat*>& packet_formats() {
-    static const std::vector<const PacketFormat*> formats{&qwk_format()};
+    static const std::vector<const PacketFormat*> formats{&qwk_format(), &bw_format()};
     return formats;
 }
 
