@@ -1,5 +1,6 @@
 #include "reader/formats/bluewave/bw_upl.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -168,10 +169,19 @@ bool pack_bw_replies(const std::string& id, std::vector<std::string>& files) {
         return false;
     }
 
+    // Replies in the order of the messages they answer, then new messages:
+    // the same replies make the same packet.
+    std::vector<std::string> order = files;
+    std::sort(order.begin(), order.end(), [](const std::string& a, const std::string& b) {
+        bool ra = a.size() > 9 && a[9] == kReplyKind, rb = b.size() > 9 && b[9] == kReplyKind;
+        if (ra != rb) return ra;
+        int na = reply_file_number(a.c_str()), nb = reply_file_number(b.c_str());
+        return na != nb ? na < nb : a < b;
+    });
     std::vector<Outgoing> outgoing;
     std::vector<std::string> packed, kept;
     int cut = 0;
-    for (const std::string& name : files) {
+    for (const std::string& name : order) {
         OutgoingReply r;
         if (!read_outgoing_reply(name, r)) return false;
         const BwCompanionArea* area = companion.area_named(r.area);
