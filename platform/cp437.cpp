@@ -169,7 +169,9 @@ std::string text_from_utf8(std::string_view text, size_t& replaced) {
             continue;
         }
         std::optional<uint8_t> pc = from_unicode(static_cast<char32_t>(cp));
-        if (pc) {
+        // The pictures of 0x01-0x1F and 0x7F stay pictures: as bytes they
+        // would be line ends, Ctrl-Z or the start of a control line.
+        if (pc && *pc >= 0x20 && *pc != 0x7F) {
             out += static_cast<char>(*pc);
         } else {
             out += '?';

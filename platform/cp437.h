@@ -22,8 +22,9 @@ std::optional<uint8_t> from_unicode(char32_t cp);
 // A file's PC text for a UTF-8 program: bytes 0x80-0xFF become their
 // characters; bytes below 0x80 (CR, LF, Tab and the rest) stay as they are.
 std::string text_to_utf8(std::string_view bytes);
-// Back to PC bytes. A character with no PC form becomes '?' and is counted
-// in `replaced`; bytes that are not valid UTF-8 are kept as they are.
+// Back to PC bytes. A character with no PC form, or the picture of a byte
+// below 0x20 or of 0x7F, becomes '?' and is counted in `replaced`; bytes that
+// are not valid UTF-8 are kept as they are.
 std::string text_from_utf8(std::string_view text, size_t& replaced);
 
 }  // namespace cp437

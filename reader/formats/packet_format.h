@@ -26,7 +26,8 @@ struct PacketFormat {
     // decides, in any letter case.
     const char* packet_pattern;
     bool (*is_packet_name)(const std::string& name);
-    // The new Mail file's name in `result`; false after a message, with the
+    // The new Mail file's name in `result`, or an empty name when the packet
+    // was passed over at the user's word; false after a message, with the
     // packet and every file of the directory as they were.
     bool (*unpack)(const std::string& packet, int64_t packet_size, char* result, size_t result_size);
     // True when the Mail file was made from one of the format's packets,
@@ -38,6 +39,9 @@ struct PacketFormat {
     // ones are deleted and forgotten, `files` then naming them. Reports its
     // failures.
     bool (*pack)(const std::string& id, std::vector<std::string>& files);
+    // The board's own numbers of the Mail file's messages, in file order,
+    // as kept beside it; left empty when none are (nothing is reported).
+    void (*board_numbers)(dos::File& mail_file, std::vector<uint32_t>& numbers);
     // Each may be none, for a format without such a thing.
     // The rules of the area of that name in the Mail file.
     AreaReplyRules (*reply_rules)(const std::string& mail_file_name, const std::string& area_name);

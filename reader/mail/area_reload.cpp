@@ -38,6 +38,7 @@ MessageRecord* load_area_messages(MessageIndex& index, AreaRecord& area) {
     TextBatch batch;
     BlockTarget target = reader_target();
     int32_t which = int32_t(&area - index.areas);
+    uint32_t block = area.first_block;
     while (count < area.message_count) {
         // Fewer messages than were counted: the file has changed under us.
         BlockTexts& texts = batch.next(true);
@@ -47,7 +48,9 @@ MessageRecord* load_area_messages(MessageIndex& index, AreaRecord& area) {
             cut = true;
             break;
         }
+        uint32_t ordinal = block++;
         if (std::strcmp(mail.current_area_name, area.name) != 0) continue;
+        mail.scratch.number = board_message_number(ordinal, mail.scratch.number);
         if (!add_message(area)) {
             show_error(index_texts::kTooManyMessages);
             cut = true;

@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "platform/memory_budget.h"
+#include "reader/formats/packet_format.h"
 #include "reader/mail/area_lookup.h"
 #include "reader/mail/index_texts.h"
 #include "reader/mail/mail_format.h"
 #include "reader/mail/block_stream.h"
 #include "reader/mail/text_batch.h"
 #include "reader/mail/read_marks.h"
-#include "reader/replies/editor_text.h"
 #include "reader/replies/reply_files.h"
 #include "reader/shell/configuration.h"
 #include "reader/shell/message_box.h"
@@ -30,6 +30,9 @@ namespace {
 constexpr int kAreaStep = 5;
 constexpr int kMessageStep = 20;
 
+size_t g_chunk_bytes = 0;
+int g_workers = 0;
+
 // Replies packed earlier may be taken back out of a reply packet, so that
 // they can be changed and packed again.
 void offer_replies_back(const MessageIndex& index) {
@@ -40,6 +43,7 @@ void offer_replies_back(const MessageIndex& index) {
     char members[16];
     std::snprintf(members, sizeof members, "%.8s.*", index.packet_id);
     std::string unarchiver = common::field_text(c.unarchive_program);
+    if (!program_found(unarchiver)) return;
     std::vector<std::string> argv{unarchiver};
     add_options(argv, common::field_text(c.unarchive_options).c_str());
     argv.push_back(search.name());
@@ -48,6 +52,11 @@ void offer_replies_back(const MessageIndex& index) {
 }
 
 }  // namespace
+
+void set_build_chunks(size_t chunk_bytes, int workers) {
+    g_chunk_bytes = chunk_bytes;
+    g_workers = workers;
+}
 
 bool open_mail_file(const char* name) {
     if (!name || !*name) return false;
@@ -59,8 +68,16 @@ bool open_mail_file(const char* name) {
     mail.mail_file = std::move(file);
     free_message_index(mail.index);
     begin_read_marks(name);
+    mail.board_numbers.clear();
+    std::string packet_id;
+    if (const PacketFormat* format = mail_file_format(*mail.mail_file, packet_id))
+        format->board_numbers(*mail.mail_file, mail.board_numbers);
+    if (!mail.mail_file->seek(0)) {
+        show_error(index_texts::kErrorReading);
+        return false;
+    }
     if (!build_message_index(*mail.mail_file, mail.index)) return false;
-    recover_reply_text();
+    // Matching first puts right a reply an editor run left in its own form.
     match_replies();
     scan_new_messages(nullptr);
     restore_read_marks();
@@ -87,12 +104,15 @@ bool build_message_index(dos::File& f, MessageIndex& index) {
     TextBatch batch;
     BlockTarget target = reader_target();
     int32_t last = -1;
+    uint32_t block = 0;
     for (;;) {
         // Texts are pooled later, and only while records are kept.
         BlockTexts& texts = batch.next(mail.low_memory == 0);
         bool found = lines.read_block(texts);
         apply_block(texts, target);
         if (!found) break;
+        uint32_t ordinal = block++;
+        mail.scratch.number = board_message_number(ordinal, mail.scratch.number);
         AreaRecord* area = find_area(index, mail.current_area_name, last);
         if (!area) {
             // Adding an area may drop the lists: the waiting texts go in first.
@@ -105,6 +125,7 @@ bool build_message_index(dos::File& f, MessageIndex& index) {
                 break;
             }
             area->first_offset = mail.scratch.offset;
+            area->first_block = ordinal;
         }
         last = int32_t(area - index.areas);
         if (!mail.low_memory) {
@@ -121,6 +142,12 @@ bool build_message_index(dos::File& f, MessageIndex& index) {
     batch.resolve(index);
     lines.hand_back();
     return true;
+}
+
+uint32_t board_message_number(uint32_t ordinal, uint32_t shown) {
+    const std::vector<uint32_t>& numbers = reader().mail.board_numbers;
+    if (ordinal >= numbers.size() || numbers[ordinal] % 1000000 != shown) return shown;
+    return numbers[ordinal];
 }
 
 void free_message_index(MessageIndex& index) {

@@ -1,5 +1,6 @@
 // Building, freeing and reloading the Message index; the String pool.
 #pragma once
+#include <cstddef>
 #include <string>
 
 #include "platform/dos.h"
@@ -16,6 +17,15 @@ void drop_message_lists(MessageIndex& index);
 MessageRecord* load_area_messages(MessageIndex& index, AreaRecord& area);
 void scan_new_messages(AreaRecord* only_area);
 const char* pool_string(const char* text);
+// The number of the Mail file's block `ordinal`, whose " Msg No: " line
+// gave `shown`: the board's whole number when one is kept for it and its
+// last six digits agree, else `shown`.
+uint32_t board_message_number(uint32_t ordinal, uint32_t shown);
 void free_string_pool();
+
+// How the build cuts the text after the packet header: chunks of
+// `chunk_bytes`, read by at most `workers` threads (0, 0: as the file and the
+// machine give). The result is the same for every choice.
+void set_build_chunks(size_t chunk_bytes, int workers);
 
 }  // namespace tavrin

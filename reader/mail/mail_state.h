@@ -1,6 +1,7 @@
 // State of the mail subsystem: the Message index and what lives beside it.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "platform/dos.h"
 #include "reader/mail/message_index.h"
@@ -47,6 +48,10 @@ struct MailState {
     char user_name[101] = {};
     char line_buffer[200] = {};         // the Line buffer the header readers look at
     StringPool pool;
+    // The board's own message numbers of the Mail file's blocks, in file
+    // order, when a packet format keeps them beside it (its Mail file has
+    // room for six digits only); empty otherwise.
+    std::vector<uint32_t> board_numbers;
 
     // Opening mail files.
     char last_mail_file[14] = {};

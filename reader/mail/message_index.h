@@ -42,6 +42,7 @@ struct AreaRecord {
     int32_t list_length = 0;      // received, then own new messages
     int32_t replies_count = 0;
     int64_t first_offset = 0;
+    uint32_t first_block = 0;     // its first message's place among the Mail file's blocks
     MessageRecord* messages = nullptr;  // none when not loaded
     int32_t saved_selected = 0;
     int32_t saved_row = 1;

@@ -10,10 +10,24 @@ namespace tavrin {
 
 namespace {
 
+// The PC's accented letters that have both cases in code page 437, capital
+// then small: Ç ç, Ü ü, É é, Ä ä, Å å, Æ æ, Ö ö, Ñ ñ.
+constexpr uint8_t kAccentedPairs[][2] = {{0x80, 0x87}, {0x9A, 0x81}, {0x90, 0x82}, {0x8E, 0x84},
+                                         {0x8F, 0x86}, {0x92, 0x91}, {0x99, 0x94}, {0xA5, 0xA4}};
+
 struct FoldTable {
     uint8_t lower[256];
+    uint8_t other[256];  // the letter's other case; the byte itself when it has none
     FoldTable() {
-        for (int c = 0; c < 256; ++c) lower[c] = uint8_t(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        for (int c = 0; c < 256; ++c) {
+            lower[c] = uint8_t(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+            other[c] = uint8_t(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+        }
+        for (const auto& pair : kAccentedPairs) {
+            lower[pair[0]] = pair[1];
+            other[pair[0]] = pair[1];
+            other[pair[1]] = pair[0];
+        }
     }
 };
 const FoldTable kFold;
@@ -33,11 +47,12 @@ const char* TextFinder::find(const char* begin, const char* end) const {
     const uint8_t* n = reinterpret_cast<const uint8_t*>(needle_.data());
     const uint8_t* p = reinterpret_cast<const uint8_t*>(begin);
     const uint8_t* stop = reinterpret_cast<const uint8_t*>(end) - m + 1;  // past the last place a hit may start
-    // A place is a candidate when its first and last bytes match; OR-ing in
-    // 0x20 folds a letter's two cases into one, and is left out for other bytes.
+    // A place is a candidate when its first and last bytes are either case
+    // of the text's first and last letters.
     uint8_t first = n[0], last = n[m - 1];
-    uint8_t first_fold = first >= 'a' && first <= 'z' ? 0x20 : 0;
-    uint8_t last_fold = last >= 'a' && last <= 'z' ? 0x20 : 0;
+    uint8_t first_other = kFold.other[first], last_other = kFold.other[last];
+    auto first_at = [&](uint8_t c) { return (c == first) | (c == first_other); };
+    auto last_at = [&](uint8_t c) { return (c == last) | (c == last_other); };
     auto same = [&](const uint8_t* at) {
         for (size_t i = 1; i + 1 < m; ++i)
             if (kFold.lower[at[i]] != n[i]) return false;
@@ -48,17 +63,17 @@ const char* TextFinder::find(const char* begin, const char* end) const {
         // Branch-free over a block, so that the compiler can do it many bytes at a time.
         uint8_t any = 0;
         for (int i = 0; i < kStep; ++i)
-            any |= uint8_t(((p[i] | first_fold) == first) & ((p[i + m - 1] | last_fold) == last));
+            any |= uint8_t(first_at(p[i]) & last_at(p[i + m - 1]));
         if (any) {
             for (int i = 0; i < kStep; ++i) {
-                if ((p[i] | first_fold) == first && (p[i + m - 1] | last_fold) == last && same(p + i))
+                if (first_at(p[i]) && last_at(p[i + m - 1]) && same(p + i))
                     return reinterpret_cast<const char*>(p + i);
             }
         }
         p += kStep;
     }
     for (; p < stop; ++p) {
-        if ((p[0] | first_fold) == first && (p[m - 1] | last_fold) == last && same(p))
+        if (first_at(p[0]) && last_at(p[m - 1]) && same(p))
             return reinterpret_cast<const char*>(p);
     }
     return nullptr;

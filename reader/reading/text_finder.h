@@ -1,5 +1,6 @@
 // Finding a text in other texts as it is written, ignoring the case of the
-// ASCII letters: no character of it means anything else.
+// letters (ASCII and the PC's accented ones): no character of it means
+// anything else.
 #pragma once
 #include <cstddef>
 #include <string>

@@ -18,6 +18,7 @@
 #include "reader/replies/editor_command.h"
 #include "reader/replies/editor_text.h"
 #include "reader/replies/reply_files.h"
+#include "reader/replies/unchanged_reply.h"
 #include "reader/shell/configuration.h"
 #include "reader/shell/message_box.h"
 #include "reader/shell/program_run.h"
@@ -27,20 +28,13 @@ namespace tavrin {
 
 namespace {
 
+// Before the form: a reply must not be typed for an editor that cannot run.
 bool editor_configured() {
-    if (!editor_command().empty()) return true;
-    show_error("No editor selected. Run TAVSET");
-    return false;
-}
-
-// After the editor: a text left exactly as the reader wrote it was
-// abandoned (the editor quit without saving) and must not reach the board.
-bool taken_back(const std::string& name, bool known, const std::string& written) {
-    std::string now;
-    if (!known || !dos::read_whole_file(name, now) || now != written) return false;
-    dos::remove_file(name);
-    show_error("Reply not changed: not kept");
-    return true;
+    if (editor_command().empty()) {
+        show_error("No editor selected. Run TAVSET");
+        return false;
+    }
+    return program_found(editor_program());
 }
 
 // Closes a Reply file just written. On any failure (`written` false: already
@@ -87,14 +81,14 @@ uint16_t today_key() {
 
 }  // namespace
 
-void run_editor(const char* file_name) {
+void run_editor(const char* file_name, const ReplyFingerprint& written) {
     std::vector<std::string> argv = editor_command();
     if (argv.empty()) return;
     argv.push_back(file_name);
     std::string program = argv[0];
     // A UTF-8 editor gets the PC text as UTF-8 and gives it back; a text it
     // could not be given is not edited at all, so nothing comes back mixed.
-    if (!reply_text_to_editor(file_name)) return;
+    if (!reply_text_to_editor(file_name, written)) return;
     run_program(program.c_str(), argv, false, nullptr);
     reply_text_from_editor(file_name);
 }
@@ -162,11 +156,12 @@ void reply_to_message(AreaRecord& a, MessageRecord& m) {
         ++index.replies_total;
     }
     m.flags |= kReplied | kRowChanged;
-    std::string as_written;
-    bool known = fresh && dos::read_whole_file(name, as_written);
-    run_editor(name.c_str());
+    // A text left exactly as the reader wrote it was abandoned (the editor
+    // quit without saving) and must not reach the board.
+    ReplyFingerprint as_written = fresh ? fingerprint_of_file(name) : ReplyFingerprint{};
+    run_editor(name.c_str(), as_written);
     discard_collected_quotes();
-    if (taken_back(name, known, as_written)) {
+    if (take_back_unchanged(name, as_written)) {
         m.flags = uint8_t((m.flags & ~kReplied) | kRowChanged);
         --a.replies_count;
         --index.replies_total;
@@ -201,10 +196,9 @@ int add_new_message(AreaRecord& a) {
         return 0;
     }
     discard_collected_quotes();
-    std::string as_written;
-    bool known = dos::read_whole_file(name, as_written);
-    run_editor(name.c_str());
-    if (taken_back(name, known, as_written)) {
+    ReplyFingerprint as_written = fingerprint_of_file(name);
+    run_editor(name.c_str(), as_written);
+    if (take_back_unchanged(name, as_written)) {
         --a.list_length;
         return 0;
     }

@@ -6,6 +6,7 @@
 #include "reader/formats/packet_format.h"
 #include "reader/mail/message_index.h"
 #include "reader/replies/reply_state.h"
+#include "reader/replies/unchanged_reply.h"
 
 namespace tavrin {
 
@@ -26,7 +27,9 @@ void write_reply_header(dos::File& f, const char* area, const char* addressee, c
 // The netmail or e-mail address of a reply in an area that needs one, into
 // ReplyState::address (filled beforehand); false when abandoned.
 bool ask_reply_address(const AreaReplyRules& rules, char* address);
-void run_editor(const char* file_name);
+// `written`: what the reader has just written to a new reply, so that the
+// next open takes it back when the editor never came back with a change.
+void run_editor(const char* file_name, const ReplyFingerprint& written = {});
 void refresh_own_message(dos::File& f, MessageRecord& record, int number);
 
 }  // namespace tavrin

@@ -47,7 +47,7 @@ wait_for "From José, with thanks."
 keys r
 wait_for "Privacy:"
 keys Enter Enter
-wait_for "1 characters have no PC form and were replaced by ?"
+wait_for "1 character has no PC form and was replaced by ?"
 [ "$(tmux display -p -t "$SESSION" '#{window_height}')" = 24 ] || fail "not a 24-row terminal"
 [ -f "$WORK/seen" ] || fail "the editor was not given UTF-8"
 reply=$mail/20ef6600._01

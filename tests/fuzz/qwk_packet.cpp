@@ -84,7 +84,7 @@ std::set<std::string> names_in(const std::string& dir) {
 // The steps of Unpack after the unarchiver; false where Unpack stops.
 bool convert_packet(QwkControl& control, std::string& mail_name, size_t& numbered) {
     const std::string work = kWork;
-    if (!read_qwk_control(work + "\\CONTROL.DAT", control)) return false;
+    if (!read_qwk_control(work + "\\CONTROL.DAT", "X.QWK", control)) return false;
     QwkCompanion companion;
     companion.id = control.id;
     companion.conferences = control.conferences;

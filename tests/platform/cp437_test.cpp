@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <vector>
 
 #include "platform/cp437.h"
 
@@ -81,6 +82,30 @@ TEST(Cp437Text, FromUtf8ReplacesWhatHasNoPcFormAndKeepsInvalidBytes) {
         EXPECT_EQ(cp437::text_from_utf8(c.in, replaced), c.out) << c.name;
         EXPECT_EQ(replaced, c.replaced) << c.name;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The pictures of the control bytes come back from an editor as '?', never as
+// the bytes: a typed arrow must not end the text (Ctrl-Z) or a line.
+TEST(Cp437Text, PicturesOfControlBytesBecomeQuestionMarks) {
+    std::vector<uint8_t> bytes;
+    for (int b = 1; b < 0x20; ++b) bytes.push_back(static_cast<uint8_t>(b));
+    bytes.push_back(0x7F);
+    std::string all;
+    for (uint8_t b : bytes) {
+        const std::string& picture = cp437::utf8_of(b);
+        all += picture;
+        size_t replaced = 0;
+        EXPECT_EQ(cp437::text_from_utf8("a" + picture + "b\r\n", replaced), "a?b\r\n") << std::hex << int(b);
+        EXPECT_EQ(replaced, 1u) << std::hex << int(b);
+    }
+    // All at once, beside the bytes themselves, which stay as they are.
+    size_t replaced = 0;
+    EXPECT_EQ(cp437::text_from_utf8(all + "\t\x1A\r\n", replaced), std::string(32, '?') + "\t\x1A\r\n");
+    EXPECT_EQ(replaced, 32u);
 }
 
 }  // namespace

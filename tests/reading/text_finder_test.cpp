@@ -29,7 +29,8 @@ TEST(TextFinderTest, FindsTheTextAsWrittenIgnoringTheCaseOfLetters) {
         {"a percent sign and printf's letters", "50%s", "up 50%s, not 50%", 3},
         {"pattern characters mean themselves", "a.*b", "axxb a.*b", 5},
         {"backslashes and brackets", "[x]\\", "x [x]\\ y", 2},
-        {"bytes above 127 are not folded", "\x81", "\x9a\x81", 1},
+        {"other bytes above 127 are not folded", "\xe0", "\xe1\xe0", 1},
+        {"an accented letter in the middle", "\x82" "cole", "l'\x90" "cole", 2},
         {"non-letters are not folded", "@", "`@", 1},
         {"a repeated pattern", "aab", "aaaab", 2},
         // Long texts are looked at in blocks of 64 places.
@@ -44,6 +45,36 @@ TEST(TextFinderTest, FindsTheTextAsWrittenIgnoringTheCaseOfLetters) {
         const char* hit = finder.find(c.in.data(), c.in.data() + c.in.size());
         EXPECT_EQ(hit ? hit - c.in.data() : -1, c.at) << c.what;
     }
+}
+
+// Each of the PC's accented letters that has two cases finds the other,
+// typed in either case, at the start, in the middle and at the end of a text.
+TEST(TextFinderTest, TheAccentedLettersOfThePcIgnoreCaseToo) {
+    struct Pair { const char* name; char capital; char small; };
+    const Pair pairs[] = {{"C cedilla", '\x80', '\x87'}, {"U umlaut", '\x9a', '\x81'},
+                          {"E acute", '\x90', '\x82'},   {"A umlaut", '\x8e', '\x84'},
+                          {"A ring", '\x8f', '\x86'},    {"AE", '\x92', '\x91'},
+                          {"O umlaut", '\x99', '\x94'},  {"N tilde", '\xa5', '\xa4'}};
+    for (const Pair& p : pairs) {
+        for (bool typed_small : {true, false}) {
+            char typed = typed_small ? p.small : p.capital, shown = typed_small ? p.capital : p.small;
+            const std::string texts[] = {std::string(1, typed), std::string(1, typed) + "x", std::string("x") + typed + "x",
+                                         std::string("x") + typed};
+            for (const std::string& text : texts) {
+                std::string in = std::string(70, '.');
+                std::string hit = text;
+                for (char& c : hit) if (c == typed) c = shown;
+                in += hit;
+                TextFinder finder(text);
+                const char* at = finder.find(in.data(), in.data() + in.size());
+                EXPECT_EQ(at ? at - in.data() : -1, 70) << p.name << (typed_small ? " typed small" : " typed capital")
+                                                       << " in \"" << text << "\"";
+            }
+        }
+    }
+    // A letter with no capital in the code page stays itself.
+    EXPECT_FALSE(TextFinder("\x85").in("A"));
+    EXPECT_FALSE(TextFinder("\x83").in("\x8e"));
 }
 
 TEST(TextFinderTest, AnEmptyTextIsNeverFound) {

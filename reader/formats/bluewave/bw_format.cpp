@@ -39,6 +39,13 @@ std::string bw_reply_address(const std::string& mail_file_name, uint64_t message
     return m && (m->origin.zone || m->origin.net || m->origin.node) ? format_bw_address(m->origin) : "";
 }
 
+void bw_board_numbers(dos::File& mail_file, std::vector<uint32_t>& numbers) {
+    BwCompanion c;
+    if (!read_bw_companion(companion_file_name(mail_file.name()), c)) return;
+    numbers.reserve(c.messages.size());
+    for (const BwCompanionMessage& m : c.messages) numbers.push_back(m.number);
+}
+
 std::string bw_board_name(const std::string& mail_file_name) {
     BwCompanion c;
     return read_bw_companion(companion_file_name(mail_file_name), c, false) ? c.board_name : "";
@@ -53,6 +60,7 @@ const PacketFormat& bw_format() {
                                      .unpack = unpack_bw_packet,
                                      .mail_packet_id = bw_packet_id,
                                      .pack = pack_bw_replies,
+                                     .board_numbers = bw_board_numbers,
                                      .reply_rules = bw_reply_rules,
                                      .reply_address = bw_reply_address,
                                      .board_name = bw_board_name};

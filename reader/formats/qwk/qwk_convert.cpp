@@ -445,6 +445,7 @@ public:
         : in_(messages), behind_(mail), out_(&behind_), ctx_(control, headers), blocks_(ctx_) {}
     ~Converter() { stop_workers(); }
     bool run(QwkBoardAddress board, std::vector<uint32_t>& numbers);
+    QwkDamage damage;
 
 private:
     void write_header(QwkBoardAddress board);
@@ -466,6 +467,7 @@ private:
     ConvertContext ctx_;
     BlockWriter blocks_;
     std::string held_;  // the part of a long text not yet written
+    bool cut_ = false;  // the last message written was cut by the end of the file
 
     std::thread workers_[kWorkers];
     int started_ = 0;
@@ -504,7 +506,10 @@ void Converter::skip(uint64_t text_bytes) {
     while (text_bytes > 0) {
         size_t want = size_t(std::min<uint64_t>(text_bytes, kWhole)), got = 0;
         in_.take(want, got);
-        if (got < want) return;
+        if (got < want) {
+            damage.damaged = true;
+            return;
+        }
         text_bytes -= got;
     }
 }
@@ -518,6 +523,7 @@ void Converter::stream_message(const QwkHeaderRecord& h, uint64_t header_offset,
         size_t want = size_t(std::min<uint64_t>(text_bytes, kWhole));
         const char* p = in_.take(want, got);
         bool final = got == text_bytes || got < want;
+        if (got < want) damage.damaged = cut_ = true;  // the file ends inside the message
         text_bytes -= got;
         const char* begin = p;
         const char* end = p + got;
@@ -636,23 +642,37 @@ bool Converter::run(QwkBoardAddress board, std::vector<uint32_t>& numbers) {
     size_t got = 0;
     // Record 0 is the producer's notice.
     in_.take(kRecord, got);
+    if (got != 0 && got != kRecord) damage.damaged = true;
     while (got == kRecord) {
         uint64_t header_offset = in_.offset();
         const char* record = in_.take(kRecord, got);
-        if (got < kRecord) break;
+        if (got < kRecord) {
+            // Part of a header record: a message was there.
+            if (got > 0) {
+                damage.damaged = true;
+                ++damage.found;
+            }
+            break;
+        }
         QwkHeaderRecord h;
         std::memcpy(&h, record, kRecord);
         uint64_t count;
         // A count that is not a number leaves nothing to go by.
-        if (!qwk_record_count(h, count)) break;
+        if (!qwk_record_count(h, count)) {
+            damage.damaged = true;
+            ++damage.found;
+            break;
+        }
         uint64_t text_bytes = count <= 1 ? 0 : (count - 1) * kRecord;
         if (h.active == kDeleted) {
             skip(text_bytes);
             continue;
         }
+        ++damage.found;
         if (parallel && text_bytes <= kWhole) {
             size_t text_length = 0;
             const char* text = in_.take(size_t(text_bytes), text_length);
+            if (text_length < text_bytes) damage.damaged = cut_ = true;
             if (!filling_) filling_ = &free_job(numbers);
             ConvertJob& job = *filling_;
             size_t header_at = job.input.size();
@@ -674,6 +694,7 @@ bool Converter::run(QwkBoardAddress board, std::vector<uint32_t>& numbers) {
     if (parallel) commit_all(numbers);
     stop_workers();
     out_.flush();
+    damage.whole = uint32_t(numbers.size() - (cut_ ? 1 : 0));
     if (behind_.finish()) return true;
     show_error("Error writing to file");
     return false;
@@ -682,8 +703,12 @@ bool Converter::run(QwkBoardAddress board, std::vector<uint32_t>& numbers) {
 }  // namespace
 
 bool convert_qwk_messages(dos::File& messages, dos::File& mail, const QwkControl& control,
-                          const QwkLongHeaders& headers, QwkBoardAddress board, std::vector<uint32_t>& numbers) {
-    return Converter(messages, mail, control, headers).run(board, numbers);
+                          const QwkLongHeaders& headers, QwkBoardAddress board, std::vector<uint32_t>& numbers,
+                          QwkDamage* damage) {
+    Converter converter(messages, mail, control, headers);
+    bool written = converter.run(board, numbers);
+    if (damage) *damage = converter.damage;
+    return written;
 }
 
 }  // namespace tavrin

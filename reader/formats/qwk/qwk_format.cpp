@@ -1,9 +1,19 @@
 #include "reader/formats/qwk/qwk_format.h"
 
+#include "reader/formats/qwk/qwk_companion.h"
 #include "reader/formats/qwk/qwk_unpack.h"
 #include "reader/formats/qwk/rep_packet.h"
 
 namespace tavrin {
+
+namespace {
+
+void companion_numbers(dos::File& mail_file, std::vector<uint32_t>& numbers) {
+    QwkCompanion companion;
+    if (read_qwk_companion(qwk_companion_name(mail_file.name()), companion)) numbers = std::move(companion.numbers);
+}
+
+}  // namespace
 
 const PacketFormat& qwk_format() {
     static const PacketFormat format{.packet_pattern = "*.qw?",
@@ -11,6 +21,7 @@ const PacketFormat& qwk_format() {
                                      .unpack = unpack_qwk_packet,
                                      .mail_packet_id = qwk_packet_id,
                                      .pack = pack_rep_packet,
+                                     .board_numbers = companion_numbers,
                                      .reply_rules = nullptr,
                                      .reply_address = nullptr,
                                      .board_name = nullptr};

@@ -159,9 +159,10 @@ bool copy_earlier_messages(dos::File& from, dos::File& to) {
 bool take_earlier_replies(const std::string& id, const std::string& rep_name, const std::string& earlier_name) {
     const common::ConfigurationBlock& c = config();
     const std::string msg_name = id + ".MSG";
+    std::string unarchiver = common::field_text(c.unarchive_program);
+    if (!program_found(unarchiver)) return false;
     dos::remove_file(msg_name);
     dos::remove_file(earlier_name);
-    std::string unarchiver = common::field_text(c.unarchive_program);
     std::vector<std::string> argv{unarchiver};
     add_options(argv, common::field_text(c.unarchive_options).c_str());
     argv.push_back(rep_name);

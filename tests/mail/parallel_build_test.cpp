@@ -1,0 +1,164 @@
+// The index built from chunks read side by side must be the index built in
+// one pass: every record, every pooled text, the areas, the budget's figures
+// and the Low-memory decision. Chunks of a few bytes put a chunk's start on
+// every kind of place: inside a line, inside a 199-byte piece, on a
+// separator, in a block's label lines, in a block longer than many chunks.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "reader/mail/index_builder.h"
+#include "tests/support/box_watch.h"
+#include "tests/support/index_snapshot.h"
+#include "tests/support/reader_fixture.h"
+
+using namespace tavrin;
+using namespace testing_support;
+
+namespace {
+
+const std::string kSep = std::string(35, ' ') + "*---**---*";
+const std::string kHeader = "FASTMAIL\r\nDownloaded 03/15/1990 - 14:30:24\r\nFrom 123/456\r\nFor First User\r\n";
+constexpr uint64_t kWholeBudget = 64ull << 20;
+
+std::string block(const std::string& area, int number, const std::string& from, const std::string& subject,
+                  const std::string& body = "Text.\r\n", const std::string& eol = "\r\n") {
+    return eol + "   Area: " + area + eol + " Msg No: " + std::to_string(number) + "      03/14/90" + eol +
+           "   From: " + from + eol + "     To: First User" + eol + "Subject: " + subject + eol + eol + body + kSep +
+           eol;
+}
+
+std::string three(const std::string& between = "") {
+    return block("General", 17, "Second User", "Meeting") + between + block("General", 18, "Third User", "Re: Meeting") +
+           block("Netmail", 3, "Sysop", "Welcome");
+}
+
+// A mixed file of `size` bytes or so: lines around the 199 of a piece,
+// zero bytes, label-like and separator-like lines at other columns, LF and
+// CR LF, blocks without a Msg No or an Area line, texts that repeat.
+std::string generated(uint32_t seed, size_t size, bool stray_separators) {
+    auto rnd = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+    std::string text = kHeader;
+    int number = 0;
+    while (text.size() < size) {
+        const char* eol = rnd() % 4 == 0 ? "\n" : "\r\n";
+        text += eol;
+        if (rnd() % 5) text += "   Area: A" + std::to_string(rnd() % 4) + eol;
+        if (rnd() % 7) text += " Msg No: " + std::to_string(++number) + "   03/" + std::to_string(rnd() % 28) + "/90" + eol;
+        text += "   From: Sender " + std::to_string(rnd() % 9) + eol;
+        text += "     To: " + std::string(rnd() % 3 ? "All" : "first user") + std::string(rnd() % 3, ' ') + eol;
+        text += "Subject: Topic " + std::to_string(rnd() % 40) + eol;
+        int body = int(rnd() % 9);
+        for (int i = 0; i < body; ++i) {
+            uint32_t r = rnd();
+            switch (r % 11) {
+            case 0: text += std::string(190 + r % 30, 'L'); break;
+            case 1: text += std::string(r % 5, ' '); break;
+            case 2: text += std::string(r % 60, 'w') + '\0' + "after a zero byte"; break;
+            case 3: text += "1234567:9 not a label"; break;
+            case 4: text += std::string(stray_separators ? 34 + r % 3 : 34, ' ') + "*---**---*"; break;
+            case 5: text += "Subject: changed in the body"; break;
+            case 6: text += "\r\r"; break;
+            case 7: text += std::string(199 - 9, 'p') + "   From: split label"; break;
+            case 8: text += std::string(r % 450, r % 2 ? ' ' : 'x'); break;
+            default: text += "plain words " + std::to_string(r % 1000); break;
+            }
+            text += eol;
+        }
+        text += std::string(rnd() % 3, '\n');
+        text += kSep + eol;
+    }
+    return text;
+}
+
+class ParallelBuildTest : public ReaderTest {
+protected:
+    ~ParallelBuildTest() override { set_build_chunks(0, 0); }
+
+    // With the Error boxes the build showed.
+    std::string build(uint64_t budget) {
+        boxes.clear();
+        std::string snapshot = open_and_snapshot("19900315.qvm", budget);
+        for (const std::string& e : boxes.errors()) snapshot += "error '" + e + "'\n";
+        return snapshot;
+    }
+
+    // The serial build's snapshot against the chunked one's for each chunk
+    // size and number of workers.
+    void agree(const std::string& name, const std::string& text, uint64_t budget = kWholeBudget) {
+        write_file(dir().path() + "/19900315.qvm", text);
+        set_build_chunks(SIZE_MAX, 1);
+        std::string serial = build(budget);
+        for (size_t chunk : {1, 2, 3, 7, 13, 40, 64, 199, 200, 333, 4096}) {
+            for (int workers : {1, 3, 8}) {
+                set_build_chunks(chunk, workers);
+                std::string parallel = build(budget);
+                ASSERT_EQ(serial, parallel) << name << ", chunks of " << chunk << " bytes, " << workers
+                                            << " workers\n" << first_difference(serial, parallel);
+            }
+        }
+        set_build_chunks(0, 0);
+    }
+
+    BoxWatch boxes{term(), session().screen()};
+};
+
+TEST_F(ParallelBuildTest, HandMadeFilesGiveTheSerialIndex) {
+    const std::string long_line(450, 'x');
+    struct Case {
+        const char* name;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"three messages", kHeader + three()},
+        {"header only", kHeader},
+        {"header without its last line end", kHeader.substr(0, kHeader.size() - 2)},
+        {"no final separator", kHeader + three() + "\r\n   Area: Last\r\n Msg No: 9\r\nSubject: end"},
+        {"LF line ends", kHeader + block("General", 1, "A", "B", "Text.\n", "\n") + block("Other", 2, "C", "D", "x\n", "\n")},
+        {"a block with no label ends the index", kHeader + three("\r\nonly text\r\n" + kSep + "\r\n") + three()},
+        {"two separators", kHeader + three(kSep + "\r\n\r\n") + three()},
+        {"separators at other columns", kHeader + three(std::string(34, ' ') + "*---**---*\r\n" + std::string(36, ' ') +
+                                                        "*---**---*\r\n") + three()},
+        {"a separator with more after it",
+         kHeader + block("General", 1, "A", "B", "Text.\r\n" + kSep + " and more\r\n") + three()},
+        {"lines split at 199", kHeader + block("General", 1, long_line, long_line, long_line + "\r\n" + long_line +
+                                                                                   "\r\n   From: not at a piece\r\n") +
+                                   block("General", 2, "A", std::string(199 - 9, 's'))},
+        {"a separator after a split", kHeader + block("General", 1, "A", "B", std::string(199, 'q') + kSep + "\r\n") +
+                                          three()},
+        {"zero bytes", kHeader + block(std::string("Gen\0eral", 8), 1, std::string("A\0B", 3), "C", std::string("x\0y\r\n\0\r\n", 7)) + three()},
+        {"blank lines of spaces and CRs", kHeader + block("General", 1, "A", "B", "   \r\n\r\r\n\r\nx\r\n  \r\n") + three()},
+        {"no Area line in the first block",
+         kHeader + "\r\n Msg No: 5\r\n   From: A\r\nSubject: S\r\n\r\nText\r\n" + kSep + "\r\n" + three()},
+        {"no Msg No line carries the number", kHeader + three() + "\r\n   Area: General\r\n   From: X\r\n\r\nT\r\n" + kSep +
+                                                  "\r\n" + three()},
+        {"an area name past 100 characters", kHeader + block(std::string(130, 'N'), 1, "A", "B") +
+                                                 block(std::string(100, 'N') + "other", 2, "A", "B") + three()},
+        {"a block longer than many chunks",
+         kHeader + three() + block("General", 4, "A", "B", [] {
+             std::string b;
+             for (int i = 0; i < 300; ++i) b += "line " + std::to_string(i) + "\r\n\r\n";
+             return b;
+         }()) + three()},
+        {"texts that repeat across the file", kHeader + three() + three() + three() + three()},
+    };
+    for (const Case& c : cases) agree(c.name, c.text);
+}
+
+TEST_F(ParallelBuildTest, GeneratedFilesGiveTheSerialIndex) {
+    for (uint32_t seed : {1u, 2u, 3u}) agree("seed " + std::to_string(seed), generated(seed, 6000, seed != 1));
+}
+
+// Where the budget runs out, the chunked build must run out at the same
+// message: Low-memory mode at the same record, or the same area refused.
+TEST_F(ParallelBuildTest, ABudgetThatRunsOutStopsAtTheSameMessage) {
+    std::string text = generated(7, 9000, false);
+    for (uint64_t budget : {200, 900, 2000, 3500, 6000}) agree("budget " + std::to_string(budget), text, budget);
+    std::string areas = kHeader;
+    for (int i = 0; i < 60; ++i) areas += block("Area " + std::to_string(i), i, "A", "B");
+    for (uint64_t budget : {300, 1500}) agree("areas, budget " + std::to_string(budget), areas, budget);
+}
+
+}  // namespace
