@@ -14,6 +14,7 @@
 #include "platform/ascii_case.h"
 #include "platform/worker_thread.h"
 #include "reader/formats/qwk/qwk_record.h"
+#include "reader/formats/qwk/qwk_area_names.h"
 #include "reader/formats/qwk/qwk_streams.h"
 #include "reader/mail/message_labels.h"
 #include "reader/shell/message_box.h"
@@ -266,7 +267,8 @@ void field_into(std::string& into, const char* text, size_t length) {
 
 // What every message's conversion reads and nothing changes.
 struct ConvertContext {
-    ConvertContext(const QwkControl& c, const QwkLongHeaders& h) : control(c), headers(h), conference_of(65536, -1) {
+    ConvertContext(const QwkControl& c, const QwkLongHeaders& h)
+        : control(c), headers(h), conference_of(65536, -1), area_names(qwk_area_names(c.conferences)) {
         for (size_t i = 0; i < c.conferences.size(); ++i) {
             int32_t& slot = conference_of[c.conferences[i].number];
             if (slot < 0) slot = int32_t(i);
@@ -275,6 +277,7 @@ struct ConvertContext {
     const QwkControl& control;
     const QwkLongHeaders& headers;
     std::vector<int32_t> conference_of;
+    std::vector<std::string> area_names;  // by place in the conference list
 };
 
 uint32_t message_number(const QwkHeaderRecord& h) {
@@ -333,7 +336,7 @@ void BlockWriter::start(MailWriter& out, const QwkHeaderRecord& h, uint64_t head
 
 void BlockWriter::area_line(uint16_t conference) {
     int32_t i = ctx_.conference_of[conference];
-    if (i >= 0) out_->label_line(kLabels[0], ctx_.control.conferences[size_t(i)].name);
+    if (i >= 0) out_->label_line(kLabels[0], ctx_.area_names[size_t(i)]);
     else out_->label_line(kLabels[0], "Conference " + std::to_string(conference));
 }
 
