@@ -161,8 +161,8 @@ TEST_F(ColourViewTest, QuotesFindAndListFieldsSeeTheTextWithoutCodes) {
     EXPECT_EQ(none.message, -1) << "nothing is found inside a code";
 
     std::snprintf(reader().reading.find_text, sizeof reader().reading.find_text, "yellow news");
-    EXPECT_EQ(find_in_message_list(area(), 0), 0);
     at(0, [&] {
+        EXPECT_EQ(find_in_message_list(area(), 0), 0);
         EXPECT_EQ(list_row(1).substr(8, 3), "Ann") << list_row(1);
         EXPECT_NE(list_row(1).find("Yellow news"), std::string::npos) << list_row(1);
     });
