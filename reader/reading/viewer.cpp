@@ -11,6 +11,7 @@
 #include "reader/reading/find.h"
 #include "reader/reading/list_view.h"
 #include "reader/reading/message_actions.h"
+#include "reader/reading/picture_view.h"
 #include "reader/reading/reading_windows.h"
 #include "reader/replies/reply_files.h"
 #include "reader/replies/writing.h"
@@ -24,8 +25,8 @@ namespace tavrin {
 namespace {
 
 constexpr uint8_t kHelpViewer = 3;
-// C cycles the code views, H shows or hides control lines.
-constexpr const char* kViewerExtraKeys = "+-/\x1b" "cChH";
+// C cycles the code views, H shows or hides control lines, P plays the text as a picture.
+constexpr const char* kViewerExtraKeys = "+-/\x1b" "cChHpP";
 constexpr uint16_t kViewerExtraCodes[] = {keys::F3, 0};
 
 // Positions of the viewer bar's items.
@@ -198,6 +199,10 @@ void open_viewer(int32_t message_index) {
             case 'H':
                 rs.show_control = !rs.show_control;
                 show_rows_again();
+                break;
+            case 'p':
+            case 'P':
+                view_message_picture();
                 break;
             case '/':
                 if (ask_find_text()) find_in_viewer();

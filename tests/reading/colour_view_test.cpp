@@ -168,3 +168,22 @@ TEST_F(ColourViewTest, QuotesFindAndListFieldsSeeTheTextWithoutCodes) {
     });
     run_list({keys::Esc});
 }
+
+// P plays the message's text on an 80-column screen: the cursor moves draw
+// where they say, the header lines stay out; Esc goes back to the viewer.
+TEST_F(ColourViewTest, PictureViewPlaysTheMessage) {
+    open_mail({{"General", 1, "Ann", "All", "Art",
+                {kEsc + "[2J" + kEsc + "[1;31mRed" + kEsc + "[3;20H" + kEsc + "[44mBlue" + kEsc + "[0m", "next"}}});
+    at(2, [&] {
+        EXPECT_NE(session().text(0, 0, 79).find("Message 1 as a picture, 4 rows"), std::string::npos)
+            << session().screen().dump();
+        EXPECT_EQ(session().text(1, 0, 4), "Red ");
+        EXPECT_EQ(session().attr(1, 0), 0x0C);
+        EXPECT_EQ(session().text(3, 18, 6), " Blue ");
+        EXPECT_EQ(session().attr(3, 19), 0x1C);  // 44: blue, PC background 1
+        EXPECT_EQ(session().attr(3, 23), 0x07);
+        EXPECT_EQ(session().text(4, 0, 5), "next ");
+    });
+    at(3, [&] { EXPECT_EQ(shown(kFirstBodyRow + 1), "next"); });
+    run_list({keys::Enter, key('p'), keys::Esc, keys::Esc, keys::Esc});
+}
