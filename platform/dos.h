@@ -73,6 +73,8 @@ public:
     int vprintf(const char* fmt, va_list ap);
     bool seek(int64_t offset, int whence = SEEK_SET);
     int64_t tell();
+    // Bytes in the file now, or -1.
+    int64_t size();
     bool eof();
     bool error();
     bool flush();

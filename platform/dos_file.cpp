@@ -132,6 +132,12 @@ bool File::seek(int64_t offset, int whence) { return fseeko(f_, off_t(offset), w
 
 int64_t File::tell() { return int64_t(ftello(f_)); }
 
+int64_t File::size() {
+    struct stat st;
+    if (fstat(fileno(f_), &st) != 0) return -1;
+    return int64_t(st.st_size);
+}
+
 bool File::eof() { return std::feof(f_) != 0; }
 
 bool File::error() { return std::ferror(f_) != 0; }

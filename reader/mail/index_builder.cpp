@@ -100,7 +100,7 @@ bool build_message_index(dos::File& f, MessageIndex& index) {
     index.new_total = 0;
     index.highest_new = 0;
 
-    BlockStream lines(f, f.tell(), mail.user_name);
+    BlockStream lines(f, f.tell(), mail.user_name, g_chunk_bytes, g_workers);
     TextBatch batch;
     BlockTarget target = reader_target();
     int32_t last = -1;
