@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/dir_listing.h"
 #include "platform/cp437.h"
 #include "platform/dos.h"
 #include "platform/dos_name.h"
@@ -171,6 +172,8 @@ FilePtr open_file(const std::string& dos_path, const char* mode) {
 
     std::string path;
     if (!usable_name(dos_path, path)) return nullptr;
+    // Any mode but reading may make the file.
+    if (posix_mode[0] != 'r') listing::changed();
     std::FILE* f = std::fopen(path.c_str(), posix_mode.c_str());
     if (!f) return nullptr;
     struct stat st;

@@ -63,6 +63,9 @@ bool open_mail_file(const char* name) {
     MailState& mail = reader().mail;
     dos::FilePtr file = open_or_report(name, "rb");
     if (!file) return false;
+    // The side files (a reply packet, Reply files, the reading state) are
+    // looked for in one listing of the directory.
+    dos::ListingScope side_files;
     // The file being left keeps how it was read.
     save_read_marks();
     mail.mail_file = std::move(file);
