@@ -8,6 +8,7 @@
 #include "config/settings_source.h"
 #include "config/setting_names.h"
 #include "config/tavset_program.h"
+#include "platform/dos.h"
 
 namespace tavset {
 
@@ -65,6 +66,17 @@ int show(const CommandLine& cl, std::FILE* out, std::FILE* err) {
     return 0;
 }
 
+// A program the reader could not start is kept as given (it may be
+// installed later), with a word.
+void warn_missing_programs(const std::vector<std::pair<const SettingName*, std::string>>& changes, std::FILE* err) {
+    for (const auto& [s, value] : changes) {
+        if (s->name != "editor" && s->name != "archive-program" && s->name != "unarchive-program") continue;
+        // Options typed after the name are no part of the search, as in the form.
+        if (value.empty() || dos::program_on_path(value.substr(0, value.find(' ')))) continue;
+        std::fprintf(err, "tavset: warning: %s: cannot find %s\n", s->name.c_str(), value.c_str());
+    }
+}
+
 int set(const CommandLine& cl, std::FILE* err) {
     // Every assignment is checked before the file is opened, so that a bad
     // one leaves the file as it was.
@@ -91,6 +103,7 @@ int set(const CommandLine& cl, std::FILE* err) {
     }
     ReaderFileError e = write_settings(reader, block);
     if (e != ReaderFileError::None) return fail_file(err, e, reader.path);
+    warn_missing_programs(changes, err);
     return 0;
 }
 

@@ -34,6 +34,7 @@ enum class Unpacked { Failed, Renamed, Unrenamed };
 
 // Unpacks one packet into `result`; anything but Renamed ends the whole unpack.
 Unpacked unpack_one(const std::string& packet, int64_t packet_size, char* result, size_t result_size) {
+    if (!program_found(common::field_text(config().unarchive_program))) return Unpacked::Failed;
     uint64_t needed = 3 * static_cast<uint64_t>(packet_size < 0 ? 0 : packet_size);
     if (dos::free_space() < needed && !ask_confirm("Warning: running low on disk space. Proceed"))
         return Unpacked::Failed;
@@ -105,8 +106,10 @@ const char* unpack_mail() {
         if (!search.first(format->packet_pattern)) continue;
         do {
             if (!format->is_packet_name(search.name())) continue;
-            if (!format->unpack(search.name(), search.size(), result, sizeof reader().mail.unpacked_name))
-                return nullptr;
+            char name[sizeof reader().mail.unpacked_name];
+            if (!format->unpack(search.name(), search.size(), name, sizeof name)) return nullptr;
+            if (!name[0]) continue;  // passed over
+            std::snprintf(result, sizeof reader().mail.unpacked_name, "%s", name);
             any = true;
         } while (search.next());
     }

@@ -68,6 +68,12 @@ int run_program(const char* program, std::vector<std::string> argv, bool wait, c
     return status;
 }
 
+bool program_found(const std::string& program) {
+    if (program.empty() || !dos::find_program(program).empty()) return true;
+    show_error("Cannot find " + program + ": check the settings (tavset)");
+    return false;
+}
+
 void run_shell() {
     std::string shell = dos::command_interpreter();
     run_program(shell.c_str(), {shell}, false, "Type EXIT to return to Tavrin\n");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sys/stat.h>
 
 #include "tests/config/tavset_fixture.h"
 
@@ -31,7 +32,11 @@ TEST_F(ScriptedSettingsTest, EverySettingRoundTrips) {
                        "stop-snow=on", "use-bios=ON", "video-mode=customise", "colour.confirm-box.title=a7",
                        "colour.view-window.title=00"});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out + r.err, "");
+    // Set all the same: the programs may be installed later.
+    EXPECT_EQ(r.out + r.err,
+              "tavset: warning: editor: cannot find nano\n"
+              "tavset: warning: archive-program: cannot find zip\n"
+              "tavset: warning: unarchive-program: cannot find unzip\n");
     CliResult s = cli({"--show"});
     EXPECT_EQ(s.out.substr(0, s.out.find("colour.")),
               "file: " + dir().path() + "/tavrin\n"
@@ -165,4 +170,19 @@ TEST_F(ScriptedSettingsTest, FieldsWithoutTerminatorEndAtTheirField) {
     for (int i = 0; i < 8; ++i) bytes.replace(123 + 10 + 65 * i, 65, std::string(65, char('a' + i)));
     testing_support::write_file(path, bytes);
     for (int i = 0; i < 8; ++i) EXPECT_EQ(shown(names[i]), std::string(65, char('a' + i))) << names[i];
+}
+
+TEST_F(ScriptedSettingsTest, AProgramThatIsFoundGetsNoWarning) {
+    std::string bin = dir().path() + "/bin";
+    ASSERT_EQ(mkdir(bin.c_str(), 0755), 0);
+    testing_support::write_file(bin + "/myzip", "#!/bin/sh\n");
+    ASSERT_EQ(chmod((bin + "/myzip").c_str(), 0755), 0);
+    setenv("PATH", bin.c_str(), 1);
+    CliResult r = cli({"--set", "archive-program=myzip", "editor=myzip -w", "unarchive-program=", "editor-options=x"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out + r.err, "");
+    r = cli({"--set", "unarchive-program=" + bin + "/myunzip"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "tavset: warning: unarchive-program: cannot find " + bin + "/myunzip\n");
+    EXPECT_EQ(shown("unarchive-program"), bin + "/myunzip");
 }

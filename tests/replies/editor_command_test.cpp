@@ -1,5 +1,5 @@
-// The editor: the Editor setting, else $VISUAL, else $EDITOR, each split
-// into program and options at blanks.
+// The editor: the Editor setting with its options, else $VISUAL, else
+// $EDITOR, which are shell command lines.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -49,13 +49,14 @@ TEST_F(ReaderTest, EditorComesFromTheSettingThenVisualThenEditor) {
         const char* editor;
         Words expected;
     };
+    auto sh = [](const std::string& line) { return Words{"/bin/sh", "-c", line + " \"$@\"", line}; };
     const Case cases[] = {
         {"vi", "-n", "emacs", "nano", {"vi", "-n"}},
-        {"", "-n", "emacs -nw", "nano", {"emacs", "-nw"}},
-        {"", "", "  code   --wait  ", nullptr, {"code", "--wait"}},
-        {"", "", "", "nano -w", {"nano", "-w"}},
-        {"", "", "   ", "nano", {"nano"}},
-        {"", "", nullptr, "nano", {"nano"}},
+        {"", "-n", "emacs -nw", "nano", sh("emacs -nw")},
+        {"", "", "  code   --wait  ", nullptr, sh("  code   --wait  ")},
+        {"", "", "", "nano -w", sh("nano -w")},
+        {"", "", "   ", "nano", sh("nano")},
+        {"", "", nullptr, "nano", sh("nano")},
         {"", "", nullptr, nullptr, {}},
         {"", "", "", "", {}},
     };
@@ -80,13 +81,11 @@ TEST_F(ReaderTest, ReplyRunsTheEditorOfTheEnvironmentAndRefusesWithoutAny) {
                                                  "for f; do last=$f; done; echo typed >> \"$last\"");
     config().editor[0] = 0;
     {
-        // A program whose path holds a blank cannot be named this way; a plain one can.
-        std::string link = dir().path() + "/myedit";
-        ASSERT_EQ(symlink(program.c_str(), link.c_str()), 0);
-        EnvValue visual("VISUAL", nullptr), editor("EDITOR", (link + " -q  +1").c_str());
+        // Quoted as a shell takes it: a path with a blank, an option with one.
+        EnvValue visual("VISUAL", nullptr), editor("EDITOR", ("'" + program + "' -q  \"+1 x\"").c_str());
         keys({keys::Enter, keys::Enter});
         reply_to_message(area, area.messages[0]);
-        EXPECT_EQ(read_lines(log), (Words{link, "-q", "+1", "20ef6600._01"}));
+        EXPECT_EQ(read_lines(log), (Words{program, "-q", "+1 x", "20ef6600._01"}));
         EXPECT_TRUE(area.messages[0].flags & kReplied);
     }
     BoxWatch boxes{term(), session().screen()};

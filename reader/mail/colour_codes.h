@@ -1,0 +1,391 @@
+// The colour codes of board texts (ANSI, Ctrl-A, pipe and @X codes) read
+// byte by byte into what they show and do. The line view, the picture view,
+// quoting and find all read a text through this one interpreter.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace tavrin {
+
+// What one code or character comes to.
+enum class CodeOp : uint8_t {
+    Text,         // ch shows in attr
+    Right,        // cursor right n (blanks in a line view)
+    Left,         // cursor left n
+    Up,           // cursor up n
+    Down,         // cursor down n
+    Position,     // to row n, column m (from 1)
+    ClearScreen,  // clears the screen, cursor home
+    ClearLine,    // to the end of the line
+    Save,         // keeps the cursor position
+    Restore,      // back to the kept one
+    Return,       // to column 1
+    LineFeed,     // one row down
+    End,          // the text ends here (Ctrl-A Z)
+};
+
+struct CodeStep {
+    CodeOp op = CodeOp::Text;
+    uint8_t ch = 0;
+    uint8_t attr = 0;
+    uint8_t back = 0;  // Text: the character's byte came this many bytes before the one just fed
+    int n = 0, m = 0;
+};
+
+// The colours the codes have set. It carries from line to line and is what a
+// row of the viewer starts from, so it stays two bytes.
+struct CodeColour {
+    uint8_t attr = 0x07;  // before reverse
+    uint8_t flags = 0;    // kReverse, kEnded
+    static constexpr uint8_t kReverse = 1, kEnded = 2;
+    bool operator==(const CodeColour&) const = default;
+};
+
+// The attribute characters show in under `c`.
+uint8_t shown_attr(CodeColour c);
+
+class CodeReader {
+public:
+    // `base`: "normal", the colour a text starts in and codes go back to.
+    explicit CodeReader(uint8_t base = 0x07) : base_(base), colour_{base, 0} {}
+    CodeReader(uint8_t base, CodeColour start) : base_(base), colour_(start) {}
+    void restart(CodeColour start) {
+        colour_ = start;
+        mode_ = kGround;
+    }
+    CodeColour colour() const { return colour_; }
+    uint8_t base() const { return base_; }
+    // No code is half read.
+    bool idle() const { return mode_ == kGround; }
+
+    // Reads one byte; `out(const CodeStep&)` gets what it shows or does.
+    template <class Out>
+    void feed(uint8_t b, Out&& out);
+    // At the end of a line or of the text: a code cut short shows as the
+    // characters it was (pipe and @X) or nothing (ESC, Ctrl-A).
+    template <class Out>
+    void flush(Out&& out);
+
+private:
+    enum Mode : uint8_t { kGround, kEsc, kCsi, kCtrlA, kPipe, kPipeDigit, kAt, kAtX, kAtXDigit };
+    static constexpr int kMaxParams = 16;
+    static constexpr int kParamMax = 9999;
+
+    template <class Out>
+    void text(uint8_t ch, uint8_t back, Out& out) {
+        if (colour_.flags & CodeColour::kEnded) return;
+        CodeStep s;
+        s.op = CodeOp::Text;
+        s.ch = ch;
+        s.attr = shown_attr(colour_);
+        s.back = back;
+        out(s);
+    }
+    template <class Out>
+    void op(CodeOp o, Out& out, int n = 0, int m = 0) {
+        if (colour_.flags & CodeColour::kEnded) return;
+        CodeStep s;
+        s.op = o;
+        s.n = n;
+        s.m = m;
+        out(s);
+    }
+    template <class Out>
+    void ground(uint8_t b, Out& out);
+    template <class Out>
+    void csi_final(uint8_t final, Out& out);
+    template <class Out>
+    void ctrl_a(uint8_t c, Out& out);
+    void sgr();
+    void normal() { colour_ = CodeColour{base_, uint8_t(colour_.flags & CodeColour::kEnded)}; }
+
+    uint8_t base_;
+    CodeColour colour_;
+    Mode mode_ = kGround;
+    uint8_t held_[2] = {};  // pipe and @X: the digits read so far
+    int params_[kMaxParams] = {};
+    int param_count_ = 0;
+    bool private_ = false;  // a CSI with '?' or another marker: never an attribute
+};
+
+// ----------------------------------------------------------------- inline
+
+inline uint8_t shown_attr(CodeColour c) {
+    if (!(c.flags & CodeColour::kReverse)) return c.attr;
+    return uint8_t((c.attr & 0x88) | ((c.attr >> 4) & 0x07) | ((c.attr & 0x07) << 4));
+}
+
+inline int hex_value(uint8_t c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+template <class Out>
+void CodeReader::ground(uint8_t b, Out& out) {
+    switch (b) {
+        case 0x1B:
+            mode_ = kEsc;
+            return;
+        case 0x01:
+            mode_ = kCtrlA;
+            return;
+        case '|':
+            mode_ = kPipe;
+            return;
+        case '@':
+            mode_ = kAt;
+            return;
+        default:
+            text(b, 0, out);
+    }
+}
+
+template <class Out>
+void CodeReader::feed(uint8_t b, Out&& out) {
+    switch (mode_) {
+        case kGround:
+            ground(b, out);
+            return;
+        case kEsc:
+            mode_ = kGround;
+            if (b == '[') {
+                mode_ = kCsi;
+                param_count_ = 0;
+                params_[0] = 0;
+                private_ = false;
+            } else if (b == '7') {
+                op(CodeOp::Save, out);
+            } else if (b == '8') {
+                op(CodeOp::Restore, out);
+            } else if (b < 0x20 || b > 0x7E) {
+                ground(b, out);  // a lone ESC; the byte is the text's
+            }
+            return;
+        case kCsi:
+            if (b >= '0' && b <= '9') {
+                if (param_count_ == 0) param_count_ = 1;
+                if (param_count_ <= kMaxParams) {
+                    int& p = params_[param_count_ - 1];
+                    p = p >= kParamMax ? kParamMax : p * 10 + (b - '0');
+                }
+            } else if (b == ';') {
+                if (param_count_ == 0) param_count_ = 1;
+                if (param_count_ < kMaxParams) params_[param_count_] = 0;
+                ++param_count_;
+                if (param_count_ > kMaxParams + 1) param_count_ = kMaxParams + 1;
+            } else if (b >= 0x3C && b <= 0x3F) {
+                private_ = true;
+            } else if (b >= 0x20 && b <= 0x2F) {
+                private_ = true;  // intermediates: nothing this reader knows
+            } else if (b >= 0x40 && b <= 0x7E) {
+                mode_ = kGround;
+                if (param_count_ > kMaxParams) param_count_ = kMaxParams;
+                if (!private_) csi_final(b, out);
+            } else {
+                mode_ = kGround;  // a control byte ends the sequence unfinished
+                ground(b, out);
+            }
+            return;
+        case kCtrlA:
+            mode_ = kGround;
+            ctrl_a(b, out);
+            return;
+        case kPipe:
+            if (b >= '0' && b <= '9') {
+                held_[0] = b;
+                mode_ = kPipeDigit;
+                return;
+            }
+            mode_ = kGround;
+            text('|', 1, out);
+            ground(b, out);
+            return;
+        case kPipeDigit: {
+            mode_ = kGround;
+            int v = (held_[0] - '0') * 10 + (b - '0');
+            if (b >= '0' && b <= '9' && v <= 23) {
+                if (v < 16)
+                    colour_.attr = uint8_t((colour_.attr & 0xF0) | v);
+                else
+                    colour_.attr = uint8_t((colour_.attr & 0x8F) | (v - 16) << 4);
+                return;
+            }
+            text('|', 2, out);
+            text(held_[0], 1, out);
+            ground(b, out);
+            return;
+        }
+        case kAt:
+            if (b == 'X') {
+                mode_ = kAtX;
+                return;
+            }
+            mode_ = kGround;
+            text('@', 1, out);
+            ground(b, out);
+            return;
+        case kAtX:
+            if (hex_value(b) >= 0) {
+                held_[0] = b;
+                mode_ = kAtXDigit;
+                return;
+            }
+            mode_ = kGround;
+            text('@', 2, out);
+            text('X', 1, out);
+            ground(b, out);
+            return;
+        case kAtXDigit: {
+            mode_ = kGround;
+            int fg = hex_value(b);
+            if (fg >= 0) {
+                int bg = hex_value(held_[0]);
+                if (bg == 0 && fg == 0) {
+                    normal();  // @X00: back to normal, not black on black
+                } else {
+                    colour_.attr = uint8_t((bg & 8 ? 0x80 : 0) | (bg & 7) << 4 | fg);
+                    colour_.flags &= uint8_t(~CodeColour::kReverse);
+                }
+                return;
+            }
+            text('@', 3, out);
+            text('X', 2, out);
+            text(held_[0], 1, out);
+            ground(b, out);
+            return;
+        }
+    }
+}
+
+template <class Out>
+void CodeReader::flush(Out&& out) {
+    Mode m = mode_;
+    mode_ = kGround;
+    switch (m) {
+        case kPipe:
+            text('|', 0, out);
+            break;
+        case kPipeDigit:
+            text('|', 1, out);
+            text(held_[0], 0, out);
+            break;
+        case kAt:
+            text('@', 0, out);
+            break;
+        case kAtX:
+            text('@', 1, out);
+            text('X', 0, out);
+            break;
+        case kAtXDigit:
+            text('@', 2, out);
+            text('X', 1, out);
+            text(held_[0], 0, out);
+            break;
+        default:
+            break;
+    }
+}
+
+template <class Out>
+void CodeReader::csi_final(uint8_t final, Out& out) {
+    int n = param_count_ > 0 && params_[0] > 0 ? params_[0] : 1;
+    switch (final) {
+        case 'm':
+            sgr();
+            return;
+        case 'C':
+            op(CodeOp::Right, out, n);
+            return;
+        case 'D':
+            op(CodeOp::Left, out, n);
+            return;
+        case 'A':
+            op(CodeOp::Up, out, n);
+            return;
+        case 'B':
+            op(CodeOp::Down, out, n);
+            return;
+        case 'H':
+        case 'f': {
+            int c = param_count_ > 1 && params_[1] > 0 ? params_[1] : 1;
+            op(CodeOp::Position, out, n, c);
+            return;
+        }
+        case 'J':
+            if (param_count_ > 0 && params_[0] == 2) op(CodeOp::ClearScreen, out);
+            return;
+        case 'K':
+            if (param_count_ == 0 || params_[0] == 0) op(CodeOp::ClearLine, out);
+            return;
+        case 's':
+            op(CodeOp::Save, out);
+            return;
+        case 'u':
+            op(CodeOp::Restore, out);
+            return;
+        default:
+            return;  // any other sequence shows nothing
+    }
+}
+
+template <class Out>
+void CodeReader::ctrl_a(uint8_t c, Out& out) {
+    if (c >= 0x80) {
+        op(CodeOp::Right, out, c - 127);
+        return;
+    }
+    uint8_t& a = colour_.attr;
+    if (c >= 'a' && c <= 'z') c = uint8_t(c - 'a' + 'A');
+    switch (c) {
+        case 'K': a = uint8_t((a & 0xF8) | 0); return;
+        case 'B': a = uint8_t((a & 0xF8) | 1); return;
+        case 'G': a = uint8_t((a & 0xF8) | 2); return;
+        case 'C': a = uint8_t((a & 0xF8) | 3); return;
+        case 'R': a = uint8_t((a & 0xF8) | 4); return;
+        case 'M': a = uint8_t((a & 0xF8) | 5); return;
+        case 'Y': a = uint8_t((a & 0xF8) | 6); return;
+        case 'W': a = uint8_t((a & 0xF8) | 7); return;
+        case '0': case '1': case '2': case '3': case '4': case '5': case '6': case '7': {
+            static constexpr uint8_t kAnsiToPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+            a = uint8_t((a & 0x8F) | kAnsiToPc[c - '0'] << 4);
+            return;
+        }
+        case 'H': a |= 0x08; return;
+        case 'I': a |= 0x80; return;
+        case 'N': case '-': case '_': normal(); return;
+        case 'L': op(CodeOp::ClearScreen, out); return;
+        case '>': op(CodeOp::ClearLine, out); return;
+        case '[': op(CodeOp::Return, out); return;
+        case ']': op(CodeOp::LineFeed, out); return;
+        case 'A': text(0x01, 0, out); return;
+        case 'Z':
+            op(CodeOp::End, out);
+            colour_.flags |= CodeColour::kEnded;
+            return;
+        default:
+            return;  // pauses, delays, macros: nothing shows
+    }
+}
+
+}  // namespace tavrin
+
+namespace tavrin {
+
+// One line as a line view shows it, codes read from `reader`'s colours on:
+// a character a cell, "cursor right n" n blanks, a tab blanks to the next
+// multiple of 8, a NUL a blank; every other code nothing. `attrs`, when
+// given, gets one attribute per character of `text`.
+void line_view(const char* p, size_t n, CodeReader& reader, std::string& text, std::string* attrs);
+
+// A text with its codes taken out, for quotes and list fields: tabs stay,
+// "cursor right n" is n blanks.
+std::string codes_out(const char* p, size_t n);
+inline std::string codes_out(const std::string& s) { return codes_out(s.data(), s.size()); }
+
+// Whether a text holds anything the interpreter would read as a code.
+bool may_hold_codes(const char* p, size_t n);
+
+}  // namespace tavrin
