@@ -18,8 +18,7 @@ ScreenLayout compute_layout(int rows, int cols) {
     l.mailbox = {8, 10, 10, 70};
     l.board_list = {2, 2, 12, 51};
     l.mail_files = {2, 18, 12, 33};
-    int find_left = (cols - 50) / 2;
-    l.find_box = {8, find_left, 10, find_left + 49};
+    l.find_box = centred_box(l, 8, 10, 50);
     l.bottom_row = rows - 1;
     // Past row 20 there is no room below the cursor; a 24-row screen has one row less down there.
     l.lowest_box_cursor = std::min(20, rows - 5);
@@ -38,6 +37,11 @@ WindowPlace confirm_box_place(const ScreenLayout& layout, int length) {
     int top = (layout.rows - 1) / 2 - 1;
     int left = (layout.cols - 1 - width) / 2;
     return {top, left, top + 2, left + width};
+}
+
+WindowPlace centred_box(const ScreenLayout& layout, int r0, int r1, int width) {
+    int left = std::max((layout.cols - width) / 2, 0);
+    return {r0, left, r1, left + width - 1};
 }
 
 }  // namespace tavrin

@@ -34,5 +34,7 @@ ScreenLayout compute_layout(int rows, int cols);
 const ScreenLayout& screen_layout();
 // The Confirm box for a question of `length` characters: centred.
 WindowPlace confirm_box_place(const ScreenLayout& layout, int length);
+// A box of `width` columns on rows r0..r1, centred (at the left edge when wider than the screen).
+WindowPlace centred_box(const ScreenLayout& layout, int r0, int r1, int width);
 
 }  // namespace tavrin
