@@ -72,10 +72,12 @@ int reply_header_form(char kind, char* addressee, char* subject, char* privacy) 
     return 1;
 }
 
-void write_reply_header(dos::File& f, const char* area, const char* addressee, const char* subject, char privacy) {
+void write_reply_header(dos::File& f, const char* area, const char* addressee, const char* subject, char privacy,
+                        const char* address) {
     f.printf("   Area: %s\n", area);
     f.printf("     To: %s\n", addressee);
     f.printf("Subject: %s\n", subject);
+    if (address && address[0]) f.printf("Address: %s\n", address);
     if (privacy == 'P' || privacy == 'p') f.puts(" Status: Private\n");
     if (privacy == 'K' || privacy == 'k') f.puts(" Status: NoKill\n");
     f.puts("\n");

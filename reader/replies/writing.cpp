@@ -11,6 +11,7 @@
 #include "platform/whole_file.h"
 #include "platform/temporary_files.h"
 #include "platform/window_kit.h"
+#include "reader/formats/packet_format.h"
 #include "reader/mail/index_builder.h"
 #include "reader/mail/mail_format.h"
 #include "reader/reading/viewer.h"
@@ -50,6 +51,27 @@ bool finish_reply_file(dos::FilePtr f, const std::string& name, bool written, in
     keep_collected_quotes();
     if (written) show_error("Error writing to file");
     return false;
+}
+
+bool may_post(const AreaReplyRules& rules, const AreaRecord& a) {
+    if (rules.may_post) return true;
+    show_error(std::string("You cannot post in ") + (a.name ? a.name : ""));
+    return false;
+}
+
+// The address of a netmail or e-mail reply, asked with the sender's as the
+// first answer; none (an empty one) in an area that needs none.
+bool reply_address(const AreaReplyRules& rules, const MessageRecord* replied, char* address) {
+    address[0] = 0;
+    if (rules.address == AreaReplyRules::Address::None) return true;
+    std::string first;
+    if (replied && rules.address == AreaReplyRules::Address::Fidonet) {
+        first = open_mail_reply_address(replied->offset);
+    } else if (replied && replied->from && std::strchr(replied->from, '@')) {
+        first = replied->from;
+    }
+    std::snprintf(address, sizeof ReplyState::address, "%s", first.c_str());
+    return ask_reply_address(rules, address);
 }
 
 uint16_t today_key() {
@@ -95,12 +117,15 @@ void reply_to_message(AreaRecord& a, MessageRecord& m) {
     MessageIndex& index = reader().mail.index;
     bool was_replied = (m.flags & kReplied) != 0;
     if (!was_replied) {
+        AreaReplyRules rules = open_mail_reply_rules(a.name);
+        if (!may_post(rules, a)) return;
         // "Re: " and up to 29 characters, then cut to the field's 30.
         char full[40];
         std::snprintf(full, sizeof full, "Re: %.29s", thread_subject(m.subject ? m.subject : ""));
         std::snprintf(rs.subject, sizeof rs.subject, "%.30s", full);
         std::snprintf(rs.addressee, sizeof rs.addressee, "%s", m.from ? m.from : "");
         if (!reply_header_form('_', rs.addressee, rs.subject, rs.privacy)) return;
+        if (!reply_address(rules, &m, rs.address)) return;
     }
     std::string name = reply_file_name(kReplyKind, reply_number(a, m));
     // Only a file the reader makes here may be taken back after the editor.
@@ -116,7 +141,7 @@ void reply_to_message(AreaRecord& a, MessageRecord& m) {
         // The reply exists: only the newly collected quotes follow its text.
         written = append_collected_quotes(*f);
     } else {
-        write_reply_header(*f, a.name, m.from ? m.from : "", rs.subject, rs.privacy[0]);
+        write_reply_header(*f, a.name, m.from ? m.from : "", rs.subject, rs.privacy[0], rs.address);
         written = append_collected_quotes(*f);
         uint8_t mode = config().quote_mode;
         if (written &&
@@ -147,9 +172,12 @@ int add_new_message(AreaRecord& a) {
     if (!editor_configured()) return 0;
     ReplyState& rs = reader().replies;
     MessageIndex& index = reader().mail.index;
+    AreaReplyRules rules = open_mail_reply_rules(a.name);
+    if (!may_post(rules, a)) return 0;
     rs.addressee[0] = 0;
     rs.subject[0] = 0;
     if (!reply_header_form('@', rs.addressee, rs.subject, rs.privacy)) return 0;
+    if (!reply_address(rules, nullptr, rs.address)) return 0;
     std::string name = reply_file_name(kNewKind, index.highest_new + 1);
     std::optional<dos::TemporaryFile> unfinished{std::in_place, name};
     dos::FilePtr f = open_or_report(name, "wt");
@@ -159,7 +187,7 @@ int add_new_message(AreaRecord& a) {
         dos::remove_file(name);
         return 0;
     }
-    write_reply_header(*f, a.name, rs.addressee, rs.subject, rs.privacy[0]);
+    write_reply_header(*f, a.name, rs.addressee, rs.subject, rs.privacy[0], rs.address);
     bool written = append_collected_quotes(*f);
     bool finished = finish_reply_file(std::move(f), name, written, -1);
     unfinished.reset();
