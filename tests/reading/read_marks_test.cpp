@@ -252,6 +252,61 @@ TEST_F(ReadMarksTest, LowMemoryCountsFollowTheStateAndAReloadTakesItsAreasFlagsB
     EXPECT_EQ(area(1).unread_count, 28);
 }
 
+TEST_F(ReadMarksTest, AReloadCutByMemoryKeepsEveryAreasFlagsAndTheStatesLayout) {
+    // A small area, then one too large to reload whole under the budget below.
+    std::vector<Msg> messages;
+    for (int i = 1; i <= 5; ++i) messages.push_back({"A", i, "Sender", "All", "Same", {"x"}});
+    for (int i = 6; i <= 205; ++i) messages.push_back({"B", i, "Sender", "All", "Same", {"x"}});
+    open_mail(messages);
+    message(0).flags |= kRead;
+    message(1, 1).flags |= kKilled;
+    message(190, 1).flags |= kMarked;
+    ASSERT_TRUE(save_read_marks());
+    const std::string before = state_file();
+    const uint64_t limit = platform::budget_limit();
+
+    // The least budget that still reloads A, with B cut short.
+    auto index = [] () -> MessageIndex& { return reader().mail.index; };
+    bool cut = false;
+    for (uint64_t extra = 0; extra < 64 * 1024 && !cut; extra += 256) {
+        reset_reader();
+        platform::set_budget_limit(platform::budget_in_use() + extra);
+        testing_support::BoxWatch boxes{term(), session().screen()};
+        if (!open_mail_file(kMailName) || !reader().mail.low_memory || index().area_count != 2) continue;
+        if (!load_area_messages(index(), area(0))) continue;
+        load_area_messages(index(), area(1));
+        cut = area(1).message_count < 200;
+        if (cut) {
+            EXPECT_EQ(boxes.errors(), std::vector<std::string>{"Too many messages for available memory"});
+        }
+    }
+    ASSERT_TRUE(cut) << "no budget cuts B and reloads A";
+    ASSERT_GT(area(1).message_count, 2);
+    EXPECT_TRUE(message(1, 1).flags & kKilled);
+    save_read_marks();
+    EXPECT_EQ(state_file(), before);
+
+    // What is read after the cut is kept beside what the cut left out.
+    message(0, 1).flags |= kRead;
+    ASSERT_NE(load_area_messages(index(), area(0)), nullptr);
+    EXPECT_TRUE(message(0).flags & kRead);
+    message(3).flags |= kRead;
+    ASSERT_NE(load_area_messages(index(), area(1)), nullptr);
+    EXPECT_EQ(message(0, 1).flags & (kRead | kKilled), kRead);
+
+    reset_reader();
+    platform::set_budget_limit(limit);
+    ASSERT_TRUE(open_mail_file(kMailName));
+    EXPECT_EQ(area(1).message_count, 200);
+    EXPECT_TRUE(message(0).flags & kRead);
+    EXPECT_TRUE(message(3).flags & kRead);
+    EXPECT_TRUE(message(0, 1).flags & kRead);
+    EXPECT_TRUE(message(1, 1).flags & kKilled);
+    EXPECT_TRUE(message(190, 1).flags & kMarked);
+    EXPECT_EQ(area(0).unread_count, 3);
+    EXPECT_EQ(area(1).unread_count, 198);
+}
+
 TEST_F(ReadMarksTest, AnIndexCutShortByMemoryLeavesTheStateAsItWas) {
     std::vector<Msg> messages;
     // Six areas: the sixth needs a larger area table.
