@@ -33,6 +33,9 @@ constexpr uint16_t Keypad1 = 0x4F31;
 constexpr uint16_t Keypad2 = 0x5032;
 constexpr uint16_t CtrlC = 0x2E03;
 constexpr uint16_t CtrlZ = 0x2C1A;
+// No key: the terminal has closed, or the process was told to end (SIGHUP,
+// SIGTERM). Once it comes, every later read gives it again.
+constexpr uint16_t HangUp = 0xFFFF;
 
 // Scan code (set 1) of the key that types an ASCII character; 0 for others.
 uint8_t scan_code_of(uint8_t ch);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <unistd.h>
 #include <random>
 #include <string>
@@ -21,6 +22,7 @@
 #include "reader/shell/reader.h"
 #include "tests/reading/reading_fixture.h"
 #include "tests/support/box_watch.h"
+#include "tests/support/disk_limit.h"
 
 using namespace tavrin;
 using namespace reading_test;
@@ -52,6 +54,7 @@ protected:
     void restart() {
         reset_reader();
         kit::reset();
+        term().clear_keys();
     }
     uint8_t first_mark(int item_row) { return uint8_t(list_row(item_row)[0]); }
     std::string state_file() const { return mail_dir_file("19900315.qsm"); }
@@ -109,6 +112,53 @@ TEST_F(ReadMarksTest, ReadKilledMarkedAndTheHighlightLastOverARestart) {
     EXPECT_EQ(area(1).unread_count, 2);
     EXPECT_TRUE(message(2).flags & kKilled);
     EXPECT_FALSE(message(1).flags & (kRead | kKilled | kMarked));
+}
+
+TEST_F(ReadMarksTest, AHangUpInTheViewerKeepsWhatWasReadAndLeavesThroughTheExit) {
+    dir().write(std::string("qvmail/") + kMailName, mail_text(five_and_two()));
+    // Open, enter General, view message 1, then 2; the terminal closes there.
+    keys({kO, keys::Enter, keys::Enter, keys::Enter, key('n'), keys::HangUp});
+    std::string waiting;
+    // The state is on disk while the viewer waits, before anything ends.
+    at(5, [&] { waiting = state_file(); });
+    int status = -1;
+    try {
+        run_reader();
+    } catch (const platform::ScriptTerminated& t) {
+        status = t.status;
+    }
+    EXPECT_EQ(status, kit::kHangUpStatus);
+    EXPECT_FALSE(waiting.empty());
+    EXPECT_EQ(state_file(), waiting);
+    EXPECT_EQ(dos::current_directory(), reader().shell.start_directory);
+
+    restart();
+    keys({kO, keys::Enter, kX, kY});
+    ASSERT_EQ(run_reader(), 0);
+    EXPECT_EQ(message(0).flags & kRead, kRead);
+    EXPECT_EQ(message(1).flags & kRead, kRead);
+    EXPECT_EQ(area(0).unread_count, 3);
+}
+
+TEST_F(ReadMarksTest, AHangUpAtTheErrorOfAFullDiskStillEndsTheReader) {
+    open_mail(five_and_two());
+    message(0).flags |= kRead;
+    ASSERT_TRUE(save_read_marks());
+    const std::string before = state_file();
+    testing_support::BoxWatch boxes{term(), session().screen()};
+    testing_support::DiskLimit full(16);
+    message(1).flags |= kRead;
+    // The save before the wait fails; its box gets the hang-up.
+    keys({keys::HangUp});
+    int status = -1;
+    try {
+        kit::read_key();
+    } catch (const platform::ScriptTerminated& t) {
+        status = t.status;
+    }
+    EXPECT_EQ(status, kit::kHangUpStatus);
+    EXPECT_EQ(boxes.errors(), std::vector<std::string>{"Error writing to file"});
+    EXPECT_EQ(state_file(), before);
 }
 
 TEST_F(ReadMarksTest, StateOfAnotherMailFileOrDamagedIsIgnoredAndReplaced) {
@@ -192,33 +242,30 @@ TEST_F(ReadMarksTest, AStateThatCannotBeWrittenIsReportedOnceAndTheOldOneStays) 
     message(0).flags |= kRead;
     ASSERT_TRUE(save_read_marks());
     const std::string before = state_file();
-    struct Case {
-        const char* what;
-        std::function<void()> block;
-    };
-    const Case cases[] = {
-        // The temporary file cannot be made: a directory has its name.
-        {"no room for the temporary file", [] { dos::make_directory("tavstate.tmp"); }},
-        // Every write fails as on a full disk (the failed save removes the link).
-        {"a full disk", [] { (void)symlink("/dev/full", "tavstate.tmp"); }},
-    };
-    for (const Case& c : cases) {
+    // The temporary file cannot be made (a directory has its name), or every
+    // write fails as on a full disk.
+    for (bool full : {false, true}) {
+        const char* what = full ? "a full disk" : "no room for the temporary file";
         reset_reader();
-        ASSERT_TRUE(open_mail_file(kMailName)) << c.what;
+        ASSERT_TRUE(open_mail_file(kMailName)) << what;
         testing_support::BoxWatch boxes{term(), session().screen()};
-        c.block();
+        std::optional<testing_support::DiskLimit> disk;
+        if (full)
+            disk.emplace(16);
+        else
+            dos::make_directory("tavstate.tmp");
         message(1).flags |= kRead;
-        EXPECT_FALSE(save_read_marks()) << c.what;
-        c.block();
+        EXPECT_FALSE(save_read_marks()) << what;
         message(2).flags |= kRead;
-        EXPECT_FALSE(save_read_marks()) << c.what;
-        EXPECT_EQ(boxes.errors(), std::vector<std::string>{"Error writing to file"}) << c.what;
-        EXPECT_EQ(state_file(), before) << c.what;
+        EXPECT_FALSE(save_read_marks()) << what;
+        EXPECT_EQ(boxes.errors(), std::vector<std::string>{"Error writing to file"}) << what;
+        EXPECT_EQ(state_file(), before) << what;
+        disk.reset();
         // The reader goes on: the Mail file opens again with the state as it was.
         reset_reader();
-        ASSERT_TRUE(open_mail_file(kMailName)) << c.what;
-        EXPECT_TRUE(message(0).flags & kRead) << c.what;
-        EXPECT_FALSE(message(1).flags & kRead) << c.what;
+        ASSERT_TRUE(open_mail_file(kMailName)) << what;
+        EXPECT_TRUE(message(0).flags & kRead) << what;
+        EXPECT_FALSE(message(1).flags & kRead) << what;
         std::filesystem::remove_all("tavstate.tmp");
     }
 }
