@@ -34,7 +34,7 @@ private:
     int vertical(int dir) const;        // field above (-1) or below (+1)
     // Mask test, then the check: false keeps the cursor in the field.
     bool leave_ok();
-    void type(uint8_t ch);
+    bool type(uint8_t ch);  // false when refused
     void remove_at(int p);
     void edit_key(uint16_t key);
 
@@ -130,14 +130,14 @@ bool Form::leave_ok() {
     return refuse_at(column - 1);
 }
 
-void Form::type(uint8_t ch) {
+bool Form::type(uint8_t ch) {
     const size_t i = static_cast<size_t>(cur_);
     char letter = mask_letter(field().mask, fresh_ ? 0 : pos_);
     if (field().upper || letter == 'Y') ch = static_cast<uint8_t>(std::toupper(ch));
     if (fresh_) {
         if (!mask_accepts(field().mask, 0, ch)) {
             bell();
-            return;
+            return false;
         }
         std::memset(field().buffer, ' ', static_cast<size_t>(length(i)));
         pos_ = 0;
@@ -145,13 +145,14 @@ void Form::type(uint8_t ch) {
         fresh_ = false;
     } else if (!mask_accepts(field().mask, pos_, ch)) {
         bell();
-        return;
+        return false;
     }
     field().buffer[pos_] = static_cast<char>(ch);
     if (pos_ < length(i) - 1) ++pos_;
     else end_filled_ = true;
     draw(i);
     place_cursor();
+    return true;
 }
 
 void Form::remove_at(int p) {
@@ -256,7 +257,7 @@ FormResult Form::run() {
             int to = vertical(key == keys::Up ? -1 : 1);
             if (to != cur_ && leave_ok()) enter(to);
         } else if (ch >= 0x20 && key != keys::Backspace) {
-            type(ch);
+            if (type(ch) && key == keys::Unmapped) ++field().unmapped;
         } else {
             edit_key(key);
         }

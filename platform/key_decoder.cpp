@@ -10,6 +10,14 @@ namespace platform {
 
 namespace {
 
+// A typed character: its PC byte (scan 0, as typed with Alt+keypad); '?'
+// when it has none or would be a control byte.
+uint16_t typed_character(char32_t cp) {
+    std::optional<uint8_t> b = cp437::from_unicode(cp);
+    if (b && *b >= 0x20 && *b != 0x7F) return *b;
+    return keys::Unmapped;
+}
+
 constexpr char ESC = 0x1B;
 // A sequence longer than this is line noise, not a key.
 constexpr size_t kMaxSequence = 40;
@@ -83,10 +91,10 @@ uint16_t char_key(long code, Mods m) {
         return keys::key_of_char(ch);
     }
     if (code >= 0 && code < 32) return keys::key_of_char(static_cast<uint8_t>(code));
-    if (code >= 128 && code < 0x110000) {
-        if (auto b = cp437::from_unicode(static_cast<char32_t>(code))) return *b;
-    }
-    return keys::None;  // no PC key: a kitty function key, or no CP437 form
+    // Kitty's function keys without a PC one lie in the private use area.
+    if (code >= 0xE000 && code <= 0xF8FF) return keys::None;
+    if (code >= 128 && code < 0x110000) return typed_character(static_cast<char32_t>(code));
+    return keys::None;
 }
 
 // The keys of CSI n ~ (xterm, tmux, rxvt and the console).
@@ -339,7 +347,7 @@ void KeyDecoder::decode() {
             bool overlong = (n == 3 && cp < 0x800) || (n == 4 && cp < 0x10000);
             bool surrogate = cp >= 0xD800 && cp <= 0xDFFF;
             if (!overlong && !surrogate && cp <= 0x10FFFF) {
-                if (auto ch = cp437::from_unicode(cp)) emit(*ch);  // scan 0, as typed with Alt+keypad
+                emit(typed_character(cp));
             }
             i += n;
         }

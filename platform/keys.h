@@ -33,6 +33,9 @@ constexpr uint16_t Keypad1 = 0x4F31;
 constexpr uint16_t Keypad2 = 0x5032;
 constexpr uint16_t CtrlC = 0x2E03;
 constexpr uint16_t CtrlZ = 0x2C1A;
+// A typed character the PC has no form for, or the picture of a control
+// byte: it is entered as '?' (scan 0 tells it from a typed '?').
+constexpr uint16_t Unmapped = 0x003F;
 // No key: the terminal has closed, or the process was told to end (SIGHUP,
 // SIGTERM). Once it comes, every later read gives it again.
 constexpr uint16_t HangUp = 0xFFFF;

@@ -181,6 +181,7 @@ struct FormField {
     // Runs when the field is left or the form accepted in it: 0 accepts,
     // otherwise the column (from 1) to put the cursor at.
     std::function<int(const char* text)> check;
+    int unmapped = 0;  // out: how many keys::Unmapped were typed into it, each a '?'
 };
 
 enum class FormResult { Accepted, Abandoned };

@@ -13,12 +13,21 @@
 
 namespace tavrin {
 
+// What a reply written in an area needs beyond the reader's own header lines.
+struct AreaReplyRules {
+    bool may_post = true;
+    enum class Address : uint8_t { None, Fidonet, Email } address = Address::None;
+    // Whether a typed address is one the board can deliver to; none takes any.
+    bool (*address_valid)(const std::string& text) = nullptr;
+};
+
 struct PacketFormat {
     // Directory search for the format's packets; `is_packet_name` then
     // decides, in any letter case.
     const char* packet_pattern;
     bool (*is_packet_name)(const std::string& name);
-    // The new Mail file's name in `result`; false after a message, with the
+    // The new Mail file's name in `result`, or an empty name when the packet
+    // was passed over at the user's word; false after a message, with the
     // packet and every file of the directory as they were.
     bool (*unpack)(const std::string& packet, int64_t packet_size, char* result, size_t result_size);
     // True when the Mail file was made from one of the format's packets,
@@ -33,6 +42,14 @@ struct PacketFormat {
     // The board's own numbers of the Mail file's messages, in file order,
     // as kept beside it; left empty when none are (nothing is reported).
     void (*board_numbers)(dos::File& mail_file, std::vector<uint32_t>& numbers);
+    // Each may be none, for a format without such a thing.
+    // The rules of the area of that name in the Mail file.
+    AreaReplyRules (*reply_rules)(const std::string& mail_file_name, const std::string& area_name);
+    // Where a reply to the message whose block starts at that offset goes
+    // ("1:234/5"), "" when not known.
+    std::string (*reply_address)(const std::string& mail_file_name, uint64_t message_offset);
+    // The board's name as its packet gives it, "" when none.
+    std::string (*board_name)(const std::string& mail_file_name);
 };
 
 // Every such format, in the order Unpack takes their packets.
@@ -42,5 +59,11 @@ bool any_foreign_packet();
 // The format the open Mail file was made from, with its packet id; none
 // for a Mail file of the reader's own packets.
 const PacketFormat* mail_file_format(dos::File& mail_file, std::string& id);
+
+// The same three questions about the open Mail file, answered as the
+// format that made it says; the defaults for the reader's own.
+AreaReplyRules open_mail_reply_rules(const std::string& area_name);
+std::string open_mail_reply_address(uint64_t message_offset);
+std::string open_mail_board_name();
 
 }  // namespace tavrin

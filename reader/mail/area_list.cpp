@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "reader/formats/packet_format.h"
 #include "reader/mail/dates.h"
 #include "reader/shell/configuration.h"
 #include "reader/shell/host_list.h"
@@ -63,9 +65,11 @@ SelectionList* show_area_list() {
     m.current_area_index = -1;
 
     // The three texts live in three different buffers.
+    // A board the host list does not name may be named by its own packet.
+    std::string packet_board = board_listed(m.index.board_net, m.index.board_node) ? "" : open_mail_board_name();
     std::snprintf(m.area_title, sizeof m.area_title, " Mail from %.30s %s %s ",
-                  board_name(m.index.board_net, m.index.board_node), format_date(m.index.download_date),
-                  format_time(m.index.download_time));
+                  packet_board.empty() ? board_name(m.index.board_net, m.index.board_node) : packet_board.c_str(),
+                  format_date(m.index.download_date), format_time(m.index.download_time));
     kit::set_title(w, m.area_title, kit::TitlePos::Centre, colour(common::SelectWindows, common::Title));
 
     list_key(list, 0);

@@ -16,7 +16,6 @@
 #include "reader/mail/block_stream.h"
 #include "reader/mail/text_batch.h"
 #include "reader/mail/read_marks.h"
-#include "reader/replies/editor_text.h"
 #include "reader/replies/reply_files.h"
 #include "reader/shell/configuration.h"
 #include "reader/shell/message_box.h"
@@ -78,7 +77,7 @@ bool open_mail_file(const char* name) {
         return false;
     }
     if (!build_message_index(*mail.mail_file, mail.index)) return false;
-    recover_reply_text();
+    // Matching first puts right a reply an editor run left in its own form.
     match_replies();
     scan_new_messages(nullptr);
     restore_read_marks();

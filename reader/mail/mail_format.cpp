@@ -1,6 +1,7 @@
 #include "reader/mail/mail_format.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/ascii_case.h"
@@ -260,6 +261,15 @@ bool read_packet_header(dos::File& f, MessageIndex& index) {
     if (!read_mail_line(f) || !line_begins("From ")) return false;
     index.board_net = number_at(5);
     index.board_node = number_at(9);
+    // A FidoNet address with its zone: "From 1:234/5".
+    const char* address = line_buffer() + 5;
+    const char* colon = address;
+    while (*colon >= '0' && *colon <= '9') ++colon;
+    if (colon != address && *colon == ':') {
+        const char* slash = std::strchr(colon, '/');
+        index.board_net = int16_t(std::atoi(colon + 1));
+        index.board_node = slash ? int16_t(std::atoi(slash + 1)) : 0;
+    }
 
     if (!read_mail_line(f) || !line_begins("For ")) return false;
     copy_name(reader().mail.user_name, line_buffer() + 4, std::strlen(line_buffer() + 4));

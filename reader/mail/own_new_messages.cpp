@@ -2,6 +2,7 @@
 // added after the received messages of their areas.
 #include <cstdio>
 
+#include "platform/ascii_case.h"
 #include "reader/mail/area_lookup.h"
 #include "reader/mail/index_builder.h"
 #include "reader/mail/index_texts.h"
@@ -11,6 +12,19 @@
 #include "reader/shell/reader.h"
 
 namespace tavrin {
+
+namespace {
+
+// An own message names its area as the user typed it: the area of that
+// name, else the first one that differs only in letter case.
+AreaRecord* area_named(MessageIndex& index, const char* name) {
+    if (AreaRecord* exact = find_area(index, name)) return exact;
+    for (int32_t i = 0; index.areas && i < index.area_count; ++i)
+        if (index.areas[i].name && dos::same_ignoring_case(index.areas[i].name, name)) return &index.areas[i];
+    return nullptr;
+}
+
+}  // namespace
 
 void scan_new_messages(AreaRecord* only_area) {
     MailState& mail = reader().mail;
@@ -41,7 +55,7 @@ void scan_new_messages(AreaRecord* only_area) {
             scratch.from = scratch.to = scratch.subject = none_text();
             if (!read_message_header(*file)) show_error(index_texts::kBadMessageHeader);
         }
-        AreaRecord* area = find_area(index, mail.current_area_name);
+        AreaRecord* area = area_named(index, mail.current_area_name);
         if (!area) {
             show_error(index_texts::kUnknownArea);
             continue;

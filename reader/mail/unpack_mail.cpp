@@ -106,8 +106,10 @@ const char* unpack_mail() {
         if (!search.first(format->packet_pattern)) continue;
         do {
             if (!format->is_packet_name(search.name())) continue;
-            if (!format->unpack(search.name(), search.size(), result, sizeof reader().mail.unpacked_name))
-                return nullptr;
+            char name[sizeof reader().mail.unpacked_name];
+            if (!format->unpack(search.name(), search.size(), name, sizeof name)) return nullptr;
+            if (!name[0]) continue;  // passed over
+            std::snprintf(result, sizeof reader().mail.unpacked_name, "%s", name);
             any = true;
         } while (search.next());
     }

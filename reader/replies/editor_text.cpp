@@ -6,7 +6,7 @@
 #include "platform/dos.h"
 #include "platform/text_charset.h"
 #include "platform/whole_file.h"
-#include "reader/replies/reply_files.h"
+#include "reader/replies/editor_mark.h"
 #include "reader/shell/message_box.h"
 
 namespace tavrin {
@@ -14,7 +14,6 @@ namespace tavrin {
 namespace {
 
 constexpr const char* kWorkFile = "tavconv.tmp";
-constexpr const char* kPendingMark = "tavedit.utf";
 
 // Puts the text in the file's place through a file beside it, so a full
 // disk leaves the file exactly as it was.
@@ -30,6 +29,32 @@ bool has_high_bytes(const std::string& text) {
     return false;
 }
 
+// Back to PC bytes, telling how many characters had no PC form.
+bool convert_back(const std::string& name, std::string& text) {
+    if (!has_high_bytes(text)) return true;
+    size_t replaced = 0;
+    std::string pc = cp437::text_from_utf8(text, replaced);
+    if (!write_whole(name, pc)) return false;
+    text = std::move(pc);
+    if (replaced > 0) show_error(replaced_message(replaced));
+    return true;
+}
+
+// What nano (on a hang-up) and vim leave beside a file they were editing.
+void tell_of_rescue_copy(const std::string& name) {
+    for (const std::string& copy : {name + ".save", "." + name + ".swp"}) {
+        if (!dos::exists(copy)) continue;
+        show_error("Your editor kept a copy of unfinished text in " + copy);
+        return;
+    }
+}
+
+bool read_mark(EditorMark& mark) {
+    std::string text;
+    if (!dos::exists(kEditorMark) || !dos::read_whole_file(kEditorMark, text)) return false;
+    return parse_editor_mark(text, mark);
+}
+
 }  // namespace
 
 std::string replaced_message(size_t count) {
@@ -37,64 +62,67 @@ std::string replaced_message(size_t count) {
     return std::to_string(count) + " characters have no PC form and were replaced by ?";
 }
 
-bool reply_text_to_editor(const std::string& name) {
-    if (!dos::user_text_is_utf8()) return true;
-    // A text left in UTF-8 by an earlier editor run goes back first.
-    recover_reply_text();
+bool reply_text_to_editor(const std::string& name, const ReplyFingerprint& written) {
+    // A text an earlier editor run left goes back first: the mark is one.
+    if (!recover_reply_text()) return false;
     std::string text;
     if (!dos::read_whole_file(name, text)) {
         show_error("Cannot open " + name);
         return false;
     }
-    // While the editor has the file it may hold UTF-8: the mark says so, so
-    // that a hang-up or a crash meanwhile is put right at the next open.
-    if (!dos::write_whole_file(kPendingMark, kWorkFile, name + "\r\n")) {
+    EditorMark mark;
+    mark.reply = name;
+    mark.utf8 = dos::user_text_is_utf8();
+    mark.fresh = written.size >= 0;
+    mark.written = written;
+    // Written before the text changes form, so that whatever happens
+    // meanwhile the next open knows what the file holds.
+    if (!dos::write_whole_file(kEditorMark, kWorkFile, format_editor_mark(mark))) {
         show_error("Error writing to file");
         return false;
     }
-    if (!has_high_bytes(text) || write_whole(name, cp437::text_to_utf8(text))) return true;
-    dos::remove_file(kPendingMark);
+    if (!mark.utf8 || !has_high_bytes(text) || write_whole(name, cp437::text_to_utf8(text))) return true;
+    dos::remove_file(kEditorMark);
     return false;
 }
 
-namespace {
-
-// Back to PC bytes; the count of characters that had no PC form.
-bool convert_back(const std::string& name, size_t& replaced) {
-    std::string text;
-    if (!dos::read_whole_file(name, text)) {
-        show_error("Cannot open " + name);
-        return false;
-    }
-    if (!has_high_bytes(text)) return true;
-    return write_whole(name, cp437::text_from_utf8(text, replaced));
-}
-
-}  // namespace
-
 bool reply_text_from_editor(const std::string& name) {
-    if (!dos::user_text_is_utf8()) return true;
-    size_t replaced = 0;
+    EditorMark mark;
+    bool utf8 = read_mark(mark) && mark.reply == name ? mark.utf8 : dos::user_text_is_utf8();
+    std::string text;
     // An editor that removed the file leaves nothing to convert.
-    if (dos::exists(name) && !convert_back(name, replaced)) return false;  // the mark stays for the next open
-    dos::remove_file(kPendingMark);
-    if (replaced > 0)
-        show_error(replaced_message(replaced));
+    if (utf8 && dos::exists(name)) {
+        if (!dos::read_whole_file(name, text)) {
+            show_error("Cannot open " + name);
+            return false;
+        }
+        if (!convert_back(name, text)) return false;  // the mark stays for the next reader of the file
+    }
+    dos::remove_file(kEditorMark);
     return true;
 }
 
-void recover_reply_text() {
-    std::string mark;
-    if (!dos::exists(kPendingMark) || !dos::read_whole_file(kPendingMark, mark)) return;
-    size_t end = mark.find_first_of("\r\n");
-    std::string name = mark.substr(0, end);
-    // Only a Reply file of this directory: the mark never leads elsewhere.
-    bool reply_file = name.find_first_of("/\\:") == std::string::npos && dos::is_8_3_name(name) &&
-                      name.size() == 12 && (name[9] == kReplyKind || name[9] == kNewKind) &&
-                      reply_file_number(name.c_str()) > 0;
-    size_t replaced = 0;
-    if (reply_file && dos::exists(name) && !convert_back(name, replaced)) return;
-    dos::remove_file(kPendingMark);
+bool recover_reply_text() {
+    if (!dos::exists(kEditorMark)) return true;
+    EditorMark mark;
+    // A mark that names no Reply file of this directory, or one that is
+    // gone, names nothing to put right.
+    if (!read_mark(mark) || !dos::is_plain_file(mark.reply)) {
+        dos::remove_file(kEditorMark);
+        return true;
+    }
+    std::string text;
+    if (!dos::read_whole_file(mark.reply, text)) {
+        show_error("Cannot open " + mark.reply);
+        return false;
+    }
+    // Still as the reader wrote it: the editor never changed its form.
+    bool as_written = mark.fresh && fingerprint_of(text) == mark.written;
+    if (mark.utf8 && !as_written && !convert_back(mark.reply, text)) return false;
+    tell_of_rescue_copy(mark.reply);
+    take_back_unchanged(mark.reply, mark.written);
+    dos::remove_file(kEditorMark);
+    return true;
 }
 
 }  // namespace tavrin

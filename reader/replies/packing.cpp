@@ -8,6 +8,8 @@
 #include "platform/temporary_files.h"
 #include "reader/formats/packet_format.h"
 #include "reader/mail/index_builder.h"
+#include "reader/replies/editor_mark.h"
+#include "reader/replies/editor_text.h"
 #include "reader/replies/reply_files.h"
 #include "reader/shell/configuration.h"
 #include "reader/shell/main_menu.h"
@@ -47,6 +49,12 @@ void pack_replies() {
     std::snprintf(new_pattern, sizeof new_pattern, "%.8s.%c??", index.packet_id, kNewKind);
     // Without an open Mail file there is no packet to answer.
     bool have_mail = mail.mail_file && index.area_count >= 0;
+    // A reply is never packed in the editor's form; one the editor left
+    // unchanged is not packed at all.
+    if (have_mail && dos::exists(kEditorMark)) {
+        if (!recover_reply_text()) return;
+        match_replies();
+    }
     // The files themselves, not their patterns: Info-ZIP's zip does not
     // expand a pattern when adding, warns, and still exits with 0, so the
     // Reply files would be deleted without having been packed.

@@ -8,6 +8,7 @@
 
 #include "reader/mail/index_texts.h"
 #include "reader/mail/mail_format.h"
+#include "reader/replies/editor_text.h"
 #include "reader/shell/message_box.h"
 #include "reader/shell/reader.h"
 #include "reader/shell/text_helpers.h"
@@ -70,6 +71,8 @@ int reply_number(const AreaRecord& area, const MessageRecord& message) {
 
 void match_replies() {
     MessageIndex& index = reader().mail.index;
+    // A reply an editor run left in its own form is counted as it will be packed.
+    recover_reply_text();
     for (int32_t i = 0; index.areas && i < index.area_count; ++i) index.areas[i].replies_count = 0;
     index.replies_total = 0;
 
@@ -109,6 +112,8 @@ void unreply(AreaRecord& area, MessageRecord& message) {
 MessageText open_message_text(const MessageRecord& message) {
     MessageText text;
     if (message.flags & kOwnNew) {
+        // Never shown or quoted in the editor's form.
+        if (!recover_reply_text()) return text;
         text.owned = open_or_report(reply_file_name(kNewKind, message.number), "rb");
         if (!text.owned) return text;
         text.file = text.owned.get();

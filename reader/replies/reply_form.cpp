@@ -2,8 +2,10 @@
 #include <vector>
 
 #include "platform/window_kit.h"
+#include "reader/replies/editor_text.h"
 #include "reader/replies/writing.h"
 #include "reader/shell/configuration.h"
+#include "reader/shell/message_box.h"
 #include "reader/shell/reader.h"
 #include "reader/shell/screen_windows.h"
 
@@ -69,13 +71,18 @@ int reply_header_form(char kind, char* addressee, char* subject, char* privacy) 
     if (result == kit::FormResult::Abandoned) return 0;
     if (kind == '@') trim_field(addressee);
     trim_field(subject);
+    int unmapped = 0;
+    for (const kit::FormField& f : fields) unmapped += f.unmapped;
+    if (unmapped > 0) show_error(replaced_message(static_cast<size_t>(unmapped)));
     return 1;
 }
 
-void write_reply_header(dos::File& f, const char* area, const char* addressee, const char* subject, char privacy) {
+void write_reply_header(dos::File& f, const char* area, const char* addressee, const char* subject, char privacy,
+                        const char* address) {
     f.printf("   Area: %s\n", area);
     f.printf("     To: %s\n", addressee);
     f.printf("Subject: %s\n", subject);
+    if (address && address[0]) f.printf("Address: %s\n", address);
     if (privacy == 'P' || privacy == 'p') f.puts(" Status: Private\n");
     if (privacy == 'K' || privacy == 'k') f.puts(" Status: NoKill\n");
     f.puts("\n");

@@ -10,6 +10,7 @@ struct ReplyState {
     char addressee[31] = {};
     char subject[31] = {};
     char privacy[2] = {'N', 0};
+    char address[101] = {};          // of a netmail or e-mail reply
 };
 
 }  // namespace tavrin

@@ -11,12 +11,14 @@
 #include "platform/whole_file.h"
 #include "platform/temporary_files.h"
 #include "platform/window_kit.h"
+#include "reader/formats/packet_format.h"
 #include "reader/mail/index_builder.h"
 #include "reader/mail/mail_format.h"
 #include "reader/reading/viewer.h"
 #include "reader/replies/editor_command.h"
 #include "reader/replies/editor_text.h"
 #include "reader/replies/reply_files.h"
+#include "reader/replies/unchanged_reply.h"
 #include "reader/shell/configuration.h"
 #include "reader/shell/message_box.h"
 #include "reader/shell/program_run.h"
@@ -35,16 +37,6 @@ bool editor_configured() {
     return program_found(editor_program());
 }
 
-// After the editor: a text left exactly as the reader wrote it was
-// abandoned (the editor quit without saving) and must not reach the board.
-bool taken_back(const std::string& name, bool known, const std::string& written) {
-    std::string now;
-    if (!known || !dos::read_whole_file(name, now) || now != written) return false;
-    dos::remove_file(name);
-    show_error("Reply not changed: not kept");
-    return true;
-}
-
 // Closes a Reply file just written. On any failure (`written` false: already
 // reported) the file goes back to what it was: removed when it is new
 // (`old_size` -1), cut back to its old bytes when it was appended to.
@@ -61,6 +53,27 @@ bool finish_reply_file(dos::FilePtr f, const std::string& name, bool written, in
     return false;
 }
 
+bool may_post(const AreaReplyRules& rules, const AreaRecord& a) {
+    if (rules.may_post) return true;
+    show_error(std::string("You cannot post in ") + (a.name ? a.name : ""));
+    return false;
+}
+
+// The address of a netmail or e-mail reply, asked with the sender's as the
+// first answer; none (an empty one) in an area that needs none.
+bool reply_address(const AreaReplyRules& rules, const MessageRecord* replied, char* address) {
+    address[0] = 0;
+    if (rules.address == AreaReplyRules::Address::None) return true;
+    std::string first;
+    if (replied && rules.address == AreaReplyRules::Address::Fidonet) {
+        first = open_mail_reply_address(replied->offset);
+    } else if (replied && replied->from && std::strchr(replied->from, '@')) {
+        first = replied->from;
+    }
+    std::snprintf(address, sizeof ReplyState::address, "%s", first.c_str());
+    return ask_reply_address(rules, address);
+}
+
 uint16_t today_key() {
     dos::Date d = dos::today();
     return make_date_key(d.year - 1900, d.month, d.day);
@@ -68,14 +81,14 @@ uint16_t today_key() {
 
 }  // namespace
 
-void run_editor(const char* file_name) {
+void run_editor(const char* file_name, const ReplyFingerprint& written) {
     std::vector<std::string> argv = editor_command();
     if (argv.empty()) return;
     argv.push_back(file_name);
     std::string program = argv[0];
     // A UTF-8 editor gets the PC text as UTF-8 and gives it back; a text it
     // could not be given is not edited at all, so nothing comes back mixed.
-    if (!reply_text_to_editor(file_name)) return;
+    if (!reply_text_to_editor(file_name, written)) return;
     run_program(program.c_str(), argv, false, nullptr);
     reply_text_from_editor(file_name);
 }
@@ -104,12 +117,15 @@ void reply_to_message(AreaRecord& a, MessageRecord& m) {
     MessageIndex& index = reader().mail.index;
     bool was_replied = (m.flags & kReplied) != 0;
     if (!was_replied) {
+        AreaReplyRules rules = open_mail_reply_rules(a.name);
+        if (!may_post(rules, a)) return;
         // "Re: " and up to 29 characters, then cut to the field's 30.
         char full[40];
         std::snprintf(full, sizeof full, "Re: %.29s", thread_subject(m.subject ? m.subject : ""));
         std::snprintf(rs.subject, sizeof rs.subject, "%.30s", full);
         std::snprintf(rs.addressee, sizeof rs.addressee, "%s", m.from ? m.from : "");
         if (!reply_header_form('_', rs.addressee, rs.subject, rs.privacy)) return;
+        if (!reply_address(rules, &m, rs.address)) return;
     }
     std::string name = reply_file_name(kReplyKind, reply_number(a, m));
     // Only a file the reader makes here may be taken back after the editor.
@@ -125,7 +141,7 @@ void reply_to_message(AreaRecord& a, MessageRecord& m) {
         // The reply exists: only the newly collected quotes follow its text.
         written = append_collected_quotes(*f);
     } else {
-        write_reply_header(*f, a.name, m.from ? m.from : "", rs.subject, rs.privacy[0]);
+        write_reply_header(*f, a.name, m.from ? m.from : "", rs.subject, rs.privacy[0], rs.address);
         written = append_collected_quotes(*f);
         uint8_t mode = config().quote_mode;
         if (written &&
@@ -140,11 +156,12 @@ void reply_to_message(AreaRecord& a, MessageRecord& m) {
         ++index.replies_total;
     }
     m.flags |= kReplied | kRowChanged;
-    std::string as_written;
-    bool known = fresh && dos::read_whole_file(name, as_written);
-    run_editor(name.c_str());
+    // A text left exactly as the reader wrote it was abandoned (the editor
+    // quit without saving) and must not reach the board.
+    ReplyFingerprint as_written = fresh ? fingerprint_of_file(name) : ReplyFingerprint{};
+    run_editor(name.c_str(), as_written);
     discard_collected_quotes();
-    if (taken_back(name, known, as_written)) {
+    if (take_back_unchanged(name, as_written)) {
         m.flags = uint8_t((m.flags & ~kReplied) | kRowChanged);
         --a.replies_count;
         --index.replies_total;
@@ -155,9 +172,12 @@ int add_new_message(AreaRecord& a) {
     if (!editor_configured()) return 0;
     ReplyState& rs = reader().replies;
     MessageIndex& index = reader().mail.index;
+    AreaReplyRules rules = open_mail_reply_rules(a.name);
+    if (!may_post(rules, a)) return 0;
     rs.addressee[0] = 0;
     rs.subject[0] = 0;
     if (!reply_header_form('@', rs.addressee, rs.subject, rs.privacy)) return 0;
+    if (!reply_address(rules, nullptr, rs.address)) return 0;
     std::string name = reply_file_name(kNewKind, index.highest_new + 1);
     std::optional<dos::TemporaryFile> unfinished{std::in_place, name};
     dos::FilePtr f = open_or_report(name, "wt");
@@ -167,7 +187,7 @@ int add_new_message(AreaRecord& a) {
         dos::remove_file(name);
         return 0;
     }
-    write_reply_header(*f, a.name, rs.addressee, rs.subject, rs.privacy[0]);
+    write_reply_header(*f, a.name, rs.addressee, rs.subject, rs.privacy[0], rs.address);
     bool written = append_collected_quotes(*f);
     bool finished = finish_reply_file(std::move(f), name, written, -1);
     unfinished.reset();
@@ -176,10 +196,9 @@ int add_new_message(AreaRecord& a) {
         return 0;
     }
     discard_collected_quotes();
-    std::string as_written;
-    bool known = dos::read_whole_file(name, as_written);
-    run_editor(name.c_str());
-    if (taken_back(name, known, as_written)) {
+    ReplyFingerprint as_written = fingerprint_of_file(name);
+    run_editor(name.c_str(), as_written);
+    if (take_back_unchanged(name, as_written)) {
         --a.list_length;
         return 0;
     }

@@ -3,7 +3,10 @@
 #include <cstdint>
 
 #include "platform/dos.h"
+#include "reader/formats/packet_format.h"
 #include "reader/mail/message_index.h"
+#include "reader/replies/reply_state.h"
+#include "reader/replies/unchanged_reply.h"
 
 namespace tavrin {
 
@@ -18,8 +21,15 @@ bool append_collected_quotes(dos::File& out);
 void keep_collected_quotes();
 void discard_collected_quotes();
 int reply_header_form(char kind, char* addressee, char* subject, char* privacy);
-void write_reply_header(dos::File& f, const char* area, const char* addressee, const char* subject, char privacy);
-void run_editor(const char* file_name);
+// `address`, when given, goes on a header line of its own ("Address: ").
+void write_reply_header(dos::File& f, const char* area, const char* addressee, const char* subject, char privacy,
+                        const char* address = nullptr);
+// The netmail or e-mail address of a reply in an area that needs one, into
+// ReplyState::address (filled beforehand); false when abandoned.
+bool ask_reply_address(const AreaReplyRules& rules, char* address);
+// `written`: what the reader has just written to a new reply, so that the
+// next open takes it back when the editor never came back with a change.
+void run_editor(const char* file_name, const ReplyFingerprint& written = {});
 void refresh_own_message(dos::File& f, MessageRecord& record, int number);
 
 }  // namespace tavrin

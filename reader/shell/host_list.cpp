@@ -237,6 +237,14 @@ const char* board_name(int16_t net, int16_t node) {
     return sh.board_name_text;
 }
 
+bool board_listed(int16_t net, int16_t node) {
+    ShellState& sh = reader().shell;
+    load_host_list();
+    for (int32_t i = 0; i < sh.board_count; ++i)
+        if (sh.boards[i].net == net && sh.boards[i].node == node) return true;
+    return false;
+}
+
 void free_host_list() {
     ShellState& sh = reader().shell;
     for (int32_t i = 0; i < sh.board_count; ++i) {

@@ -10,6 +10,8 @@ bool load_host_list();
 bool choose_board();
 bool enter_board(const char* subdirectory);
 const char* board_name(int16_t net, int16_t node);
+// Whether the host list has a line for the board at that address.
+bool board_listed(int16_t net, int16_t node);
 void free_host_list();
 // The board entered last (with Board, or the Preferred BBS), or none.
 const BoardRecord* current_board();

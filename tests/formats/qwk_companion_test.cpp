@@ -46,6 +46,8 @@ void expect_same(const QwkCompanion& a, const QwkCompanion& b) {
         EXPECT_EQ(a.conferences[i].name, b.conferences[i].name) << i;
     }
     EXPECT_EQ(a.numbers, b.numbers);
+    EXPECT_EQ(a.damaged_packet, b.damaged_packet);
+    EXPECT_EQ(a.damaged_size, b.damaged_size);
 }
 
 TEST_F(QwkCompanionTest, NameFollowsTheMailFileKeepingCase) {
@@ -80,6 +82,23 @@ TEST_F(QwkCompanionTest, RoundTripReplacingAnEarlierFile) {
     EXPECT_TRUE(boxes.errors().empty());
 }
 
+TEST_F(QwkCompanionTest, ADamagedPacketIsRecordedAndLaterKeysAreSkipped) {
+    QwkCompanion written = sample();
+    written.damaged_packet = "VERT.QW1";
+    written.damaged_size = 123456;
+    ASSERT_TRUE(write_qwk_companion("19900315.qcm", written));
+    EXPECT_NE(dir().read("19900315.qcm").find("\r\nDamaged 123456 VERT.QW1\r\n"), std::string::npos);
+    QwkCompanion read;
+    ASSERT_TRUE(read_qwk_companion("19900315.qcm", read));
+    expect_same(read, written);
+
+    // What a later version may add after the sections it shares with this one.
+    ASSERT_TRUE(write_qwk_companion("19900315.qcm", sample()));
+    dir().write("19900315.qcm", dir().read("19900315.qcm") + "Board Vertrauen\r\nDamaged x VERT.QWK\r\n\r\n");
+    ASSERT_TRUE(read_qwk_companion("19900315.qcm", read));
+    expect_same(read, sample());
+}
+
 TEST_F(QwkCompanionTest, DamagedFilesAreRefusedAndLeaveTheResultAlone) {
     ASSERT_TRUE(write_qwk_companion("good.qcm", sample()));
     const std::string good = dir().read("good.qcm");
@@ -92,7 +111,7 @@ TEST_F(QwkCompanionTest, DamagedFilesAreRefusedAndLeaveTheResultAlone) {
         {"other mark", "Tavrin QWK companion 2\r\n" + good.substr(good.find("Id "))},
         {"cut in the middle", good.substr(0, good.size() / 2)},
         {"last line end missing", good.substr(0, good.size() - 2)},
-        {"bytes after the end", good + "5\r\n"},
+        {"bytes after the end, not a line", good + "5"},
         {"id with a path", "Tavrin QWK companion 1\r\nId ..\\x\r\nConferences 0\r\nNumbers 0\r\n"},
         {"id too long", "Tavrin QWK companion 1\r\nId ABCDEFGHI\r\nConferences 0\r\nNumbers 0\r\n"},
         {"empty id", "Tavrin QWK companion 1\r\nId \r\nConferences 0\r\nNumbers 0\r\n"},

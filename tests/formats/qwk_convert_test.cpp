@@ -71,7 +71,7 @@ protected:
     QwkControl control(const std::string& bytes = control_dat()) {
         write_file(dir().path() + "/CONTROL.DAT", bytes);
         QwkControl c;
-        EXPECT_TRUE(read_qwk_control("CONTROL.DAT", c));
+        EXPECT_TRUE(read_qwk_control("CONTROL.DAT", "VERT.QWK", c));
         return c;
     }
     // The Mail file made of these bytes of MESSAGES.DAT.
@@ -307,8 +307,8 @@ TEST_F(QwkConvertTest, ControlDatIsReadOrRefused) {
         write_file(dir().path() + "/CONTROL.DAT", r.bytes);
         boxes.clear();
         QwkControl ignored;
-        EXPECT_FALSE(read_qwk_control("CONTROL.DAT", ignored)) << r.name;
-        EXPECT_EQ(boxes.errors(), std::vector<std::string>{"Bad header in mail file"}) << r.name;
+        EXPECT_FALSE(read_qwk_control("CONTROL.DAT", "VERT.QWK", ignored)) << r.name;
+        EXPECT_EQ(boxes.errors(), std::vector<std::string>{"CONTROL.DAT of VERT.QWK is damaged"}) << r.name;
     }
 }
 

@@ -126,7 +126,7 @@ TEST_F(QwkUnpackTest, PacketBecomesAMailFileWithItsCompanion) {
     const char* name = unpack_mail();
     ASSERT_NE(name, nullptr);
     EXPECT_STREQ(name, "19900315.qv1");
-    EXPECT_TRUE(boxes.errors().empty());
+    EXPECT_EQ(boxes.errors(), std::vector<std::string>{"Files of VERT.QWK not kept: fastrply.zip"});
     EXPECT_EQ(file("elsewhere/own.txt"), "the user's own") << "no write through a link of the packet";
 
     std::vector<std::string> argv = read_lines(log);
@@ -139,7 +139,7 @@ TEST_F(QwkUnpackTest, PacketBecomesAMailFileWithItsCompanion) {
 
     EXPECT_EQ(board_files(), (std::vector<std::string>{"19900315.qc1", "19900315.qv1", "19900315.qvm", "NEWS",
                                                        "WELCOME"}));
-    EXPECT_EQ(file("NEWS"), "the news read last week");
+    EXPECT_EQ(file("NEWS"), "new news") << "the board's current version";
     EXPECT_EQ(file("WELCOME"), "new welcome");
     std::string mail = file("19900315.qv1");
     EXPECT_EQ(mail.substr(0, mail.find("   Area:")),
@@ -178,11 +178,14 @@ TEST_F(QwkUnpackTest, FailuresKeepThePacketAndLeaveNothingBehind) {
         const char* error;
     } cases[] = {
         {"the unarchiver fails", kControl, messages_dat(), 9, "Unpack program failed"},
-        {"no CONTROL.DAT", "", messages_dat(), 0, "Cannot find CONTROL.DAT file"},
-        {"no MESSAGES.DAT", kControl, "", 0, "Cannot find MESSAGES.DAT file"},
-        {"a bad CONTROL.DAT", "Vertrauen\r\n", messages_dat(), 0, "Bad header in mail file"},
+        {"no CONTROL.DAT", "", messages_dat(), 0, "Cannot find CONTROL.DAT in VERT.QWK"},
+        {"no MESSAGES.DAT", kControl, "", 0, "Cannot find MESSAGES.DAT in VERT.QWK"},
+        {"a bad CONTROL.DAT", "Vertrauen\r\n", messages_dat(), 0, "CONTROL.DAT of VERT.QWK is damaged"},
         {"an id naming a path", std::string(kControl).replace(std::string(kControl).find("VERT"), 4, "../x"),
-         messages_dat(), 0, "Bad header in mail file"},
+         messages_dat(), 0, "CONTROL.DAT of VERT.QWK is damaged"},
+        {"a first record count that is no number", kControl,
+         std::string(messages_dat()).replace(128 + 116, 6, "2x    "), 0,
+         "Packet VERT.QWK is damaged: 0 of 1 messages read; the packet is kept"},
     };
     for (const Case& c : cases) {
         std::filesystem::remove_all(dir().path() + "/src");
@@ -224,4 +227,84 @@ TEST_F(QwkUnpackTest, AnUnarchiverNamedByARelativePathIsFoundFromTheBoardsDirect
     keys({keys::Esc});
     EXPECT_STREQ(unpack_mail(), "19900315.qvm");
     EXPECT_TRUE(boxes.errors().empty());
+}
+
+TEST_F(QwkUnpackTest, ANewerPacketsBulletinsReplaceTheOlderOnesAndNoneGoesUnsaid) {
+    fake_unarchiver();
+    for (const char* call : {"first call", "second call"}) {
+        packet_files();
+        for (const char* bulletin : {"BLT-0.1", "NEWFILES.DAT", "WELCOME"})
+            write_file(dir().path() + "/src/" + bulletin, std::string(bulletin) + " of the " + call);
+        write_file(dir().path() + "/VERT.QWK", "packet");
+        keys({keys::Esc});
+        ASSERT_NE(unpack_mail(), nullptr) << call;
+        for (const char* bulletin : {"BLT-0.1", "NEWFILES.DAT", "WELCOME"})
+            EXPECT_EQ(file(bulletin), std::string(bulletin) + " of the " + call);
+    }
+    EXPECT_TRUE(boxes.errors().empty());
+    EXPECT_EQ(board_files(), (std::vector<std::string>{"19900315.qc1", "19900315.qcm", "19900315.qv1",
+                                                       "19900315.qvm", "BLT-0.1", "NEWFILES.DAT", "WELCOME"}));
+
+    // Names of the reader's own, its temporary ones too, stay in the packet, and are named.
+    std::filesystem::remove_all(dir().path() + "/src");
+    std::filesystem::create_directory(dir().path() + "/src");
+    packet_files();
+    for (const char* name : {"tavedit.utf", "TAVCONV.TMP", "tavstate.tmp", "VERT.MSG", "x.$ms"})
+        write_file(dir().path() + "/src/" + name, "from the packet");
+    write_file(dir().path() + "/VERT.QWK", "packet");
+    keys({keys::Esc});
+    ASSERT_NE(unpack_mail(), nullptr);
+    ASSERT_EQ(boxes.errors().size(), 1u);
+    const std::string& told = boxes.errors()[0];
+    EXPECT_EQ(told.rfind("Files of VERT.QWK not kept: ", 0), 0u) << told;
+    // As many as the box's row holds, the rest counted.
+    size_t named = 0, more = told.find(" and ");
+    for (const char* name : {"tavedit.utf", "TAVCONV.TMP", "tavstate.tmp", "VERT.MSG", "x.$ms"}) {
+        named += told.find(name) != std::string::npos;
+        EXPECT_FALSE(dos::exists(name)) << name;
+    }
+    ASSERT_NE(more, std::string::npos) << told;
+    EXPECT_EQ(told.substr(more), " and " + std::to_string(5 - named) + " more") << told;
+    EXPECT_LE(told.size(), 76u);
+}
+
+TEST_F(QwkUnpackTest, ADamagedPacketIsReadAsFarAsItGoesAndKept) {
+    fake_unarchiver();
+    // Cut inside the second message's text; CONTROL.DAT says three were sent.
+    std::string control = std::string(kControl).replace(std::string(kControl).find("0\r\n0\r\n1\r\n"), 6, "0\r\n3\r\n");
+    packet_files(control, messages_dat().substr(0, 128 + 256 + 128 + 3));
+    write_file(dir().path() + "/VERT.QWK", "packet");
+    keys({keys::Esc});
+    ASSERT_STREQ(unpack_mail(), "19900315.qvm");
+    EXPECT_EQ(boxes.errors(),
+              std::vector<std::string>{"Packet VERT.QWK is damaged: 1 of 3 messages read; the packet is kept"});
+    EXPECT_EQ(file("VERT.QWK"), "packet");
+    std::string mail = file("19900315.qvm");
+    EXPECT_NE(mail.find(" Msg No: 234567 03/14/90\r\n"), std::string::npos) << "the cut message as far as it goes";
+    EXPECT_NE(mail.find("\r\nTex\r\n"), std::string::npos);
+    QwkCompanion c;
+    ASSERT_TRUE(read_qwk_companion("19900315.qcm", c));
+    EXPECT_EQ(c.numbers, (std::vector<uint32_t>{17, 1234567}));
+    EXPECT_EQ(c.damaged_packet, "VERT.QWK");
+
+    // The next Unpack asks before making a second Mail file of it.
+    boxes.clear();
+    keys({'n'});
+    EXPECT_EQ(unpack_mail(), nullptr);
+    EXPECT_EQ(boxes.questions(),
+              std::vector<std::string>{"Damaged packet VERT.QWK was unpacked before. Unpack it again (Y/N)?"});
+    EXPECT_EQ(board_files(), (std::vector<std::string>{"19900315.qcm", "19900315.qvm", "VERT.QWK"}));
+    keys({'y', keys::Esc});
+    EXPECT_STREQ(unpack_mail(), "19900315.qv1");
+    EXPECT_EQ(file("VERT.QWK"), "packet");
+
+    // The same name with other bytes is another packet.
+    write_file(dir().path() + "/VERT.QWK", "a packet fetched again");
+    packet_files();
+    boxes.clear();
+    keys({keys::Esc});
+    EXPECT_STREQ(unpack_mail(), "19900315.qv2");
+    EXPECT_TRUE(boxes.questions().empty());
+    EXPECT_TRUE(boxes.errors().empty());
+    EXPECT_FALSE(dos::exists("VERT.QWK"));
 }

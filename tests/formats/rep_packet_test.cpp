@@ -164,7 +164,7 @@ TEST_F(RepPacketTest, RepliesAndNewMessagesInTheBoardsLayout) {
     EXPECT_EQ(index().areas[0].list_length, index().areas[0].message_count);
 }
 
-TEST_F(RepPacketTest, AreasNotOnTheBoardAreKeptAndToldOnce) {
+TEST_F(RepPacketTest, AreasNotOnTheBoardAreKeptAndEachReplyNamed) {
     reply_file("20ef6600.@01", "   Area: Old Area\r\n     To: All\r\nSubject: One\r\n\r\nA\r\n");
     reply_file("20ef6600.@02", "   Area: Old Area\r\n     To: All\r\nSubject: Two\r\n\r\nB\r\n");
     reply_file("20ef6600.@03", "   Area: Conference 9\r\n     To: All\r\nSubject: Three\r\n\r\nC\r\n");
@@ -173,8 +173,9 @@ TEST_F(RepPacketTest, AreasNotOnTheBoardAreKeptAndToldOnce) {
     pack();
     std::vector<std::string> told = boxes.errors();
     std::sort(told.begin(), told.end());
-    EXPECT_EQ(told, (std::vector<std::string>{"Area Conference 9 is not on the board: reply kept",
-                                             "Area Old Area is not on the board: reply kept"}));
+    EXPECT_EQ(told, (std::vector<std::string>{"Area Conference 9 of reply 20ef6600.@03 is not on the board: reply kept",
+                                             "Area Old Area of reply 20ef6600.@01 is not on the board: reply kept",
+                                             "Area Old Area of reply 20ef6600.@02 is not on the board: reply kept"}));
     ASSERT_EQ(messages_of(msg()).size(), 1u);
     EXPECT_EQ(messages_of(msg())[0].substr(0, 8), " 5      ");
     EXPECT_FALSE(dir().exists("20ef6600.@04"));
@@ -185,9 +186,49 @@ TEST_F(RepPacketTest, AreasNotOnTheBoardAreKeptAndToldOnce) {
     boxes.clear();
     dos::remove_file("msg.copy");
     pack();
-    EXPECT_EQ(boxes.errors().size(), 2u);
+    EXPECT_EQ(boxes.errors().size(), 3u);
     EXPECT_FALSE(dir().exists("argv.log"));
     EXPECT_FALSE(dir().exists("VERT.MSG"));
+}
+
+// Two conferences of one name, as Unpack names their areas; replies whose
+// Reply files begin with blank lines, name their area in another letter
+// case, or hold the board's line end.
+TEST_F(RepPacketTest, EachReplyGoesToItsOwnConference) {
+    MailBuilder mail;
+    mail.add({"General", 1, "Second User", "All", "First", {"In the first."}});
+    mail.add({"GENERAL (2)", 2, "Third User", "All", "Second", {"In the second."}});
+    write_file(dir().path() + "/19900315.qvm", "FASTMAIL QWK VERT" + mail.text().substr(8));
+    QwkCompanion c;
+    c.id = "VERT";
+    c.conferences = {{1, "General"}, {2, "GENERAL"}};
+    c.numbers = {1, 2};
+    ASSERT_TRUE(write_qwk_companion("19900315.qcm", c));
+    // The Area lines of replies do not decide: the message answered does.
+    reply_file("20ef6600._01", "\r\n\r\n   Area: GENERAL (2)\r\n     To: Second User\r\nSubject: Re: First\r\n\r\n"
+                               "\r\nOne.\r\n");
+    reply_file("20ef6600._02", "   Area: General\r\n     To: Third User\r\nSubject: Re: Second\r\n\r\nTwo.\r\n");
+    reply_file("20ef6600.@01", "\r\n   Area: general (2)\r\n     To: All\r\nSubject: New\r\n\r\nPi \xE3 r\xE3\r\n");
+    reply_file("20ef6600.@02", " \r\n\r\n   Area: General\r\n     To: All\r\nSubject: Pi is \xE3\r\n\r\nFour.\r\n");
+    ASSERT_TRUE(open_mail_file("19900315.qvm"));
+    ASSERT_EQ(index().area_count, 2);
+    pack();
+    EXPECT_EQ(boxes.errors(), std::vector<std::string>{"Warning: 3 characters \xE3 were sent as ?"});
+    const char e3 = '\xE3';
+    std::vector<std::string> expected = {
+        record(' ', "1", "Second User", "Re: First", "1", std::string(1, e3) + "One." + e3),
+        record(' ', "2", "Third User", "Re: Second", "2", std::string("Two.") + e3),
+        record(' ', "2", "All", "New", "", std::string("Pi ? r?") + e3),
+        record(' ', "1", "All", "Pi is ?", "", std::string("Four.") + e3),
+    };
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(messages_of(msg()), expected);
+
+    boxes.clear();
+    answer = "n";  // to keeping the first pack's replies
+    reply_file("20ef6600.@03", "   Area: General\r\n     To: All\r\nSubject: One pi\r\n\r\n\xE3\r\n");
+    pack();
+    EXPECT_EQ(boxes.errors(), std::vector<std::string>{"Warning: 1 character \xE3 was sent as ?"});
 }
 
 TEST_F(RepPacketTest, AnEarlierRepKeepsItsMessagesWhenAsked) {

@@ -17,8 +17,10 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/dos.h"
+#include "reader/formats/qwk/qwk_area_names.h"
 #include "reader/formats/qwk/qwk_companion.h"
 #include "reader/formats/qwk/qwk_control.h"
 #include "reader/formats/qwk/qwk_convert.h"
@@ -37,12 +39,14 @@ constexpr size_t kAreaNameMax = 100;
 constexpr uint8_t kDeleted = 0xE2;
 constexpr char kWork[] = "tavq0000.tmp";
 
-// The first conference of that number names it; one not listed is named by its number.
+// The first conference of that number names it, as the conference list's
+// area names go; one not listed is named by its number.
 std::string area_name(const QwkControl& control, uint16_t number) {
     std::string name = "Conference " + std::to_string(number);
-    for (const QwkConference& c : control.conferences)
-        if (c.number == number) {
-            name = c.name;
+    std::vector<std::string> names = qwk_area_names(control.conferences);
+    for (size_t i = 0; i < control.conferences.size(); ++i)
+        if (control.conferences[i].number == number) {
+            name = names[i];
             break;
         }
     // The index keeps 100 characters of a name, without trailing blanks.
@@ -84,7 +88,7 @@ std::set<std::string> names_in(const std::string& dir) {
 // The steps of Unpack after the unarchiver; false where Unpack stops.
 bool convert_packet(QwkControl& control, std::string& mail_name, size_t& numbered) {
     const std::string work = kWork;
-    if (!read_qwk_control(work + "\\CONTROL.DAT", control)) return false;
+    if (!read_qwk_control(work + "\\CONTROL.DAT", "X.QWK", control)) return false;
     QwkCompanion companion;
     companion.id = control.id;
     companion.conferences = control.conferences;

@@ -2,12 +2,17 @@
 // them as UTF-8.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <string>
 
 #include "platform/dos.h"
 #include "platform/keys.h"
 #include "reader/mail/index_builder.h"
+#include "reader/replies/packing.h"
+#include "reader/replies/reply_files.h"
 #include "reader/replies/writing.h"
 #include "reader/shell/configuration.h"
 #include "reader/shell/reader.h"
@@ -49,6 +54,16 @@ protected:
     }
 
     std::string file(const std::string& name) { return read_file(dir().path() + "/" + name); }
+
+    // Pack replies with an archiver that keeps what it was given in packed/.
+    void pack() {
+        std::string zip = make_recording_program(dir().path(), "fake-zip", dir().path() + "/zip.log",
+                                                 "mkdir -p packed; shift 2; cp \"$@\" packed/");
+        std::strcpy(config().archive_program, zip.c_str());
+        config().archive_options[0] = 0;
+        keys({keys::Esc});  // "Hit any key to continue ..."
+        pack_replies();
+    }
 };
 
 constexpr const char* kReply = "20ef6600._01";
@@ -136,7 +151,8 @@ TEST_F(EditorTextTest, WhileTheEditorRunsAMarkSaysTheTextIsInUtf8) {
     use_editor("cp tavedit.utf mark.txt; printf 'Ok\\r\\n' >> \"$last\"");
     open_mail();
     reply();
-    EXPECT_EQ(file("mark.txt"), std::string(kReply) + "\r\n");
+    std::string mark = file("mark.txt");
+    EXPECT_EQ(mark.substr(0, 24), std::string(kReply) + "\r\nutf-8 new ") << mark;
     EXPECT_FALSE(dos::exists("tavedit.utf")) << "gone once the text is back";
 }
 
@@ -147,6 +163,9 @@ TEST_F(EditorTextTest, ATextLeftInUtf8IsPutBackWhenTheMailFileIsOpened) {
     const Case cases[] = {
         {"20ef6600._01\r\n", true},
         {"20ef6600._01", true},
+        {"20ef6600._01\r\nutf-8 old\r\n", true},
+        {"20ef6600._01\r\ncp437 old\r\n", false},
+        {"20ef6600._01\r\ncp437 new 12 0000abcd\r\n", false},
         {"..\\20ef6600._01\r\n", false},
         {"19900315.qvm\r\n", false},
         {"20ef6600.x01\r\n", false},
@@ -161,4 +180,78 @@ TEST_F(EditorTextTest, ATextLeftInUtf8IsPutBackWhenTheMailFileIsOpened) {
                                             : utf8);
         EXPECT_FALSE(dos::exists("tavedit.utf"));
     }
+}
+
+// Three ways a reply can be left in the editor's form; none is packed so.
+TEST_F(EditorTextTest, AFullDiskWhileWritingBackLeavesTheMarkAndPackConvertsFirst) {
+    EnvSetting lc("LC_ALL", "C.UTF-8");
+    EnvSetting charset("TAVRIN_CHARSET", nullptr);
+    // A directory where the converted text would go stands for the full disk.
+    use_editor("printf 'Merci, R\\303\\251mi\\r\\n' >> \"$last\"; mkdir tavconv.tmp");
+    open_mail();
+    BoxWatch boxes{term(), session().screen()};
+    reply();
+    EXPECT_EQ(boxes.errors(), std::vector<std::string>{"Error writing to file"});
+    EXPECT_NE(file(kReply).find("R\xC3\xA9mi"), std::string::npos);
+    EXPECT_TRUE(dos::exists("tavedit.utf"));
+    // Still full: Pack sends nothing.
+    boxes.clear();
+    pack();
+    EXPECT_EQ(boxes.errors(), std::vector<std::string>{"Error writing to file"});
+    EXPECT_FALSE(dir().exists("packed"));
+    EXPECT_TRUE(dir().exists(kReply));
+    // Room again: the board gets the PC text.
+    ASSERT_EQ(rmdir((dir().path() + "/tavconv.tmp").c_str()), 0);
+    boxes.clear();
+    pack();
+    std::string packed = file(std::string("packed/") + kReply);
+    EXPECT_NE(packed.find("Merci, R\x82mi\r\n"), std::string::npos) << packed;
+    EXPECT_NE(packed.find("> Un caf\x82, s'il vous pla\x8Bt.\r\n"), std::string::npos) << packed;
+    EXPECT_EQ(packed.find('\xC3'), std::string::npos) << packed;
+    EXPECT_FALSE(dos::exists("tavedit.utf"));
+    EXPECT_TRUE(boxes.errors().empty());
+}
+
+TEST_F(EditorTextTest, AHangUpThenAFullDiskAtTheNextOpenThenPack) {
+    EnvSetting lc("LC_ALL", "C.UTF-8");
+    EnvSetting charset("TAVRIN_CHARSET", nullptr);
+    // What the terminal closing leaves: the mark and the text as the editor had it.
+    use_editor("printf 'Merci, R\\303\\251mi\\r\\n' >> \"$last\"; mkdir -p left; cp tavedit.utf \"$last\" left/");
+    open_mail();
+    reply();
+    for (const char* n : {"tavedit.utf", kReply})
+        std::rename((dir().path() + "/left/" + n).c_str(), (dir().path() + "/" + n).c_str());
+    ASSERT_EQ(mkdir((dir().path() + "/tavconv.tmp").c_str(), 0755), 0);
+    BoxWatch boxes{term(), session().screen()};
+    open_mail();
+    EXPECT_EQ(boxes.errors(), std::vector<std::string>{"Error writing to file"});
+    EXPECT_TRUE(reader().mail.index.areas[0].messages[0].flags & kReplied) << "the user's text is still there";
+    ASSERT_EQ(rmdir((dir().path() + "/tavconv.tmp").c_str()), 0);
+    pack();
+    std::string packed = file(std::string("packed/") + kReply);
+    EXPECT_NE(packed.find("Merci, R\x82mi\r\n"), std::string::npos) << packed;
+    EXPECT_EQ(packed.find('\xC3'), std::string::npos) << packed;
+}
+
+TEST_F(EditorTextTest, AnOwnMessageIsShownInThePcFormAndAStaleMarkGoes) {
+    EnvSetting lc("LC_ALL", "C.UTF-8");
+    EnvSetting charset("TAVRIN_CHARSET", nullptr);
+    open_mail();
+    write_file(dir().path() + "/20ef6600.@01", "   Area: General\r\n     To: All\r\nSubject: Hi\r\n\r\nR\xC3\xA9mi\r\n");
+    write_file(dir().path() + "/tavedit.utf", "20ef6600.@01\r\nutf-8 old\r\n");
+    MessageRecord own{};
+    own.flags = kOwnNew;
+    own.number = 1;
+    MessageText text = open_message_text(own);
+    ASSERT_TRUE(text);
+    char line[80] = {};
+    text.file->seek(0);
+    std::string all;
+    while (text.file->gets(line, sizeof line)) all += line;
+    EXPECT_NE(all.find("R\x82mi"), std::string::npos) << all;
+    EXPECT_FALSE(dos::exists("tavedit.utf"));
+    // A mark whose file is gone names nothing: it goes at the next look.
+    write_file(dir().path() + "/tavedit.utf", "20ef6600._07\r\nutf-8 old\r\n");
+    match_replies();
+    EXPECT_FALSE(dos::exists("tavedit.utf"));
 }

@@ -10,6 +10,7 @@
 #include "reader/shell/reader.h"
 #include "reader/shell/main_menu.h"
 #include "platform/dos.h"
+#include "tests/support/box_watch.h"
 #include "tests/support/reader_fixture.h"
 
 using namespace tavrin;
@@ -58,4 +59,22 @@ TEST_F(ReaderTest, ReplyFormTypesOverThePrefilledText) {
         EXPECT_EQ(privacy[0], 'p') << c.what;
         EXPECT_EQ(term().pending(), 0u) << c.what;
     }
+}
+
+TEST_F(ReaderTest, ReplyFormKeepsACharacterWithoutAPcFormAsAQuestionMark) {
+    dos::make_directory("qvmail");
+    char prog[] = "tavrin";
+    char* argv[] = {prog, nullptr};
+    start_up(1, argv);
+    BoxWatch boxes{term(), session().screen()};
+    // "déjà – x" typed in a UTF-8 terminal: the dash has no PC form.
+    char addressee[31] = "";
+    char subject[31] = "";
+    char privacy[2] = "N";
+    keys({ch('J'), keys::Unmapped, keys::Enter});
+    keys({ch('d'), 0x0082, ch('j'), 0x0085, ch(' '), keys::Unmapped, ch(' '), ch('x'), keys::Enter, keys::Enter});
+    ASSERT_EQ(reply_header_form('@', addressee, subject, privacy), 1);
+    EXPECT_STREQ(addressee, "J?");
+    EXPECT_STREQ(subject, "d\x82j\x85 ? x");
+    EXPECT_EQ(boxes.errors(), std::vector<std::string>{"2 characters have no PC form and were replaced by ?"});
 }

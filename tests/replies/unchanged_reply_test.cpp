@@ -2,10 +2,12 @@
 // was abandoned: it is taken back, so that it never reaches the board.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "platform/keys.h"
+#include "tests/support/script_session.h"
 #include "reader/mail/index_builder.h"
 #include "reader/replies/reply_files.h"
 #include "reader/replies/writing.h"
@@ -119,4 +121,77 @@ TEST_F(UnchangedReplyTest, UnchangedNewMessageIsTakenBackAndAChangedOneKept) {
     EXPECT_NE(file("20ef6600.@01").find("Hi all."), std::string::npos);
     EXPECT_EQ(area().list_length, 3);
     EXPECT_EQ(reader().mail.index.new_total, 1);
+}
+
+namespace {
+
+// The terminal closes while the editor has the reply: what it leaves is the
+// mark and the file as the editor had them, which the editor keeps aside
+// here; the next open of the Mail file sees that.
+class HangUpTest : public UnchangedReplyTest {
+protected:
+    void hang_up_in_editor(const std::string& action) {
+        use_editor(action + " mkdir -p left; cp tavedit.utf \"$last\" left/;");
+        keys({keys::Enter, keys::Enter});
+        reply_to_message(area(), message(0));
+        boxes.clear();
+        std::remove((dir().path() + "/20ef6600._01").c_str());
+        for (const char* n : {"tavedit.utf", "20ef6600._01"})
+            std::rename((dir().path() + "/left/" + n).c_str(), (dir().path() + "/" + n).c_str());
+        ASSERT_TRUE(open_mail_file("19900315.qvm"));
+        reader().reading.current_area = &area();
+    }
+};
+
+}  // namespace
+
+TEST_F(HangUpTest, AReplyAsTheReaderWroteItIsTakenBackAtTheNextOpen) {
+    struct Case { const char* lc_all; const char* action; bool kept; };
+    const Case cases[] = {
+        {"C.UTF-8", "", false},
+        {"C", "", false},
+        {"C.UTF-8", "printf 'Yes.\\r\\n' >> \"$last\";", true},
+        {"C", "printf 'Yes.\\r\\n' >> \"$last\";", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.lc_all) + " " + c.action);
+        EnvSetting lc("LC_ALL", c.lc_all);
+        EnvSetting charset("TAVRIN_CHARSET", nullptr);
+        hang_up_in_editor(c.action);
+        EXPECT_EQ(dir().exists("20ef6600._01"), c.kept);
+        EXPECT_FALSE(dir().exists("tavedit.utf"));
+        EXPECT_EQ((message(0).flags & kReplied) != 0, c.kept);
+        EXPECT_EQ(area().replies_count, c.kept ? 1 : 0);
+        EXPECT_EQ(boxes.errors(), c.kept ? std::vector<std::string>{}
+                                         : std::vector<std::string>{"Reply not changed: not kept"});
+        if (c.kept) unreply(area(), message(0));
+    }
+}
+
+TEST_F(HangUpTest, AnEditedReplyIsKeptEvenWhenUnchanged) {
+    use_editor("printf 'Yes.\\r\\n' >> \"$last\";");
+    keys({keys::Enter, keys::Enter});
+    reply_to_message(area(), message(0));
+    const std::string first = file("20ef6600._01");
+    // Edit again, and the terminal closes with nothing changed.
+    use_editor("mkdir -p left; cp tavedit.utf left/;");
+    ASSERT_EQ(edit_text(message(0), false), 1);
+    std::rename((dir().path() + "/left/tavedit.utf").c_str(), (dir().path() + "/tavedit.utf").c_str());
+    boxes.clear();
+    ASSERT_TRUE(open_mail_file("19900315.qvm"));
+    EXPECT_EQ(file("20ef6600._01"), first);
+    EXPECT_TRUE(boxes.errors().empty());
+}
+
+TEST_F(HangUpTest, TheEditorsRescueCopyIsNamedOnce) {
+    for (const char* copy : {"20ef6600._01.save", ".20ef6600._01.swp"}) {
+        SCOPED_TRACE(copy);
+        hang_up_in_editor(std::string("printf 'Half a sentence' > ") + copy + "; printf 'Yes.\\r\\n' >> \"$last\";");
+        EXPECT_EQ(boxes.errors(), std::vector<std::string>{std::string("Your editor kept a copy of unfinished text in ") + copy});
+        boxes.clear();
+        ASSERT_TRUE(open_mail_file("19900315.qvm"));
+        EXPECT_TRUE(boxes.errors().empty()) << "said once";
+        std::remove((dir().path() + "/" + copy).c_str());
+        unreply(area(), message(0));
+    }
 }

@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
 
     BudgetedSession headless;
     tavrin::QwkControl control;
-    if (!tavrin::read_qwk_control("CONTROL.DAT", control)) {
+    if (!tavrin::read_qwk_control("CONTROL.DAT", "CONTROL.DAT", control)) {
         std::fprintf(stderr, "qwk_benchmark: CONTROL.DAT refused\n");
         return 1;
     }

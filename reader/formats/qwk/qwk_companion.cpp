@@ -101,6 +101,8 @@ bool write_qwk_companion(const std::string& dos_path, const QwkCompanion& c) {
         int len = std::snprintf(digits, sizeof digits, "%lu\r\n", static_cast<unsigned long>(n));
         text.append(digits, size_t(len));
     }
+    if (!c.damaged_packet.empty())
+        text += "Damaged " + std::to_string(c.damaged_size) + " " + c.damaged_packet + "\r\n";
     if (dos::write_whole_file(dos_path, temporary_name(dos_path), text)) return true;
     show_error("Error writing to file");
     return false;
@@ -131,7 +133,16 @@ bool read_qwk_companion(const std::string& dos_path, QwkCompanion& c) {
         if (!read_line(*f, line) || !parse_number(line.c_str(), &end, kMaxCount, number) || *end != 0) return false;
         got.numbers.push_back(number);
     }
-    if (f->getc() != EOF || f->error()) return false;
+    while (read_line(*f, line)) {
+        const char* end;
+        uint32_t size;
+        if (line.compare(0, 8, "Damaged ") == 0 && parse_number(line.c_str() + 8, &end, kMaxCount, size) &&
+            *end == ' ' && end[1]) {
+            got.damaged_size = size;
+            got.damaged_packet = end + 1;
+        }
+    }
+    if (!line.empty() || f->error()) return false;
     c = std::move(got);
     return true;
 }

@@ -13,10 +13,17 @@ struct QwkConference {
     std::string name;
 };
 
+// After the sections every version has, the file may go on with lines
+// "Key value" for what later versions keep; a reader skips the keys it does
+// not know, so the file stays readable both ways.
 struct QwkCompanion {
     std::string id;
     std::vector<QwkConference> conferences;
     std::vector<uint32_t> numbers;  // each message's full board number, in the Mail file's order
+    // The damaged packet the Mail file was made from, kept beside it: not to
+    // be unpacked again unasked. Empty for a whole packet.
+    std::string damaged_packet;
+    int64_t damaged_size = 0;
 };
 
 // "19900315.qvm" -> "19900315.qcm", keeping the letter case and any directory.

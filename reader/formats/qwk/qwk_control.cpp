@@ -65,9 +65,11 @@ bool parse_control(dos::File& f, QwkControl& c) {
     c.user = qwk_field_value(line.data(), line.size(), kNameMax);
     // "For " with nothing after it trims to a line the header reader refuses.
     if (c.user.empty()) return false;
-    // The menu name and two numbers nobody relies on.
+    // The menu name and a number nobody relies on; then the packet's message
+    // count, often 0, only ever a hint of how much a damaged packet held.
     for (int i = 0; i < 3; ++i)
         if (!read_qwk_line(f, line)) return false;
+    if (!whole_number(line, UINT32_MAX / 2, c.message_count)) c.message_count = 0;
     uint32_t highest;
     if (!read_qwk_line(f, line) || !whole_number(line, UINT16_MAX, highest)) return false;
     // The count only bounds the loop: each pair must be there to be kept.
@@ -97,12 +99,12 @@ std::string qwk_field_value(const char* text, size_t length, size_t max) {
     return value;
 }
 
-bool read_qwk_control(const std::string& dos_path, QwkControl& control) {
+bool read_qwk_control(const std::string& dos_path, const std::string& packet, QwkControl& control) {
     dos::FilePtr f = open_or_report(dos_path, "rb");
     if (!f) return false;
     control = QwkControl{};
     if (parse_control(*f, control)) return true;
-    show_error("Bad header in mail file");
+    show_error("CONTROL.DAT of " + packet + " is damaged");
     return false;
 }
 

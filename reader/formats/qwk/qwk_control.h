@@ -1,6 +1,7 @@
 // CONTROL.DAT of a QWK packet: the board's id, the packet's date, the user
 // and the list of conferences.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -13,13 +14,14 @@ struct QwkControl {
     int month = 0, day = 0, year = 0;  // four-digit year
     int hour = 0, minute = 0, second = 0;
     std::string user;
+    uint32_t message_count = 0;  // as CONTROL.DAT says; not to be trusted
     std::vector<QwkConference> conferences;  // in the file's order
 };
 
-// False after "Bad header in mail file": a short file, a count past its end,
-// a number that is not a number, a date that is no date, or an id that
-// cannot name a file.
-bool read_qwk_control(const std::string& dos_path, QwkControl& control);
+// False after "CONTROL.DAT of PACKET is damaged": a short file, a count past
+// its end, a number that is not a number, a date that is no date, or an id
+// that cannot name a file.
+bool read_qwk_control(const std::string& dos_path, const std::string& packet, QwkControl& control);
 
 // A field value as a header line holds it: control characters blanked,
 // blanks trimmed, at most `max` characters.

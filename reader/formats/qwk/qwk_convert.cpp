@@ -14,6 +14,7 @@
 #include "platform/ascii_case.h"
 #include "platform/worker_thread.h"
 #include "reader/formats/qwk/qwk_record.h"
+#include "reader/formats/qwk/qwk_area_names.h"
 #include "reader/formats/qwk/qwk_streams.h"
 #include "reader/mail/message_labels.h"
 #include "reader/shell/message_box.h"
@@ -266,7 +267,8 @@ void field_into(std::string& into, const char* text, size_t length) {
 
 // What every message's conversion reads and nothing changes.
 struct ConvertContext {
-    ConvertContext(const QwkControl& c, const QwkLongHeaders& h) : control(c), headers(h), conference_of(65536, -1) {
+    ConvertContext(const QwkControl& c, const QwkLongHeaders& h)
+        : control(c), headers(h), conference_of(65536, -1), area_names(qwk_area_names(c.conferences)) {
         for (size_t i = 0; i < c.conferences.size(); ++i) {
             int32_t& slot = conference_of[c.conferences[i].number];
             if (slot < 0) slot = int32_t(i);
@@ -275,6 +277,7 @@ struct ConvertContext {
     const QwkControl& control;
     const QwkLongHeaders& headers;
     std::vector<int32_t> conference_of;
+    std::vector<std::string> area_names;  // by place in the conference list
 };
 
 uint32_t message_number(const QwkHeaderRecord& h) {
@@ -333,7 +336,7 @@ void BlockWriter::start(MailWriter& out, const QwkHeaderRecord& h, uint64_t head
 
 void BlockWriter::area_line(uint16_t conference) {
     int32_t i = ctx_.conference_of[conference];
-    if (i >= 0) out_->label_line(kLabels[0], ctx_.control.conferences[size_t(i)].name);
+    if (i >= 0) out_->label_line(kLabels[0], ctx_.area_names[size_t(i)]);
     else out_->label_line(kLabels[0], "Conference " + std::to_string(conference));
 }
 
@@ -445,6 +448,7 @@ public:
         : in_(messages), behind_(mail), out_(&behind_), ctx_(control, headers), blocks_(ctx_) {}
     ~Converter() { stop_workers(); }
     bool run(QwkBoardAddress board, std::vector<uint32_t>& numbers);
+    QwkDamage damage;
 
 private:
     void write_header(QwkBoardAddress board);
@@ -466,6 +470,7 @@ private:
     ConvertContext ctx_;
     BlockWriter blocks_;
     std::string held_;  // the part of a long text not yet written
+    bool cut_ = false;  // the last message written was cut by the end of the file
 
     std::thread workers_[kWorkers];
     int started_ = 0;
@@ -504,7 +509,10 @@ void Converter::skip(uint64_t text_bytes) {
     while (text_bytes > 0) {
         size_t want = size_t(std::min<uint64_t>(text_bytes, kWhole)), got = 0;
         in_.take(want, got);
-        if (got < want) return;
+        if (got < want) {
+            damage.damaged = true;
+            return;
+        }
         text_bytes -= got;
     }
 }
@@ -518,6 +526,7 @@ void Converter::stream_message(const QwkHeaderRecord& h, uint64_t header_offset,
         size_t want = size_t(std::min<uint64_t>(text_bytes, kWhole));
         const char* p = in_.take(want, got);
         bool final = got == text_bytes || got < want;
+        if (got < want) damage.damaged = cut_ = true;  // the file ends inside the message
         text_bytes -= got;
         const char* begin = p;
         const char* end = p + got;
@@ -636,23 +645,37 @@ bool Converter::run(QwkBoardAddress board, std::vector<uint32_t>& numbers) {
     size_t got = 0;
     // Record 0 is the producer's notice.
     in_.take(kRecord, got);
+    if (got != 0 && got != kRecord) damage.damaged = true;
     while (got == kRecord) {
         uint64_t header_offset = in_.offset();
         const char* record = in_.take(kRecord, got);
-        if (got < kRecord) break;
+        if (got < kRecord) {
+            // Part of a header record: a message was there.
+            if (got > 0) {
+                damage.damaged = true;
+                ++damage.found;
+            }
+            break;
+        }
         QwkHeaderRecord h;
         std::memcpy(&h, record, kRecord);
         uint64_t count;
         // A count that is not a number leaves nothing to go by.
-        if (!qwk_record_count(h, count)) break;
+        if (!qwk_record_count(h, count)) {
+            damage.damaged = true;
+            ++damage.found;
+            break;
+        }
         uint64_t text_bytes = count <= 1 ? 0 : (count - 1) * kRecord;
         if (h.active == kDeleted) {
             skip(text_bytes);
             continue;
         }
+        ++damage.found;
         if (parallel && text_bytes <= kWhole) {
             size_t text_length = 0;
             const char* text = in_.take(size_t(text_bytes), text_length);
+            if (text_length < text_bytes) damage.damaged = cut_ = true;
             if (!filling_) filling_ = &free_job(numbers);
             ConvertJob& job = *filling_;
             size_t header_at = job.input.size();
@@ -674,6 +697,7 @@ bool Converter::run(QwkBoardAddress board, std::vector<uint32_t>& numbers) {
     if (parallel) commit_all(numbers);
     stop_workers();
     out_.flush();
+    damage.whole = uint32_t(numbers.size() - (cut_ ? 1 : 0));
     if (behind_.finish()) return true;
     show_error("Error writing to file");
     return false;
@@ -682,8 +706,12 @@ bool Converter::run(QwkBoardAddress board, std::vector<uint32_t>& numbers) {
 }  // namespace
 
 bool convert_qwk_messages(dos::File& messages, dos::File& mail, const QwkControl& control,
-                          const QwkLongHeaders& headers, QwkBoardAddress board, std::vector<uint32_t>& numbers) {
-    return Converter(messages, mail, control, headers).run(board, numbers);
+                          const QwkLongHeaders& headers, QwkBoardAddress board, std::vector<uint32_t>& numbers,
+                          QwkDamage* damage) {
+    Converter converter(messages, mail, control, headers);
+    bool written = converter.run(board, numbers);
+    if (damage) *damage = converter.damage;
+    return written;
 }
 
 }  // namespace tavrin

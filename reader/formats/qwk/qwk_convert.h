@@ -16,11 +16,20 @@ struct QwkBoardAddress {
     int16_t net = 0, node = 0;
 };
 
+// What a damaged MESSAGES.DAT gave.
+struct QwkDamage {
+    bool damaged = false;  // cut short, or a record count that is no number
+    uint32_t whole = 0;    // messages read whole
+    uint32_t found = 0;    // messages found, a cut or unreadable one included
+};
+
 // Writes the Mail file: the four header lines, then one message block per
 // message not marked deleted, in the order of MESSAGES.DAT. `numbers` gets
 // each written message's full board number. Damaged input ends in the
-// messages read so far; false only after "Error writing to file".
+// messages read so far (a message cut by the end of the file is written as
+// far as it goes), told in `damage`; false only after "Error writing to file".
 bool convert_qwk_messages(dos::File& messages, dos::File& mail, const QwkControl& control,
-                          const QwkLongHeaders& headers, QwkBoardAddress board, std::vector<uint32_t>& numbers);
+                          const QwkLongHeaders& headers, QwkBoardAddress board, std::vector<uint32_t>& numbers,
+                          QwkDamage* damage = nullptr);
 
 }  // namespace tavrin

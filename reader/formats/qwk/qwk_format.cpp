@@ -16,8 +16,15 @@ void companion_numbers(dos::File& mail_file, std::vector<uint32_t>& numbers) {
 }  // namespace
 
 const PacketFormat& qwk_format() {
-    static const PacketFormat format{"*.qw?",         is_qwk_packet_name, unpack_qwk_packet, qwk_packet_id,
-                                     pack_rep_packet, companion_numbers};
+    static const PacketFormat format{.packet_pattern = "*.qw?",
+                                     .is_packet_name = is_qwk_packet_name,
+                                     .unpack = unpack_qwk_packet,
+                                     .mail_packet_id = qwk_packet_id,
+                                     .pack = pack_rep_packet,
+                                     .board_numbers = companion_numbers,
+                                     .reply_rules = nullptr,
+                                     .reply_address = nullptr,
+                                     .board_name = nullptr};
     return format;
 }
 

@@ -1,11 +1,14 @@
 #include "reader/formats/qwk/qwk_unpack.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "common/configuration_block.h"
 #include "platform/ascii_case.h"
 #include "platform/dos.h"
+#include "platform/file_replace.h"
 #include "platform/temporary_files.h"
 #include "reader/formats/qwk/qwk_companion.h"
 #include "reader/formats/qwk/qwk_control.h"
@@ -25,6 +28,7 @@ constexpr const char kNameLetters[] = "m123456789";
 constexpr int kWorkDirectoryTries = 100;
 // Inside the work directory, so a half-written one never lies beside the Mail files.
 constexpr const char kMailTemp[] = "tavqwk.tmp";
+constexpr size_t kErrorWidth = 76;
 
 // Files of the packet that are not bulletins or news.
 bool packet_only(const std::string& name) {
@@ -35,12 +39,14 @@ bool packet_only(const std::string& name) {
     return false;
 }
 
-// Names the reader gives a meaning to in a board's directory: a bulletin of
-// such a name would pass for mail, a reply or a setting.
+// Names the reader gives a meaning to in a board's directory, its
+// temporary ones included: a bulletin of such a name would pass for mail,
+// a reply, the editor's mark or a setting, or be deleted as the reader's own.
 bool reader_name(const std::string& name) {
-    static const char* const kPatterns[] = {"*.qv?",      "*.qw?",      "*.qc?",       "*.qs?",       "*.rep",
-                                            "*._??",      "*.@??",      "fastmail.*",  "fastrply.*",  "mail*.txt",
-                                            "hostlist.txt", "tavquote.tmp", "tavsave.tmp", "tavrin.*", "*.$??"};
+    static const char* const kPatterns[] = {"*.qv?",     "*.qw?",      "*.qc?",      "*.qs?",        "*.rep",
+                                            "*.msg",     "*._??",      "*.@??",      "*.$??",        "fastmail.*",
+                                            "fastrply.*", "mail*.txt", "hostlist.txt", "tav*.tmp",   "tavedit.*",
+                                            "tavrin.*"};
     for (const char* p : kPatterns)
         if (dos::wildcard_match(p, name)) return true;
     return false;
@@ -107,7 +113,8 @@ QwkBoardAddress board_address() {
     return a;
 }
 
-bool convert(const WorkDirectory& work, const QwkControl& control, std::vector<uint32_t>& numbers) {
+bool convert(const WorkDirectory& work, const QwkControl& control, std::vector<uint32_t>& numbers,
+             QwkDamage& damage) {
     dos::FilePtr messages = open_or_report(work.path("MESSAGES.DAT"), "rb");
     if (!messages) return false;
     QwkLongHeaders headers = read_qwk_headers(work.path("HEADERS.DAT"));
@@ -115,7 +122,7 @@ bool convert(const WorkDirectory& work, const QwkControl& control, std::vector<u
     dos::remove_file(work.path(kMailTemp));
     dos::FilePtr mail = open_or_report(work.path(kMailTemp), "wb");
     if (!mail) return false;
-    if (!convert_qwk_messages(*messages, *mail, control, headers, board_address(), numbers)) return false;
+    if (!convert_qwk_messages(*messages, *mail, control, headers, board_address(), numbers, &damage)) return false;
     if (!mail->flush() || mail->error()) {
         show_error("Error writing to file");
         return false;
@@ -140,18 +147,58 @@ bool take_lasting_name(const WorkDirectory& work, const QwkControl& control, std
     return false;
 }
 
-// Bulletins and news come up beside the Mail files, never over a file there.
-void move_bulletins(const WorkDirectory& work) {
+// Bulletins and news come up beside the Mail files. One of a name already
+// there replaces that file, the board's current version of it; what cannot
+// come up (a name of the reader's, a directory in the way) is named once.
+void move_bulletins(const WorkDirectory& work, const std::string& packet) {
     dos::DirSearch search;
     std::vector<std::string> names;
     if (search.first(work.path("*.*"))) {
         do names.push_back(search.name());
         while (search.next());
     }
+    std::vector<std::string> not_kept;
     for (const std::string& n : names) {
-        if (packet_only(n) || reader_name(n) || !dos::is_plain_file(work.path(n))) continue;
-        dos::rename_file(work.path(n), n);
+        if (packet_only(n) || !dos::is_plain_file(work.path(n))) continue;
+        if (!reader_name(n) && dos::replace_file(work.path(n), n)) continue;
+        not_kept.push_back(n);
     }
+    if (not_kept.empty()) return;
+    // The Error box holds one screen row: what does not fit is counted.
+    std::string text = "Files of " + packet + " not kept: ";
+    size_t shown = 0;
+    for (; shown < not_kept.size(); ++shown) {
+        std::string more = (shown ? ", " : "") + not_kept[shown];
+        size_t after = shown + 1 < not_kept.size() ? std::strlen(" and 99 more") : 0;
+        if (shown > 0 && text.size() + more.size() + after > kErrorWidth) break;
+        text += more;
+    }
+    if (shown < not_kept.size()) text += " and " + std::to_string(not_kept.size() - shown) + " more";
+    show_error(text);
+}
+
+// A damaged packet kept after an earlier Unpack, as a companion beside its
+// Mail file records it: the same name and size.
+bool unpacked_before(const std::string& packet, int64_t packet_size) {
+    dos::DirSearch search;
+    std::vector<std::string> companions;
+    if (search.first("*.qc?")) {
+        do companions.push_back(search.name());
+        while (search.next());
+    }
+    for (const std::string& name : companions) {
+        QwkCompanion c;
+        if (read_qwk_companion(name, c) && !c.damaged_packet.empty() &&
+            dos::same_ignoring_case(c.damaged_packet, packet) && c.damaged_size == packet_size)
+            return true;
+    }
+    return false;
+}
+
+void report_damage(const std::string& packet, const QwkControl& control, const QwkDamage& damage) {
+    uint32_t total = std::max(control.message_count, damage.found);
+    show_error("Packet " + packet + " is damaged: " + std::to_string(damage.whole) + " of " + std::to_string(total) +
+               " messages read; the packet is kept");
 }
 
 }  // namespace
@@ -165,6 +212,10 @@ bool is_qwk_packet_name(const std::string& name) {
 }
 
 bool unpack_qwk_packet(const std::string& packet, int64_t packet_size, char* result, size_t result_size) {
+    if (result_size) result[0] = '\0';
+    if (unpacked_before(packet, packet_size) &&
+        !ask_confirm(("Damaged packet " + packet + " was unpacked before. Unpack it again").c_str()))
+        return true;
     uint64_t needed = 3 * static_cast<uint64_t>(packet_size < 0 ? 0 : packet_size);
     if (dos::free_space() < needed && !ask_confirm("Warning: running low on disk space. Proceed")) return false;
 
@@ -179,29 +230,39 @@ bool unpack_qwk_packet(const std::string& packet, int64_t packet_size, char* res
         show_error("Unpack program failed");
         return false;
     }
-    if (!find_packet_file(work, "CONTROL.DAT")) {
-        show_error("Cannot find CONTROL.DAT file");
-        return false;
-    }
-    if (!find_packet_file(work, "MESSAGES.DAT")) {
-        show_error("Cannot find MESSAGES.DAT file");
-        return false;
+    for (const char* needed_file : {"CONTROL.DAT", "MESSAGES.DAT"}) {
+        if (!find_packet_file(work, needed_file)) {
+            show_error(std::string("Cannot find ") + needed_file + " in " + packet);
+            return false;
+        }
     }
     QwkControl control;
-    if (!read_qwk_control(work.path("CONTROL.DAT"), control)) return false;
+    if (!read_qwk_control(work.path("CONTROL.DAT"), packet, control)) return false;
 
     QwkCompanion companion;
     companion.id = control.id;
     companion.conferences = control.conferences;
-    if (!convert(work, control, companion.numbers)) return false;
+    QwkDamage damage;
+    if (!convert(work, control, companion.numbers, damage)) return false;
+    // Nothing read: no Mail file, and the packet as it was.
+    if (damage.damaged && companion.numbers.empty()) {
+        report_damage(packet, control, damage);
+        return false;
+    }
+    if (damage.damaged) {
+        companion.damaged_packet = packet;
+        companion.damaged_size = packet_size;
+    }
     std::string name;
     if (!take_lasting_name(work, control, name)) return false;
     if (!write_qwk_companion(qwk_companion_name(name), companion)) {
         dos::remove_file(name);
         return false;
     }
-    dos::remove_file(packet);
-    move_bulletins(work);
+    // A damaged packet is what the caller would otherwise have to fetch again.
+    if (!damage.damaged) dos::remove_file(packet);
+    move_bulletins(work, packet);
+    if (damage.damaged) report_damage(packet, control, damage);
     std::snprintf(result, result_size, "%s", name.c_str());
     return true;
 }

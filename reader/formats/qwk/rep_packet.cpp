@@ -6,6 +6,8 @@
 
 #include "platform/file_time.h"
 #include "platform/temporary_files.h"
+#include "platform/ascii_case.h"
+#include "reader/formats/qwk/qwk_area_names.h"
 #include "reader/formats/qwk/qwk_companion.h"
 #include "reader/formats/qwk/qwk_lines.h"
 #include "reader/mail/area_lookup.h"
@@ -46,21 +48,36 @@ bool header_value(const std::string& line, const char* label, std::string& value
     return true;
 }
 
-// The header block ends at its empty line, or at the first line that is
-// no header line, which then begins the text.
+// The area as the rest of the reader finds it: the block reader's Area
+// line, blank lines before the block skipped; "" when there is none.
+std::string reply_area(dos::File& f) {
+    MailState& mail = reader().mail;
+    mail.current_area_name[0] = '\0';
+    if (!f.seek(0)) return std::string();
+    read_message_header(f);
+    std::string area = mail.current_area_name;
+    f.seek(0);
+    return area;
+}
+
+// Blank lines before the header block are passed over; the block ends at
+// its empty line, or at the first line that is no header line, which then
+// begins the text.
 bool read_reply_file(const std::string& name, ReplyFile& r) {
     dos::FilePtr f = open_or_report(name, "rb");
     if (!f) return false;
-    std::string line, value;
-    bool in_header = true;
+    r.area = reply_area(*f);
+    std::string line, value, ignored;
+    bool in_header = true, started = false;
     while (read_qwk_line(*f, line, std::string::npos)) {
         trim_end(line);
         if (in_header) {
             if (line.empty()) {
-                in_header = false;
+                in_header = !started;
                 continue;
             }
-            if (header_value(line, "   Area:", r.area)) continue;
+            started = true;
+            if (header_value(line, "   Area:", ignored)) continue;
             if (header_value(line, "     To:", r.to)) continue;
             if (header_value(line, "Subject:", r.subject)) continue;
             if (header_value(line, " Status:", value)) {
@@ -79,11 +96,23 @@ bool read_reply_file(const std::string& name, ReplyFile& r) {
     return true;
 }
 
-const QwkConference* conference_named(const QwkCompanion& c, const std::string& area) {
-    for (const QwkConference& conf : c.conferences) {
-        std::string name = conf.name;
-        trim_end(name);  // the Mail file's lines lose their trailing blanks
-        if (name == area) return &conf;
+// The conference whose area name this is, in any letter case.
+const QwkConference* conference_named(const QwkCompanion& c, const std::vector<std::string>& area_names,
+                                      const std::string& area) {
+    for (size_t i = 0; i < area_names.size(); ++i)
+        if (dos::same_ignoring_case(area_names[i], area)) return &c.conferences[i];
+    return nullptr;
+}
+
+// The area of the message a reply number names (they count in area-table
+// order), or none.
+const AreaRecord* answered_area(int reply_number) {
+    const MessageIndex& index = reader().mail.index;
+    int32_t first = 1;
+    for (int32_t a = 0; a < index.area_count; ++a) {
+        const AreaRecord& area = index.areas[a];
+        if (reply_number >= first && reply_number < first + area.message_count) return &area;
+        first += area.message_count;
     }
     return nullptr;
 }
@@ -123,6 +152,16 @@ std::map<int, uint32_t> board_numbers(const QwkCompanion& c, const std::vector<i
         ++block;
     }
     return found;
+}
+
+size_t replace_line_ends(std::string& text) {
+    size_t n = 0;
+    for (char& ch : text)
+        if (ch == kLineEnd) {
+            ch = '?';
+            ++n;
+        }
+    return n;
 }
 
 void put_field(char* field, size_t size, const std::string& text) {
@@ -266,25 +305,31 @@ bool pack_rep_packet(const std::string& id, std::vector<std::string>& files) {
     }
 
     std::vector<RepMessage> messages;
-    std::vector<std::string> packed, kept, off_board;
+    std::vector<std::string> packed, kept;
     std::vector<int> reply_numbers;
+    const std::vector<std::string> area_names = qwk_area_names(companion.conferences);
+    size_t line_ends_replaced = 0;
     for (const std::string& name : files) {
         ReplyFile r;
         if (!read_reply_file(name, r)) return false;
-        const QwkConference* conf = conference_named(companion, r.area);
+        bool is_reply = name.size() > 9 && name[9] == kReplyKind;
+        // A reply goes to the conference of the message it answers.
+        if (const AreaRecord* answered = is_reply ? answered_area(reply_file_number(name.c_str())) : nullptr)
+            r.area = answered->name;
+        const QwkConference* conf = conference_named(companion, area_names, r.area);
         if (!conf) {
             // A board takes no conference it did not list.
-            bool told = false;
-            for (const std::string& a : off_board) told |= a == r.area;
-            if (!told) {
-                off_board.push_back(r.area);
-                char text[160];
-                std::snprintf(text, sizeof text, "Area %.100s is not on the board: reply kept", r.area.c_str());
-                show_error(text);
-            }
+            char text[200];
+            std::snprintf(text, sizeof text, "Area %.60s of reply %.40s is not on the board: reply kept",
+                          r.area.c_str(), name.c_str());
+            show_error(text);
             kept.push_back(name);
             continue;
         }
+        // The board's line end inside a line would split it there.
+        for (std::string* text : {&r.to, &r.subject})
+            line_ends_replaced += replace_line_ends(*text);
+        for (std::string& line : r.lines) line_ends_replaced += replace_line_ends(line);
         RepMessage m;
         m.is_private = r.is_private;
         m.conference = conf->number;
@@ -295,7 +340,7 @@ bool pack_rep_packet(const std::string& id, std::vector<std::string>& files) {
             dos::Date d = dos::today();
             m.written = {d.year, d.month, d.day, 0, 0, 0};
         }
-        m.is_reply = name.size() > 9 && name[9] == kReplyKind;
+        m.is_reply = is_reply;
         if (m.is_reply) reply_numbers.push_back(reply_file_number(name.c_str()));
         m.lines = std::move(r.lines);
         messages.push_back(std::move(m));
@@ -351,6 +396,9 @@ bool pack_rep_packet(const std::string& id, std::vector<std::string>& files) {
         scan_new_messages(nullptr);
         reset_side_file_presence();
     }
+    if (line_ends_replaced == 1) show_error("Warning: 1 character \xE3 was sent as ?");
+    if (line_ends_replaced > 1)
+        show_error("Warning: " + std::to_string(line_ends_replaced) + " characters \xE3 were sent as ?");
     return true;
 }
 

@@ -1,0 +1,130 @@
+#include "reader/formats/bluewave/bw_dates.h"
+
+#include <vector>
+
+#include "platform/ascii_case.h"
+
+namespace tavrin {
+
+namespace {
+
+struct Token {
+    std::string_view text;
+    bool number;
+    int value;
+};
+
+int month_named(std::string_view t) {
+    static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    if (t.size() < 3) return 0;
+    for (int i = 0; i < 12; ++i)
+        if (dos::same_ignoring_case(t.substr(0, 3), kMonths[i])) return i + 1;
+    return 0;
+}
+
+bool day_named(std::string_view t) {
+    static const char* const kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    if (t.size() < 3) return false;
+    for (const char* d : kDays)
+        if (dos::same_ignoring_case(t.substr(0, 3), d)) return true;
+    return false;
+}
+
+int full_year(int y, size_t digits) {
+    if (digits > 2) return y;
+    return y < 70 ? 2000 + y : 1900 + y;
+}
+
+}  // namespace
+
+bool parse_bw_date(std::string_view text, BwDate& date) {
+    // Words and numbers; blanks, '/', '-', ',' and '.' only part them.
+    std::vector<Token> date_part;
+    std::vector<int> time_part;
+    size_t i = 0;
+    while (i < text.size()) {
+        char c = text[i];
+        if (c == 0) break;
+        if (c == ' ' || c == '/' || c == '-' || c == ',' || c == '.' || c == '\t') {
+            ++i;
+            continue;
+        }
+        size_t start = i;
+        bool digits = c >= '0' && c <= '9';
+        while (i < text.size() && text[i] != 0 && text[i] != ' ' && text[i] != '/' && text[i] != '-' &&
+               text[i] != ',' && text[i] != '\t' && text[i] != '.')
+            ++i;
+        std::string_view word = text.substr(start, i - start);
+        if (word.find(':') != std::string_view::npos) {
+            // The time: H:MM or H:MM:SS.
+            time_part.clear();
+            int v = 0;
+            size_t n = 0;
+            for (char ch : word) {
+                if (ch == ':') {
+                    if (n == 0) return false;
+                    time_part.push_back(v);
+                    v = 0, n = 0;
+                } else if (ch >= '0' && ch <= '9' && n < 4) {
+                    v = v * 10 + (ch - '0');
+                    ++n;
+                } else {
+                    return false;
+                }
+            }
+            if (n == 0) return false;
+            time_part.push_back(v);
+            continue;
+        }
+        Token t{word, digits, 0};
+        if (digits) {
+            if (word.size() > 4) return false;
+            for (char ch : word) {
+                if (ch < '0' || ch > '9') return false;
+                t.value = t.value * 10 + (ch - '0');
+            }
+        }
+        date_part.push_back(t);
+    }
+    // A day name ("Fri") says nothing the date does not.
+    std::vector<Token> parts;
+    for (const Token& t : date_part)
+        if (t.number || !day_named(t.text) || month_named(t.text)) parts.push_back(t);
+    if (parts.size() != 3) return false;
+
+    int year = 0, month = 0, day = 0;
+    if (!parts[1].number && (month = month_named(parts[1].text)) > 0) {
+        // "01 Jan 27"
+        if (!parts[0].number || !parts[2].number) return false;
+        day = parts[0].value;
+        year = full_year(parts[2].value, parts[2].text.size());
+    } else if (!parts[0].number && (month = month_named(parts[0].text)) > 0) {
+        // "Jan 01 27"
+        if (!parts[1].number || !parts[2].number) return false;
+        day = parts[1].value;
+        year = full_year(parts[2].value, parts[2].text.size());
+    } else if (parts[0].number && parts[1].number && parts[2].number) {
+        if (parts[0].text.size() == 4) {
+            // "2027-01-02"
+            year = parts[0].value, month = parts[1].value, day = parts[2].value;
+        } else {
+            // "01/02/27": month first, as in the QWK and FASTMAIL dates.
+            month = parts[0].value, day = parts[1].value;
+            year = full_year(parts[2].value, parts[2].text.size());
+        }
+    } else {
+        return false;
+    }
+    if (month < 1 || month > 12 || day < 1 || day > 31 || year < 1970 || year > 2069) return false;
+    int hour = 0, minute = 0;
+    if (!time_part.empty()) {
+        if (time_part.size() > 3 || time_part.size() < 2) return false;
+        hour = time_part[0], minute = time_part[1];
+        if (hour > 23 || minute > 59 || (time_part.size() == 3 && time_part[2] > 59)) return false;
+    }
+    date = {year, month, day, hour, minute};
+    return true;
+}
+
+}  // namespace tavrin

@@ -1,0 +1,145 @@
+#include "reader/formats/mail_writer.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "reader/mail/mail_format.h"
+
+namespace tavrin {
+
+namespace {
+
+constexpr size_t kBufferSize = 4u << 20;
+// The reader's Line buffer takes 199 characters of a line at a time.
+constexpr size_t kPiece = kLineBufferSize - 1;
+constexpr size_t kLabelWidth = 9;
+constexpr size_t kValueMax = kPiece - kLabelWidth;
+constexpr char kSeparator[] = "                                   *---**---*";
+constexpr size_t kSeparatorLength = sizeof kSeparator - 1;
+constexpr const char* kLabels[] = {"   Area: ", " Msg No: ", "   From: ", "     To: ", "Subject: "};
+
+}  // namespace
+
+bool reads_as_header_line(const char* p, size_t n) {
+    if (n >= 8 && p[7] == ':') {
+        for (const char* label : kLabels)
+            if (std::memcmp(p, label, 8) == 0) return true;
+    }
+    return n >= kSeparatorLength && p[0] == ' ' && std::memcmp(p, kSeparator, kSeparatorLength) == 0;
+}
+
+MailFileWriter::MailFileWriter(dos::File& f) : f_(f), buffer_(new char[kBufferSize]) {}
+
+void MailFileWriter::room(size_t n) {
+    if (used_ + n > kBufferSize) flush();
+}
+
+void MailFileWriter::put(const char* p, size_t n) {
+    while (n > 0) {
+        room(std::min(n, kBufferSize));
+        size_t k = std::min(n, kBufferSize - used_);
+        std::memcpy(buffer_.get() + used_, p, k);
+        used_ += k;
+        p += k;
+        n -= k;
+    }
+}
+
+bool MailFileWriter::flush() {
+    if (used_ && !failed_) failed_ = f_.write(buffer_.get(), used_) != used_;
+    flushed_ += used_;
+    used_ = 0;
+    return !failed_;
+}
+
+void MailFileWriter::label_line(const char* label, const std::string& value) {
+    // An empty value would trim to a line without its label's blank.
+    if (value.empty()) return;
+    put(label, kLabelWidth);
+    put(value.data(), std::min(value.size(), kValueMax));
+    end_line();
+}
+
+void MailFileWriter::header(const std::string& mark, int year, int month, int day, int hour, int minute,
+                            int second, const std::string& from, const std::string& user) {
+    char line[64];
+    put("FASTMAIL " + mark);
+    end_line();
+    std::snprintf(line, sizeof line, "Downloaded %02d/%02d/%04d - %02d:%02d:%02d", month % 100, day % 100,
+                  year % 10000, hour % 100, minute % 100, second % 100);
+    put(line, std::strlen(line));
+    end_line();
+    put("From " + from);
+    end_line();
+    put("For " + user.substr(0, kValueMax));
+    end_line();
+}
+
+void MailFileWriter::block_head(const std::string& area, uint32_t number, int year, int month, int day,
+                                const std::string& from, const std::string& to, const std::string& subject) {
+    label_line(kLabels[0], area);
+    // The number from column 9, the date from column 16: a number of more
+    // than six digits keeps its last six.
+    char line[32];
+    std::snprintf(line, sizeof line, " Msg No: %-6u %02d/%02d/%02d", unsigned(number % 1000000), month % 100,
+                  day % 100, year % 100);
+    put(line, std::strlen(line));
+    end_line();
+    label_line(kLabels[2], from);
+    label_line(kLabels[3], to);
+    label_line(kLabels[4], subject);
+    end_line();
+}
+
+void MailFileWriter::text_line(const char* p, size_t n) {
+    // NULs are written as blanks, so the look for header lines is at the line so written.
+    std::string blanked;
+    if (std::memchr(p, 0, n)) {
+        blanked.assign(p, n);
+        std::replace(blanked.begin(), blanked.end(), '\0', ' ');
+        p = blanked.data();
+    }
+    room(n + n / kPiece + 3);
+    for (;;) {
+        size_t piece = kPiece;
+        if (reads_as_header_line(p, n)) {
+            put(" ", 1);
+            --piece;
+        }
+        if (n <= piece) {
+            put(p, n);
+            break;
+        }
+        put(p, piece);
+        p += piece;
+        n -= piece;
+    }
+    end_line();
+}
+
+size_t MailFileWriter::text_pieces(const char* p, size_t n) {
+    size_t taken = 0;
+    std::string piece_text;
+    for (;;) {
+        // Each piece is looked at as written, its NULs blanked.
+        size_t look = std::min(n - taken, kPiece + 1);
+        piece_text.assign(p + taken, look);
+        std::replace(piece_text.begin(), piece_text.end(), '\0', ' ');
+        size_t piece = kPiece;
+        bool shifted = reads_as_header_line(piece_text.data(), look);
+        if (shifted) --piece;
+        if (n - taken <= piece) return taken;
+        room(piece + 1);
+        if (shifted) put(" ", 1);
+        put(piece_text.data(), piece);
+        taken += piece;
+    }
+}
+
+void MailFileWriter::block_end() {
+    put(kSeparator, kSeparatorLength);
+    end_line();
+}
+
+}  // namespace tavrin
