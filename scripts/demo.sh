@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Starts the reader on a fresh demo mail directory: three boards in the host
-# list, a FASTMAIL packet waiting in two and a QWK packet in the third, and a copy of the reader set up
+# Starts the reader on a fresh demo mail directory: four boards in the host
+# list, a FASTMAIL packet waiting in two, a QWK packet in the third and a Blue
+# Wave packet in the fourth, and a copy of the reader set up
 # with tavset for zip, unzip and an editor of this machine. Builds nothing:
 # give it a build directory (scripts/start-demo.sh builds first). The demo
 # lives in BUILD-DIR/demo unless another directory is named.
@@ -52,6 +53,11 @@ printf '%s:%s:%s\n' "123/999" "vert" "Vertrauen BBS (QWK)" >>"$demo/qvmail/hostl
 mkdir -p "$demo/qvmail/vert"
 "$build/tools/tavgen" -q --qwk "$demo/qvmail/vert/VERT.QWK" --id VERT --user "Demo User" --messages 150 \
   --conferences 6 --seed 3
+# FidoNet-style boards send Blue Wave packets: netmail, e-mail and echo areas.
+printf '%s:%s:%s\n' "234/5" "wave" "Tavrin Blue Wave Board" >>"$demo/qvmail/hostlist.txt"
+mkdir -p "$demo/qvmail/wave"
+"$build/tools/tavgen" -q --bluewave "$demo/qvmail/wave/TAVBW.MO1" --user "Demo User" --messages 150 --areas 8 \
+  --seed 4 --date "$(date +%m/%d/%Y)" --time 09:30:00
 
 # An editor that exists here: the user's own first, then common ones. A
 # setting such as "emacs -nw" is split into the program and its options.

@@ -17,8 +17,62 @@ namespace tavrin {
 namespace {
 
 constexpr const char* kAreaHeading = "  Area                                     Msgs  Unread  Replies  New";
+constexpr const char* kUnreadOnlyLabel = " Unread only ";
+
+// The switch shows on the bottom border, at its right end.
+void show_unread_label(kit::WindowHandle w) {
+    kit::set_border(w, kit::border_style(w));
+    if (!reader().mail.areas_unread_only) return;
+    int width = kit::last_col(w) - kit::first_col(w) + 1;
+    int col = width - 2 - int(std::strlen(kUnreadOnlyLabel));
+    kit::write_border_text(w, kit::last_row(w) - kit::first_row(w), col, kUnreadOnlyLabel,
+                           colour(common::SelectWindows, common::Title));
+}
 
 }  // namespace
+
+void make_area_rows(bool keep_shown, int32_t also) {
+    MailState& m = reader().mail;
+    const MessageIndex& index = m.index;
+    std::vector<char> kept(size_t(std::max(index.area_count, int32_t(0))), 0);
+    if (keep_shown)
+        for (int32_t a : m.area_rows)
+            if (a >= 0 && size_t(a) < kept.size()) kept[size_t(a)] = 1;
+    if (also >= 0 && size_t(also) < kept.size()) kept[size_t(also)] = 1;
+    m.area_rows.clear();
+    for (int32_t a = 0; a < index.area_count; ++a)
+        if (!m.areas_unread_only || index.areas[a].unread_count > 0 || kept[size_t(a)]) m.area_rows.push_back(a);
+}
+
+int32_t area_at_row(int32_t row) {
+    const std::vector<int32_t>& rows = reader().mail.area_rows;
+    return row >= 0 && size_t(row) < rows.size() ? rows[size_t(row)] : -1;
+}
+
+int32_t row_of_area(int32_t area) {
+    const std::vector<int32_t>& rows = reader().mail.area_rows;
+    auto it = std::lower_bound(rows.begin(), rows.end(), area);
+    return it != rows.end() && *it == area ? int32_t(it - rows.begin()) : -1;
+}
+
+void toggle_unread_areas(SelectionList& list) {
+    MailState& m = reader().mail;
+    int32_t on = area_at_row(list.selected);
+    m.areas_unread_only = !m.areas_unread_only;
+    make_area_rows(false, -1);
+    list.count = int32_t(m.area_rows.size());
+    list.drawn = 0;
+    // The area highlighted stays so when it is still shown, else the next one shown.
+    int32_t row = 0;
+    while (row < list.count && m.area_rows[size_t(row)] < on) ++row;
+    if (row >= list.count) row = std::max(list.count - 1, int32_t(0));
+    int32_t page = std::max(kit::inner_rows(list.window) - 1, 1);
+    list.selected = row;
+    list.selected_row = std::min(row + 1, page);
+    show_unread_label(list.window);
+    kit::clear_window(list.window);
+    list_key(list, 0);
+}
 
 const char* format_area_row(int32_t area_index, uint8_t& attr) {
     static char text[112];
@@ -59,9 +113,14 @@ SelectionList* show_area_list() {
     reset_list(list);
     set_heading(list, kAreaHeading);
     list.window = w;
-    list.count = m.index.area_count > 0 ? m.index.area_count : 0;
+    make_area_rows(false);
+    list.count = int32_t(m.area_rows.size());
     list.view_only = 0;
-    list.formatter = format_area_row;
+    list.formatter = [](int32_t row, uint8_t& attr) -> const char* {
+        int32_t a = area_at_row(row);
+        if (a < 0) return "";
+        return format_area_row(a, attr);
+    };
     m.current_area_index = -1;
 
     // The three texts live in three different buffers.
@@ -71,6 +130,7 @@ SelectionList* show_area_list() {
                   packet_board.empty() ? board_name(m.index.board_net, m.index.board_node) : packet_board.c_str(),
                   format_date(m.index.download_date), format_time(m.index.download_time));
     kit::set_title(w, m.area_title, kit::TitlePos::Centre, colour(common::SelectWindows, common::Title));
+    show_unread_label(w);
 
     list_key(list, 0);
     return &list;

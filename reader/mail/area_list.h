@@ -8,5 +8,12 @@ namespace tavrin {
 
 SelectionList* show_area_list();
 const char* format_area_row(int32_t area_index, uint8_t& attr);
+// The rows made again from the unread-only switch; with `keep_shown` the
+// areas shown now stay, and area `also` is shown in any case.
+void make_area_rows(bool keep_shown, int32_t also = -1);
+// The switch turned: the rows made again and drawn, the bar on the same area.
+void toggle_unread_areas(SelectionList& list);
+int32_t area_at_row(int32_t row);   // -1 past the end
+int32_t row_of_area(int32_t area);  // -1 when not shown
 
 }  // namespace tavrin

@@ -61,6 +61,10 @@ struct MailState {
 
     // The area list.
     SelectionList area_list;
+    // The areas the list shows, in table order: every one, or with the
+    // unread-only switch those with unread messages.
+    std::vector<int32_t> area_rows;
+    uint8_t areas_unread_only = 0;
     int32_t current_area_index = -1;
     char area_title[64] = {};
 

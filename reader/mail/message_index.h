@@ -47,6 +47,8 @@ struct AreaRecord {
     int32_t saved_selected = 0;
     int32_t saved_row = 1;
     int16_t opened = 0;
+    uint8_t list_order = 0;       // the message list's order (ListOrder)
+    uint8_t unread_only = 0;      // the message list shows only what is unread
 };
 
 struct MessageIndex {

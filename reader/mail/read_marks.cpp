@@ -14,7 +14,12 @@ namespace tavrin {
 namespace {
 
 constexpr char kSignature[8] = {'T', 'A', 'V', 'S', 'T', 'A', 'T', 0x1A};
-constexpr uint16_t kVersion = 1;
+// Version 2 keeps each message list's order and unread-only switch in what
+// version 1 left zero; a version 1 file reads as the file's order, every message.
+constexpr uint16_t kVersion = 2;
+constexpr uint16_t kOldestVersion = 1;
+constexpr uint8_t kOrders = 4;
+constexpr uint16_t kAreasUnreadOnly = 0x0001;  // the area list shows only areas with unread messages
 constexpr char kTempName[] = "tavstate.tmp";
 constexpr const char* kErrorWriting = "Error writing to file";
 // The flags kept, with the bit values of the Message record.
@@ -25,7 +30,7 @@ constexpr uint8_t kKeptFlags = kMarked | kRead | kKilled;
 struct StateHeader {
     char signature[8];
     uint16_t version;
-    uint16_t reserved;
+    uint16_t list_flags;        // kAreasUnreadOnly
     uint32_t checksum;          // FNV-1a of every byte after the header
     uint64_t mail_size;
     char packet_id[8];
@@ -34,6 +39,7 @@ struct StateHeader {
 };
 static_assert(offsetof(StateHeader, signature) == 0);
 static_assert(offsetof(StateHeader, version) == 8);
+static_assert(offsetof(StateHeader, list_flags) == 10);
 static_assert(offsetof(StateHeader, checksum) == 12);
 static_assert(offsetof(StateHeader, mail_size) == 16);
 static_assert(offsetof(StateHeader, packet_id) == 24);
@@ -46,12 +52,15 @@ struct StateArea {
     int32_t selected;
     int32_t selected_row;
     uint16_t opened;
-    uint16_t reserved;
+    uint8_t list_order;
+    uint8_t unread_only;
 };
 static_assert(offsetof(StateArea, message_count) == 0);
 static_assert(offsetof(StateArea, selected) == 4);
 static_assert(offsetof(StateArea, selected_row) == 8);
 static_assert(offsetof(StateArea, opened) == 12);
+static_assert(offsetof(StateArea, list_order) == 14);
+static_assert(offsetof(StateArea, unread_only) == 15);
 static_assert(sizeof(StateArea) == 16);
 
 uint32_t checksum(const uint8_t* p, size_t n) {
@@ -92,13 +101,18 @@ bool read_state(std::vector<uint8_t>& bytes) {
 
     StateHeader h;
     std::memcpy(&h, bytes.data(), sizeof h);
-    if (std::memcmp(h.signature, kSignature, sizeof h.signature) != 0 || h.version != kVersion) return false;
+    if (std::memcmp(h.signature, kSignature, sizeof h.signature) != 0 || h.version < kOldestVersion ||
+        h.version > kVersion)
+        return false;
     if (int64_t(h.mail_size) != rm.mail_size || std::memcmp(h.packet_id, index.packet_id, 8) != 0) return false;
     if (h.area_count != uint32_t(index.area_count) || h.message_total != message_total(index)) return false;
-    if (h.checksum != checksum(bytes.data() + sizeof h, size - sizeof h)) return false;
+    if (h.checksum != checksum(bytes.data() + sizeof h, size - sizeof h) || (h.list_flags & ~kAreasUnreadOnly))
+        return false;
     const StateArea* areas = area_entries(bytes);
     for (int32_t i = 0; i < index.area_count; ++i)
-        if (areas[i].message_count != uint32_t(index.areas[i].message_count) || areas[i].opened > 1) return false;
+        if (areas[i].message_count != uint32_t(index.areas[i].message_count) || areas[i].opened > 1 ||
+            areas[i].list_order >= kOrders || areas[i].unread_only > 1)
+            return false;
     const uint8_t* flags = reinterpret_cast<const uint8_t*>(areas + index.area_count);
     for (uint64_t i = 0; i < h.message_total; ++i)
         if (flags[i] & ~kKeptFlags) return false;
@@ -123,12 +137,15 @@ void apply_flags(AreaRecord& a, const uint8_t* flags) {
 }
 
 void apply_highlight(AreaRecord& a, const StateArea& s) {
+    a.list_order = s.list_order;
+    a.unread_only = s.unread_only;
     if (!s.opened) return;
     // Own new messages may have gone since (packed or killed).
     int32_t last = a.list_length > 0 ? a.list_length - 1 : 0;
     int32_t selected = s.selected < 0 ? 0 : (s.selected > last ? last : s.selected);
+    // The row is the list's, in its order: the list fits it to the message's row.
     int32_t row = s.selected_row < 1 ? 1 : s.selected_row;
-    if (row > selected + 1) row = selected + 1;
+    if (row > last + 1) row = last + 1;
     a.opened = 1;
     a.saved_selected = selected;
     a.saved_row = row;
@@ -181,6 +198,9 @@ void restore_read_marks() {
     if (!read_state(bytes)) return;
     const StateArea* areas = area_entries(bytes);
     const uint8_t* flags = area_flags(bytes, 0);
+    StateHeader h;
+    std::memcpy(&h, bytes.data(), sizeof h);
+    reader().mail.areas_unread_only = (h.list_flags & kAreasUnreadOnly) ? 1 : 0;
     for (int32_t i = 0; i < index.area_count; ++i) {
         apply_flags(index.areas[i], flags);
         apply_highlight(index.areas[i], areas[i]);
@@ -212,14 +232,17 @@ bool save_read_marks() {
     std::memcpy(h.packet_id, index.packet_id, 8);
     h.area_count = uint32_t(index.area_count);
     h.message_total = uint32_t(message_total(index));
+    h.list_flags = mail.areas_unread_only ? kAreasUnreadOnly : 0;
 
-    bool empty = true;
+    bool empty = !mail.areas_unread_only;
     StateArea* areas = area_entries(bytes);
     uint8_t* flags = reinterpret_cast<uint8_t*>(areas + index.area_count);
     for (int32_t i = 0; i < index.area_count; ++i) {
         const AreaRecord& a = index.areas[i];
-        areas[i] = StateArea{uint32_t(a.message_count), a.saved_selected, a.saved_row, uint16_t(a.opened ? 1 : 0), 0};
-        if (a.opened && a.saved_selected != 0) empty = false;
+        uint8_t order = a.list_order < kOrders ? a.list_order : 0;
+        areas[i] = StateArea{uint32_t(a.message_count), a.saved_selected, a.saved_row, uint16_t(a.opened ? 1 : 0),
+                             order, uint8_t(a.unread_only ? 1 : 0)};
+        if ((a.opened && a.saved_selected != 0) || order || a.unread_only) empty = false;
         int32_t loaded = a.messages ? (a.list_length < a.message_count ? a.list_length : a.message_count) : 0;
         // A list not in memory (Low-memory mode) keeps what the file holds.
         if (old_valid) std::memcpy(flags, old.data() + (flags - bytes.data()), size_t(a.message_count));

@@ -10,10 +10,13 @@
 
 #include "common/configuration_block.h"
 #include "platform/window_kit.h"
+#include "reader/mail/area_list.h"
+#include "reader/reading/list_view.h"
 #include "reader/reading/mail_search.h"
 #include "reader/reading/message_list.h"
 #include "reader/reading/text_finder.h"
 #include "reader/reading/viewer.h"
+#include "reader/replies/reply_files.h"
 #include "reader/shell/configuration.h"
 #include "reader/shell/message_box.h"
 #include "reader/shell/reader.h"
@@ -45,16 +48,33 @@ void show_row_on_top(int32_t row) {
 
 // The message list's rows under its heading, for putting the bar on a message found.
 int32_t message_list_rows() {
-    int rows = kit::screen_rows() - 9;  // window 4 .. rows-3, its frame and heading
+    const WindowPlace& w = screen_layout().message_list;
+    int rows = w.r1 - w.r0 + 1 - 3;  // its frame and heading
     return rows < 1 ? 1 : rows;
+}
+
+// The messages after the shown one in the list's order; in the file's
+// order a search reads on through the Mail file.
+TextHit find_after(AreaRecord& area, int32_t shown, const TextFinder& finder) {
+    if (!area.list_order && !area.unread_only) return find_in_area(area, shown + 1, finder);
+    int32_t row = view_row(shown);
+    TextHit none;
+    for (int32_t r = row + 1, n = view_count(); r < n; ++r) {
+        int32_t i = view_index(r);
+        MessageText text = open_message_text(area.messages[i]);
+        if (!text) continue;
+        int64_t limit = text.owned ? -1 : message_block_end(*text.file, text.offset);
+        int64_t at = find_in_file(*text.file, text.offset, limit, finder);
+        if (at >= 0) return TextHit{i, at - text.offset};
+    }
+    return none;
 }
 
 }  // namespace
 
 bool ask_find_text() {
     ReadingState& rs = reader().reading;
-    int c0 = (kit::screen_cols() - 50) / 2;
-    kit::WindowHandle w = open_hidden_window(8, c0, 10, c0 + 49);
+    kit::WindowHandle w = open_hidden_window(screen_layout().find_box);
     bool first_use = true;
     show_list_window(w, first_use, true);
     kit::clear_window(w);
@@ -79,12 +99,13 @@ void report_not_found() { show_error(std::string("Not found: ") + reader().readi
 
 int32_t find_in_message_list(const AreaRecord& area, int32_t selected) {
     const char* text = reader().reading.find_text;
-    if (!text[0] || !area.messages || area.list_length <= 0) return -1;
+    int32_t n = view_count();
+    if (!text[0] || !area.messages || area.list_length <= 0 || n <= 0) return -1;
     TextFinder finder(text);
-    int32_t n = area.list_length;
-    if (selected < 0 || selected >= n) selected = n - 1;
+    int32_t from = view_row(selected);
+    if (from < 0) from = n - 1;
     for (int32_t k = 1; k <= n; ++k) {
-        int32_t i = (selected + k) % n;
+        int32_t i = view_index((from + k) % n);
         if (holds(finder, area.messages[i])) return i;
     }
     return -1;
@@ -106,7 +127,7 @@ void find_in_viewer() {
             return;
         }
     }
-    TextHit hit = find_in_area(*rs.current_area, rs.current_index + 1, finder);
+    TextHit hit = find_after(*rs.current_area, rs.current_index, finder);
     if (hit.message < 0) {
         report_not_found();
         return;
@@ -121,7 +142,7 @@ void find_in_packet(SelectionList& areas) {
     MessageIndex& index = r.mail.index;
     if (!index.areas || index.area_count <= 0) return;
     TextFinder finder(r.reading.find_text);
-    PacketHit found = find_in_packet_text(index, areas.selected, finder);
+    PacketHit found = find_in_packet_text(index, std::max(area_at_row(areas.selected), int32_t(0)), finder);
     if (!found.searched) return;  // reported
     if (found.area < 0) {
         report_not_found();
@@ -138,9 +159,16 @@ void find_in_packet(SelectionList& areas) {
     else
         area.saved_row = message < rows ? message + 1 : 1;
     area.opened = 1;
-    select_item(areas, found.area);
+    if (row_of_area(found.area) < 0) {  // hidden by unread only: shown from now on
+        make_area_rows(true, found.area);
+        areas.count = int32_t(r.mail.area_rows.size());
+        areas.drawn = 0;
+    }
+    int32_t row = row_of_area(found.area);
+    r.reading.show_also = message;
+    select_item(areas, row);
     open_message_list(found.area);
-    redraw_item(areas, found.area);
+    redraw_item(areas, row);
 }
 
 }  // namespace tavrin

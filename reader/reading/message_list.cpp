@@ -1,12 +1,16 @@
 // The message list of one area: a row per Message record with its status marks.
 #include "reader/reading/message_list.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "common/configuration_block.h"
 #include "platform/keys.h"
 #include "platform/window_kit.h"
 #include "reader/reading/find.h"
+#include "reader/reading/list_order.h"
+#include "reader/reading/list_view.h"
 #include "reader/mail/index_builder.h"
 #include "reader/reading/message_actions.h"
 #include "reader/reading/reading_windows.h"
@@ -23,7 +27,7 @@ namespace tavrin {
 namespace {
 
 constexpr uint8_t kHelpMessageList = 2;
-constexpr const char* kListExtraKeys = "\r /\x1b";
+constexpr const char* kListExtraKeys = "\r /\x1boOhH";
 constexpr uint16_t kListExtraCodes[] = {keys::F3, 0};
 constexpr const char* kListHeading = "   Msg# From             To               Subject";
 
@@ -42,9 +46,61 @@ uint8_t second_status_char(uint8_t flags) {
 
 const char* text_or_empty(const char* s) { return s ? s : ""; }
 
+constexpr const char* kOrderLabels[kListOrders] = {"", "by Subject", "by From", "by To"};
+
+// The column heading, with the order and Unread only at its right end.
+void set_list_heading(SelectionList& list, const AreaRecord& area) {
+    std::string label = area.unread_only ? "Unread only" : "";
+    if (area.list_order > 0 && area.list_order < kListOrders)
+        label += (label.empty() ? "" : ", ") + std::string(kOrderLabels[area.list_order]);
+    std::string heading = kListHeading;
+    if (!label.empty()) {
+        size_t width = size_t(std::max(kit::inner_cols(list.window), 0));
+        size_t at = width > label.size() + 1 ? width - label.size() - 1 : 0;
+        heading.resize(std::max(at, heading.size() + 1), ' ');
+        heading += label;
+        if (heading.size() > width) heading.resize(width);
+    }
+    reader().reading.list_heading = heading;
+    set_heading(list, heading.c_str());
+}
+
+// The row a message stands on, or the nearest one shown after it, else the last.
+int32_t row_for(int32_t index) {
+    const AreaRecord* area = reader().reading.current_area;
+    for (int32_t i = std::max(index, int32_t(0)); area && i < area->list_length; ++i)
+        if (int32_t r = view_row(i); r >= 0) return r;
+    return std::max(view_count() - 1, int32_t(0));
+}
+
+// The view made again (order or unread only changed): every row drawn anew.
+void show_view_again(SelectionList& list, AreaRecord& area, bool keep_shown) {
+    ReadingState& rs = reader().reading;
+    make_list_view(area, keep_shown);
+    set_list_heading(list, area);
+    redraw_heading(list);
+    list.count = view_count();
+    list.drawn = 0;
+    // The highlighted message keeps its row where it can, with the page full.
+    int32_t page = std::max(kit::inner_rows(list.window) - 1, 1);
+    int32_t old_top = list.selected - list.selected_row + 1;
+    list.selected = row_for(rs.current_index);
+    int32_t top = std::clamp(old_top, std::max(list.selected - page + 1, int32_t(0)), list.selected);
+    top = std::max(std::min(top, list.count - page), int32_t(0));
+    list.selected_row = list.selected - top + 1;
+    list_key(list, 0);
+}
+
 // After the viewer: it may have deleted an own new message (Kill on it).
-void patch_after_viewer(SelectionList& list, const AreaRecord& area) {
-    if (area.list_length < list.count) item_removed(list, reader().reading.current_index);
+void patch_after_viewer(SelectionList& list, AreaRecord& area) {
+    const ListView& v = reader().reading.view;
+    bool ours = v.area == &area;
+    if (ours ? v.row_of.size() <= size_t(area.list_length) : area.list_length >= list.count) return;
+    int32_t index = reader().reading.current_index;
+    // The view still has the deleted record: its row is known there.
+    int32_t row = ours && index >= 0 && size_t(index) < v.row_of.size() ? v.row_of[size_t(index)] : index;
+    view_record_removed(area, index);
+    if (row >= 0) item_removed(list, row);
 }
 
 // Redraws the rows whose flags changed and puts the bar on the current message.
@@ -52,16 +108,13 @@ void epilogue(SelectionList& list, AreaRecord& area) {
     for (int32_t i = 0; i < area.list_length; ++i) {
         MessageRecord& m = area.messages[i];
         if (m.flags & kRowChanged) {
-            redraw_item(list, i);
+            if (int32_t r = view_row(i); r >= 0) redraw_item(list, r);
             m.flags &= uint8_t(~kRowChanged);
         }
     }
-    list.count = area.list_length;
-    if (area.list_length == 0) return;  // nothing to select in an empty list
-    int32_t n = reader().reading.current_index;
-    if (n >= area.list_length) n = area.list_length - 1;
-    if (n < 0) n = 0;
-    select_item(list, n);
+    list.count = view_count();
+    if (list.count == 0) return;  // nothing to select in an empty list
+    select_item(list, row_for(reader().reading.current_index));
 }
 
 void run_message_list(AreaRecord& area, CommandBar* previous) {
@@ -69,10 +122,9 @@ void run_message_list(AreaRecord& area, CommandBar* previous) {
     SelectionList& list = rs.message_list;
     for (;;) {
         uint16_t key = run_command_bar(rs.list_bar, &list);
-        rs.current_index = list.selected;
-        MessageRecord* m = (area.messages && list.selected >= 0 && list.selected < area.list_length)
-                               ? &area.messages[list.selected]
-                               : nullptr;
+        int32_t at = view_index(list.selected);
+        rs.current_index = at < 0 ? list.selected : at;
+        MessageRecord* m = (area.messages && at >= 0 && at < area.list_length) ? &area.messages[at] : nullptr;
         rs.current_message = m;
         bool after = false;
         switch (key) {
@@ -91,12 +143,23 @@ void run_message_list(AreaRecord& area, CommandBar* previous) {
             case 'M':
                 if (!m) break;
                 m->flags ^= kMarked;
-                redraw_item(list, rs.current_index);
+                redraw_item(list, list.selected);
+                break;
+            case 'o':
+            case 'O':
+                area.list_order = uint8_t(next_list_order(ListOrder(area.list_order)));
+                show_view_again(list, area, true);
+                break;
+            case 'h':
+            case 'H':
+                area.unread_only = !area.unread_only;
+                show_view_again(list, area, false);
                 break;
             case 'A':
                 if (add_new_message(area)) {
-                    item_inserted(list, area.list_length - 1);
+                    view_record_added(area);
                     rs.current_index = area.list_length - 1;
+                    item_inserted(list, view_row(rs.current_index));
                 }
                 after = true;
                 break;
@@ -109,7 +172,11 @@ void run_message_list(AreaRecord& area, CommandBar* previous) {
             case 'I':
                 if (!m) break;
                 if (m->flags & kOwnNew) {
-                    if (kill_message(*m)) item_removed(list, rs.current_index);
+                    if (kill_message(*m)) {
+                        int32_t row = list.selected;
+                        view_record_removed(area, rs.current_index);
+                        item_removed(list, row);
+                    }
                 } else if (key == 'K') {
                     kill_thread(*m);
                 } else {
@@ -132,7 +199,7 @@ void run_message_list(AreaRecord& area, CommandBar* previous) {
             case '/':
             case keys::F3: {
                 if (!(key == keys::F3 && rs.find_text[0]) && !ask_find_text()) break;
-                int32_t found = find_in_message_list(area, list.selected);
+                int32_t found = find_in_message_list(area, rs.current_index);
                 if (found < 0) {
                     report_not_found();
                     break;
@@ -176,8 +243,9 @@ const char* format_message_row(int32_t item, uint8_t& attr) {
     attr = colour(common::SelectWindows, common::NormalText);
     AreaRecord* area = rs.current_area;
     rs.list_row[0] = '\0';
-    if (!area || !area->messages || item < 0 || item >= area->list_length) return rs.list_row;
-    const MessageRecord& m = area->messages[item];
+    int32_t index = view_index(item);
+    if (!area || !area->messages || index < 0 || index >= area->list_length) return rs.list_row;
+    const MessageRecord& m = area->messages[index];
     // A number wider than four digits (a QWK board's) is shown whole; the
     // sender gives up the room, so To and Subject stay under their heading.
     int digits = std::snprintf(nullptr, 0, "%u", unsigned(m.number));
@@ -231,16 +299,18 @@ void open_message_list(int32_t area_index) {
     area.opened = 1;
 
     SelectionList& list = rs.message_list;
-    list.heading = kListHeading;
     list.window = w.handle;
-    list.count = area.list_length;
+    // A message Find went to is shown even when it is read.
+    make_list_view(area, false, rs.show_also);
+    rs.show_also = -1;
+    set_list_heading(list, area);
+    list.count = view_count();
     list.view_only = 0;
     list.formatter = format_message_row;
     list.drawn = 0;
     // A list cut short since it was left (a reload short of memory) must
     // not leave the highlight beyond its end.
-    list.selected = area.saved_selected < area.list_length ? area.saved_selected : area.list_length - 1;
-    if (list.selected < 0) list.selected = 0;
+    list.selected = row_for(area.saved_selected < area.list_length ? area.saved_selected : area.list_length - 1);
     list.selected_row = area.saved_row;
     if (list.selected_row > list.selected + 1) list.selected_row = list.selected + 1;
     if (list.selected_row < 1) list.selected_row = 1;
@@ -249,8 +319,10 @@ void open_message_list(int32_t area_index) {
     run_message_list(area, previous);
 
     kit::hide_window(w.handle);
-    area.saved_selected = list.selected;
+    int32_t left_on = view_index(list.selected);
+    area.saved_selected = left_on < 0 ? 0 : left_on;
     area.saved_row = list.selected_row;
+    rs.view = ListView{};
 }
 
 }  // namespace tavrin

@@ -5,6 +5,7 @@
 
 #include "platform/dos.h"
 #include "reader/mail/message_index.h"
+#include "reader/reading/list_view.h"
 #include "reader/reading/message_rows.h"
 #include "reader/shell/command_bar.h"
 #include "reader/shell/selection_list.h"
@@ -52,6 +53,9 @@ struct ReadingState {
     MessageRecord* current_message = nullptr;
 
     SelectionList message_list;
+    ListView view;            // the rows of the message list shown
+    int32_t show_also = -1;   // shown by the next list entered, whatever its unread-only switch
+    std::string list_heading;
     CommandBar list_bar;
     bool list_bar_ready = false;
     CommandItem list_items[13] = {

@@ -9,6 +9,7 @@
 #include "platform/keys.h"
 #include "platform/window_kit.h"
 #include "reader/reading/find.h"
+#include "reader/reading/list_view.h"
 #include "reader/reading/message_actions.h"
 #include "reader/reading/reading_windows.h"
 #include "reader/replies/reply_files.h"
@@ -98,12 +99,14 @@ bool show_message(int32_t index) {
     return true;
 }
 
+// Both go by the rows of the list shown, and look at received messages only.
 int32_t next_unread() {
     AreaRecord* area = reader().reading.current_area;
     if (!area || !area->messages) return -1;
     int32_t end = area->message_count < area->list_length ? area->message_count : area->list_length;
-    for (int32_t i = 0; i < end; ++i) {
-        if (!(area->messages[i].flags & (kRead | kKilled))) return i;
+    for (int32_t row = 0, count = view_count(); row < count; ++row) {
+        int32_t i = view_index(row);
+        if (i < end && !(area->messages[i].flags & (kRead | kKilled))) return i;
     }
     return -1;
 }
@@ -113,8 +116,11 @@ int32_t next_in_thread(const MessageRecord& message) {
     if (!area || !area->messages) return -1;
     int32_t end = area->message_count < area->list_length ? area->message_count : area->list_length;
     const char* reference = thread_subject(message.subject);
-    for (int32_t i = int32_t(&message - area->messages) + 1; i < end; ++i) {
-        if (same_thread(area->messages[i], reference)) return i;
+    int32_t from = view_row(int32_t(&message - area->messages));
+    if (from < 0) return -1;
+    for (int32_t row = from + 1, count = view_count(); row < count; ++row) {
+        int32_t i = view_index(row);
+        if (i < end && same_thread(area->messages[i], reference)) return i;
     }
     return -1;
 }
@@ -146,13 +152,13 @@ void open_viewer(int32_t message_index) {
                 open = false;
                 break;
             case '+':
-                target = rs.current_index + 1;
+                target = view_step(rs.current_index, 1);
                 break;
             case '-':
-                target = rs.current_index - 1;
+                target = view_step(rs.current_index, -1);
                 break;
             case 'N':
-                target = area.unread_count == 0 ? rs.current_index + 1 : next_unread();
+                target = area.unread_count == 0 ? view_step(rs.current_index, 1) : next_unread();
                 break;
             case 'T':
                 target = next_in_thread(*m);

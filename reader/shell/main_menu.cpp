@@ -86,7 +86,7 @@ int run_main_menu() {
             case '\r':
                 if (sh.current_area_list) {
                     SelectionList& list = *sh.current_area_list;
-                    open_message_list(list.selected);
+                    open_message_list(area_at_row(list.selected));
                     redraw_item(list, list.selected);
                     // Kept at once: a closed terminal must not lose what was read.
                     save_read_marks();
@@ -97,6 +97,12 @@ int run_main_menu() {
                     find_in_packet(*sh.current_area_list);
                     save_read_marks();
                 }
+                break;
+            case 'h':
+            case 'H':
+                if (!sh.current_area_list) break;
+                toggle_unread_areas(*sh.current_area_list);
+                save_read_marks();
                 break;
             case 'B':
                 if (!choose_board()) continue;

@@ -1,14 +1,16 @@
 // tavgen: writes FASTMAIL Mail files and QWK packets for tests, benchmarks and the demo.
 #include <unistd.h>
+#include <utime.h>
 
 #include <cerrno>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 #include "platform/cp437.h"
+#include "tools/packet_generator/bluewave_writer.h"
 #include "tools/packet_generator/mail_writer.h"
 #include "tools/packet_generator/qwk_writer.h"
 #include "tools/packet_generator/zip_packet.h"
@@ -60,7 +62,17 @@ const char kUsage[] =
     "  --deleted PERCENT       messages marked deleted (default 2)\n"
     "  --qwke PERCENT          messages with QWKE lines (default 10)\n"
     "  --first-number N        number of the first message (default 999990)\n"
-    "  --counts                print each conference's message count\n"
+    "  --counts                print each conference's (area's) message count\n"
+    "\n"
+    "Blue Wave packets:\n"
+    "  --bluewave PACKET       write a Blue Wave packet instead (such as TAVBW.MO1): the\n"
+    "                          INF with areas of every kind (netmail, e-mail, read only,\n"
+    "                          alias, private only, echoes, long names, a title used\n"
+    "                          twice), MIX, FTI (several date forms, numbers up to\n"
+    "                          65,535) and DAT (control lines, CR, CR LF and 0x8D line\n"
+    "                          ends), zipped with zip and dated --date and --time;\n"
+    "                          --messages, --size (of the DAT), --areas, --seed, --user,\n"
+    "                          --id (default TAVBW), --dir, --keep and --counts apply"
     "  -h, --help              show this text\n";
 
 bool parse_count(const char* text, uint64_t& value) {
@@ -95,6 +107,54 @@ bool parse_three(const char* text, char sep, int& a, int& b, int& c) {
 int fail(const char* what, const char* value) {
     std::fprintf(stderr, "tavgen: bad %s: %s\n%s", what, value ? value : "(missing)", "Try tavgen --help.\n");
     return 2;
+}
+
+// The packet gets the download date as its own: Unpack takes it from there.
+void date_packet(const std::string& packet, int year, int month, int day, int hour, int minute, int second) {
+    std::tm t{};
+    t.tm_year = year - 1900, t.tm_mon = month - 1, t.tm_mday = day;
+    t.tm_hour = hour, t.tm_min = minute, t.tm_sec = second, t.tm_isdst = -1;
+    utimbuf times{std::mktime(&t), std::mktime(&t)};
+    utime(packet.c_str(), &times);
+}
+
+int write_bluewave(tavgen::BlueWaveOptions& b, const std::string& packet, const std::string& dir, bool keep,
+                   bool quiet, bool counts) {
+    std::string work = dir;
+    if (work.empty()) {
+        std::string templ = packet + ".XXXXXX";
+        if (!mkdtemp(templ.data())) {
+            std::fprintf(stderr, "tavgen: cannot make a directory beside %s: %s\n", packet.c_str(),
+                         std::strerror(errno));
+            return 1;
+        }
+        work = templ;
+    }
+    b.directory = work;
+    tavgen::BlueWaveSummary s;
+    bool ok = tavgen::write_bluewave_files(b, s);
+    std::vector<std::string> paths;
+    for (const std::string& f : s.files) paths.push_back(work + "/" + f);
+    if (ok) {
+        unlink(packet.c_str());
+        ok = tavgen::zip_files(packet, paths);
+    }
+    if (!keep) {
+        for (const std::string& p : paths) unlink(p.c_str());
+        if (dir.empty()) rmdir(work.c_str());
+    }
+    if (!ok) return 1;
+    date_packet(packet, b.year, b.month, b.day, b.hour, b.minute, b.second);
+    if (!quiet) {
+        std::printf("%s: DAT of %llu bytes, %llu messages in %zu areas%s%s\n", packet.c_str(),
+                    (unsigned long long)s.bytes, (unsigned long long)s.messages, s.titles.size(),
+                    keep ? ", files kept in " : "", keep ? work.c_str() : "");
+    }
+    if (counts) {
+        for (size_t i = 0; i < s.titles.size(); ++i)
+            std::printf("%llu\t%s\n", (unsigned long long)s.counts[i], s.titles[i].c_str());
+    }
+    return 0;
 }
 
 int write_qwk(tavgen::QwkOptions& q, const std::string& packet, const std::string& dir, bool keep, bool quiet,
@@ -142,7 +202,8 @@ int write_qwk(tavgen::QwkOptions& q, const std::string& packet, const std::strin
 int main(int argc, char** argv) {
     tavgen::MailOptions o;
     tavgen::QwkOptions q;
-    std::string packet, qwk_packet, qwk_dir;
+    std::string packet, qwk_packet, qwk_dir, bw_packet;
+    bool id_given = false;
     bool keep = false, quiet = false, counts = false, user_given = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -198,12 +259,16 @@ int main(int argc, char** argv) {
         } else if (a == "--qwk") {
             if (!take()) return fail("packet name", v);
             qwk_packet = v;
+        } else if (a == "--bluewave") {
+            if (!take()) return fail("packet name", v);
+            bw_packet = v;
         } else if (a == "--dir") {
             if (!take()) return fail("directory", v);
             qwk_dir = v;
         } else if (a == "--id") {
             if (!take() || !*v || std::strlen(v) > 8) return fail("QWK id", v);
             q.id = v;
+            id_given = true;
         } else if (a == "--conferences") {
             uint64_t n;
             if (!take() || !parse_count(v, n) || n < 1 || n > 1000) return fail("conference count", v);
@@ -229,6 +294,14 @@ int main(int argc, char** argv) {
         }
     }
 
+    if (!bw_packet.empty()) {
+        tavgen::BlueWaveOptions b;
+        b.size = o.size, b.messages = o.messages, b.seed = o.seed, b.areas = o.areas;
+        b.month = o.month, b.day = o.day, b.year = o.year, b.hour = o.hour, b.minute = o.minute, b.second = o.second;
+        if (user_given) b.user = o.user;
+        if (id_given) b.id = q.id;
+        return write_bluewave(b, bw_packet, qwk_dir, keep, quiet, counts);
+    }
     if (!qwk_packet.empty()) {
         q.size = o.size, q.messages = o.messages, q.seed = o.seed;
         q.month = o.month, q.day = o.day, q.year = o.year, q.hour = o.hour, q.minute = o.minute, q.second = o.second;
