@@ -5,13 +5,14 @@
 #include <cstdint>
 
 #include "platform/dos.h"
+#include "platform/terminal_size.h"
 #include "reader/mail/colour_codes.h"
 #include "reader/mail/control_lines.h"
 
 namespace tavrin {
 
 // Room for a row of the widest screen the viewer wraps for.
-constexpr int kMaxRowWidth = 256;
+constexpr int kMaxRowWidth = platform::kMaxScreenCols;
 constexpr int kRowBufferSize = kMaxRowWidth + 1;
 
 // How the viewer shows a text's colour codes.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/dos.h"
+#include "platform/terminal_size.h"
 #include "reader/mail/message_index.h"
 #include "reader/reading/list_view.h"
 #include "reader/reading/message_rows.h"
@@ -67,7 +68,7 @@ struct ReadingState {
         {"Ignore", 'I'}, {"eXit", 'X'}, {nullptr, 0},
     };
     char list_title[80] = {};
-    char list_row[96] = {};
+    char list_row[platform::kMaxScreenCols + 16] = {};
 
     SelectionList viewer;
     CommandBar viewer_bar;
@@ -77,8 +78,8 @@ struct ReadingState {
         {"Save", 'S'},  {"Kill", 'K'},   {"Ignore", 'I'}, {"Unreply", 'U'}, {"eXit", 'X'},  {nullptr, 0},
     };
     std::string status_line;  // as wide as the screen
-    char viewer_line[264] = {};
-    uint8_t viewer_attrs[264] = {};
+    char viewer_line[kRowBufferSize] = {};
+    uint8_t viewer_attrs[kRowBufferSize] = {};
     // How the viewer shows codes and control lines; kept for the run.
     CodeView code_view = CodeView::Colours;
     bool show_control = false;
