@@ -7,6 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -60,16 +61,8 @@ std::string restore_string(bool console) {
 
 DisplayInfo display_for(int term_rows, int term_cols, bool monochrome) {
     DisplayInfo d;
-    d.rows = 25;
-    // The common 80x24 terminal gets all its rows; the bottom row moves up.
-    if (term_rows == kMinTerminalRows) d.rows = kMinTerminalRows;
-    for (int rows : {60, 50, 43, 25}) {
-        if (rows <= term_rows) {
-            d.rows = rows;
-            break;
-        }
-    }
-    d.cols = term_cols < 80 ? 80 : term_cols;
+    d.rows = std::clamp(term_rows, kMinTerminalRows, kMaxScreenRows);
+    d.cols = std::clamp(term_cols, kMinTerminalCols, kMaxScreenCols);
     d.monochrome = monochrome;
     d.cga = false;
     return d;

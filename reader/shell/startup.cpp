@@ -142,7 +142,8 @@ void start_up(int argc, char** argv) {
     setup_help(sh.help_path, keys::F1, hc);
 
     kit::Attr bar = colour(common::MenuBar, common::NormalText);
-    sh.menu_window = kit::open_window(0, 0, 0, kit::screen_cols() - 1, kit::NoBorder, bar, bar);
+    const WindowPlace& m = screen_layout().menu_bar;
+    sh.menu_window = kit::open_window(m.r0, m.c0, m.r1, m.c1, kit::NoBorder, bar, bar);
     if (!sh.menu_window) {
         show_error("Insufficient memory");
         platform::terminal().terminate(1);
