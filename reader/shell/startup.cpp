@@ -7,6 +7,7 @@
 #include "platform/terminal.h"
 #include "platform/window_kit.h"
 #include "reader/mail/index_builder.h"
+#include "reader/mail/read_marks.h"
 #include "reader/shell/configuration.h"
 #include "reader/shell/help.h"
 #include "reader/shell/host_list.h"
@@ -140,6 +141,9 @@ void start_up(int argc, char** argv) {
     hc.reference = colour(common::HelpWindow, common::HighlightedText);
     hc.selected = colour(common::HelpWindow, common::SelectionBar);
     setup_help(sh.help_path, keys::F1, hc);
+    // Whatever the user did is on disk whenever the reader waits for a key.
+    kit::set_before_wait([] { save_read_marks(); });
+    kit::set_leave_handler(leave_reader);
 
     kit::Attr bar = colour(common::MenuBar, common::NormalText);
     const WindowPlace& m = screen_layout().menu_bar;
