@@ -71,3 +71,9 @@ wait_exit() {
   done
   fail "program did not end"
 }
+
+# After a pack: the box that names the reply packet to upload, dismissed.
+packed_box() {
+  wait_for "Replies packed into" 10 || fail "no box naming the reply packet"
+  keys Enter
+}
