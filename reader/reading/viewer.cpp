@@ -13,6 +13,7 @@
 #include "reader/reading/message_actions.h"
 #include "reader/reading/reading_windows.h"
 #include "reader/replies/reply_files.h"
+#include "reader/replies/tagline_window.h"
 #include "reader/replies/writing.h"
 #include "reader/shell/command_bar.h"
 #include "reader/shell/message_box.h"
@@ -24,7 +25,7 @@ namespace tavrin {
 namespace {
 
 constexpr uint8_t kHelpViewer = 3;
-constexpr const char* kViewerExtraKeys = "+-/\x1b";
+constexpr const char* kViewerExtraKeys = "+-/\x1bgG";
 constexpr uint16_t kViewerExtraCodes[] = {keys::F3, 0};
 
 // Positions of the viewer bar's items.
@@ -174,6 +175,10 @@ void open_viewer(int32_t message_index) {
                 break;
             case 'Q':
                 collect_quote(*m);
+                break;
+            case 'g':
+            case 'G':
+                open_tagline_window(m);
                 break;
             case 'R':
                 reply_to_message(area, *m);
