@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "platform/dir_listing.h"
 #include "platform/dos.h"
 
 namespace dos {
@@ -21,7 +22,18 @@ bool DirSearch::first(const std::string& dos_pattern) {
     std::string pattern = slash == std::string::npos ? posix : posix.substr(slash + 1);
     if (pattern.empty() || has_bad_name_chars(dir)) return false;
 
-    DIR* d = opendir(resolve(dir).c_str());
+    std::string where = resolve(dir);
+    if (const std::vector<std::string>* names = listing::names_of(where)) {
+        for (const std::string& name : *names) {
+            if (name[0] == '.' || !is_8_3_name(name) || !wildcard_match(pattern, name)) continue;
+            struct stat st;
+            std::string path = where + (where.back() == '/' ? "" : "/") + name;
+            if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+            entries_.emplace_back(name, int64_t(st.st_size));
+        }
+        return next();
+    }
+    DIR* d = opendir(where.c_str());
     if (!d) return false;
     int dfd = dirfd(d);
     // Taken whole at the first call, so files deleted during the walk do no harm.

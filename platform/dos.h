@@ -73,6 +73,8 @@ public:
     int vprintf(const char* fmt, va_list ap);
     bool seek(int64_t offset, int whence = SEEK_SET);
     int64_t tell();
+    // Bytes in the file now, or -1.
+    int64_t size();
     bool eof();
     bool error();
     bool flush();
@@ -128,6 +130,18 @@ private:
 };
 // True when a normal file matches the pattern in that directory.
 bool any_match(const std::string& dos_pattern);
+// While one lives, searches of the current directory and case-blind look-ups
+// of names in it share one reading of it, taken at the first of them: for a
+// run of them, as an open does for its side files. A change made through
+// these services meanwhile (a file made, renamed or removed, a program run,
+// another current directory) has it read again.
+class ListingScope {
+public:
+    ListingScope();
+    ~ListingScope();
+    ListingScope(const ListingScope&) = delete;
+    ListingScope& operator=(const ListingScope&) = delete;
+};
 
 // ------------------------------------------------------------ the system
 struct CountryInfo {

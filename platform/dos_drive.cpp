@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/dir_listing.h"
 #include "platform/dos.h"
 #include "platform/dos_name.h"
 
@@ -38,12 +39,15 @@ std::string current_directory() { return "c:\\" + current_directory_of_drive(); 
 
 bool change_directory(const std::string& dos_path) {
     std::string p;
-    return usable_name(dos_path, p) && chdir(p.c_str()) == 0;
+    bool changed = usable_name(dos_path, p) && chdir(p.c_str()) == 0;
+    listing::changed();
+    return changed;
 }
 
 bool make_directory(const std::string& dos_path) {
     std::string p;
     // resolve() finds a directory of that name under any case, so mkdir refuses it.
+    listing::changed();
     return usable_name(dos_path, p) && mkdir(p.c_str(), 0777) == 0;
 }
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/dir_listing.h"
 #include "platform/cp437.h"
 #include "platform/dos.h"
 #include "platform/dos_name.h"
@@ -132,6 +133,12 @@ bool File::seek(int64_t offset, int whence) { return fseeko(f_, off_t(offset), w
 
 int64_t File::tell() { return int64_t(ftello(f_)); }
 
+int64_t File::size() {
+    struct stat st;
+    if (fstat(fileno(f_), &st) != 0) return -1;
+    return int64_t(st.st_size);
+}
+
 bool File::eof() { return std::feof(f_) != 0; }
 
 bool File::error() { return std::ferror(f_) != 0; }
@@ -165,6 +172,8 @@ FilePtr open_file(const std::string& dos_path, const char* mode) {
 
     std::string path;
     if (!usable_name(dos_path, path)) return nullptr;
+    // Any mode but reading may make the file.
+    if (posix_mode[0] != 'r') listing::changed();
     std::FILE* f = std::fopen(path.c_str(), posix_mode.c_str());
     if (!f) return nullptr;
     struct stat st;

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <string>
 
+#include "platform/dir_listing.h"
 #include "platform/dos.h"
 #include "platform/dos_name.h"
 
@@ -46,6 +47,7 @@ int64_t file_size(const std::string& dos_path) {
 
 bool remove_file(const std::string& dos_path) {
     std::string p;
+    listing::changed();
     return usable_name(dos_path, p) && unlink(p.c_str()) == 0;
 }
 
@@ -56,6 +58,7 @@ bool truncate_file(const std::string& dos_path, int64_t size) {
 
 bool rename_file(const std::string& from, const std::string& to) {
     std::string source, target;
+    listing::changed();
     if (!usable_name(from, source) || !usable_name(to, target)) return false;
     struct stat st;
     if (lstat(source.c_str(), &st) != 0) return false;
@@ -76,6 +79,7 @@ int remove_entry(const char* path, const struct stat*, int, struct FTW*) { retur
 bool remove_tree(const std::string& dos_path) {
     std::string p;
     if (!usable_name(dos_path, p)) return false;
+    listing::changed();
     // Depth first, links not followed: only what lies inside is removed.
     return nftw(p.c_str(), remove_entry, 16, FTW_DEPTH | FTW_PHYS) == 0;
 }

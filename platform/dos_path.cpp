@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/ascii_case.h"
+#include "platform/dir_listing.h"
 #include "platform/dos.h"
 
 namespace dos {
@@ -32,6 +33,19 @@ std::string join(const std::string& dir, const std::string& name) {
 // The entry of `dir` that equals `name` but for letter case; the smallest in
 // byte order when several do, so the choice does not depend on readdir.
 bool find_ignoring_case(const std::string& dir, const std::string& name, std::string& found) {
+    if (const std::vector<std::string>* names = listing::names_of(dir)) {
+        bool any = false;
+        for (const std::string& entry : *names) {
+            if (entry == name) {
+                found = entry;
+                return true;
+            }
+            if (!same_ignoring_case(entry, name)) continue;
+            if (!any || found.compare(entry) > 0) found = entry;
+            any = true;
+        }
+        return any;
+    }
     DIR* d = opendir(dir.empty() ? "." : dir.c_str());
     if (!d) return false;
     bool any = false;
@@ -62,7 +76,18 @@ std::string to_posix(const std::string& dos_path) {
 }
 
 std::string resolve(const std::string& posix_path) {
-    if (posix_path.empty() || present(posix_path)) return posix_path;
+    if (posix_path.empty() || posix_path == ".") return posix_path;
+
+    // A name in the directory a listing covers: the listing says at once.
+    // (A name made meanwhile by another program is still found as spelt.)
+    size_t last = posix_path.rfind('/');
+    std::string dir = last == std::string::npos ? "" : posix_path.substr(0, last == 0 ? 1 : last);
+    std::string name = last == std::string::npos ? posix_path : posix_path.substr(last + 1);
+    if (!name.empty() && name != "." && name != ".." && listing::names_of(dir)) {
+        std::string found;
+        return find_ignoring_case(dir, name, found) ? join(dir, found) : posix_path;
+    }
+    if (present(posix_path)) return posix_path;
 
     std::vector<std::string> parts;
     size_t start = 0;

@@ -1,3 +1,4 @@
+#include "platform/dir_listing.h"
 #include "platform/file_replace.h"
 
 #include <stdio.h>
@@ -9,6 +10,7 @@ namespace dos {
 
 bool replace_file(const std::string& from, const std::string& to) {
     std::string source, target;
+    listing::changed();
     if (!usable_name(from, source) || !usable_name(to, target)) return false;
     struct stat st;
     if (lstat(source.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;

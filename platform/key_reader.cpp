@@ -1,5 +1,6 @@
 // The kit's key reader: every screen reads through it, so the help key is
 // served here and never reaches a screen.
+#include <cstdlib>
 #include <utility>
 
 #include "platform/keys.h"
@@ -18,27 +19,58 @@ struct HelpHook {
     bool running = false;
 };
 
-HelpHook g_help;
-
-// Help is marked running for exactly as long as its handler runs, however it ends.
-class RunningHelp {
-public:
-    RunningHelp() { g_help.running = true; }
-    ~RunningHelp() { g_help.running = false; }
-    RunningHelp(const RunningHelp&) = delete;
-    RunningHelp& operator=(const RunningHelp&) = delete;
+struct Hook {
+    std::function<void()> handler;
+    bool running = false;
 };
+
+HelpHook g_help;
+Hook g_before_wait;
+Hook g_leave;
+
+// A hook is marked running for exactly as long as its handler runs, however it ends.
+class Running {
+public:
+    explicit Running(bool& flag) : flag_(flag) { flag_ = true; }
+    ~Running() { flag_ = false; }
+    Running(const Running&) = delete;
+    Running& operator=(const Running&) = delete;
+
+private:
+    bool& flag_;
+};
+
+// The program's own way out, then the end of the process.
+[[noreturn]] void leave() {
+    {
+        Running running(g_leave.running);
+        if (g_leave.handler) g_leave.handler();
+    }
+    platform::terminal().terminate(kHangUpStatus);
+    std::abort();  // terminate never returns
+}
 
 }  // namespace
 
-void reset_key_reader() { g_help = HelpHook{}; }
+void reset_key_reader() {
+    g_help = HelpHook{};
+    g_before_wait = Hook{};
+    g_leave = Hook{};
+}
 
 uint16_t read_key() {
     for (;;) {
+        // A box shown on the way out closes at once: nobody is there to answer it.
+        if (g_leave.running) return keys::Esc;
+        if (g_before_wait.handler && !g_before_wait.running) {
+            Running running(g_before_wait.running);
+            g_before_wait.handler();
+        }
         uint16_t key = platform::terminal().read_key();
         if (key == keys::None) continue;  // a pause in a key script, not a key
+        if (key == keys::HangUp) leave();
         if (key != g_help.key || !g_help.handler || g_help.suspended || g_help.running) return key;
-        RunningHelp running;
+        Running running(g_help.running);
         g_help.handler();
     }
 }
@@ -48,8 +80,11 @@ bool key_waiting() { return platform::terminal().key_waiting(); }
 void flush_keys() {
     platform::Terminal& t = platform::terminal();
     // A script marks with a zero where the user stops typing ahead.
-    while (t.key_waiting())
-        if (t.read_key() == keys::None) break;
+    while (t.key_waiting()) {
+        uint16_t key = t.read_key();
+        // A hang-up stays: the next read takes the way out.
+        if (key == keys::None || key == keys::HangUp) break;
+    }
 }
 
 void bell() { platform::terminal().bell(); }
@@ -62,5 +97,9 @@ void set_help_handler(uint16_t key, std::function<void()> handler) {
 uint16_t help_key() { return g_help.key; }
 
 void suspend_help(bool suspended) { g_help.suspended = suspended; }
+
+void set_before_wait(std::function<void()> handler) { g_before_wait.handler = std::move(handler); }
+
+void set_leave_handler(std::function<void()> handler) { g_leave.handler = std::move(handler); }
 
 }  // namespace kit

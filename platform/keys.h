@@ -36,6 +36,9 @@ constexpr uint16_t CtrlZ = 0x2C1A;
 // A typed character the PC has no form for, or the picture of a control
 // byte: it is entered as '?' (scan 0 tells it from a typed '?').
 constexpr uint16_t Unmapped = 0x003F;
+// No key: the terminal has closed, or the process was told to end (SIGHUP,
+// SIGTERM). Once it comes, every later read gives it again.
+constexpr uint16_t HangUp = 0xFFFF;
 
 // Scan code (set 1) of the key that types an ASCII character; 0 for others.
 uint8_t scan_code_of(uint8_t ch);

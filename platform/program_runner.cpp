@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dir_listing.h"
 #include "platform/dos.h"
 #include "platform/terminal.h"
 
@@ -83,6 +84,8 @@ int start_and_wait(const std::vector<std::string>& argv) {
     if (pipe2(report, O_CLOEXEC) != 0) return -1;
 
     KeyboardSignalsIgnored keyboard;
+    // What it does to the directory is not told.
+    listing::changed();
     pid_t pid = fork();
     if (pid == 0) {
         keyboard.restore();

@@ -34,6 +34,7 @@ void ScriptTerminal::queue_resize(int rows, int cols) { keys_.push_back({0, rows
 
 uint16_t ScriptTerminal::read_key() {
     if (before_key_) before_key_();
+    if (hung_up_) return keys::HangUp;
     for (;;) {
         bool fits = terminal_fits(term_rows_, term_cols_);
         if (!fits && !notice_shown_) {
@@ -54,6 +55,7 @@ uint16_t ScriptTerminal::read_key() {
             continue;
         }
         ++keys_read_;
+        hung_up_ = e.key == keys::HangUp;
         return e.key;
     }
 }

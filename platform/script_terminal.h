@@ -30,7 +30,11 @@ public:
     // Each character typed as its BIOS key.
     void queue_text(const std::string& text);
     size_t pending() const { return keys_.size(); }
-    void clear_keys() { keys_.clear(); }
+    // Also a new terminal after a hang-up.
+    void clear_keys() {
+        keys_.clear();
+        hung_up_ = false;
+    }
 
     // The terminal the screen is shown on, which may differ from the screen
     // (by default as large as the screen, and at least 80x24). Below 80x24
@@ -54,7 +58,7 @@ public:
     DisplayInfo display() const override { return display_; }
     void present(const Screen&) override {}
     uint16_t read_key() override;
-    bool key_waiting() override { return !keys_.empty(); }
+    bool key_waiting() override { return hung_up_ || !keys_.empty(); }
     void bell() override { ++bells_; }
     void hand_back() override { ++hand_backs_; }
     void take_again() override {}
@@ -81,6 +85,8 @@ private:
     int keys_read_ = 0;
     std::string pause_lines_;
     std::function<void()> before_key_;
+    // keys::HangUp was read: it is all there is until the keys are cleared.
+    bool hung_up_ = false;
 };
 
 }  // namespace platform

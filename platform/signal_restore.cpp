@@ -25,6 +25,7 @@ struct Shared {
     volatile sig_atomic_t state = static_cast<int>(State::HandedBack);
     volatile sig_atomic_t resized = 0;
     volatile sig_atomic_t repaint = 0;
+    volatile sig_atomic_t leave = 0;
     bool installed = false;
     bool at_exit_registered = false;
 };
@@ -95,6 +96,14 @@ void on_terminating(int sig) {
     int saved = errno;
     if (is(State::HandedBack) && (sig == SIGINT || sig == SIGQUIT)) {
         // The program running in the foreground got the user's Ctrl-C; it is not ours.
+        errno = saved;
+        return;
+    }
+    // The first hang-up or kill while the reader is its own: the key reader takes the way out.
+    bool at_keys = is(State::Ours) || is(State::Pausing);
+    if ((sig == SIGHUP || sig == SIGTERM) && at_keys && !g.leave) {
+        g.leave = sig;
+        wake();
         errno = saved;
         return;
     }
@@ -192,6 +201,7 @@ void install(int fd, const termios& original, const termios& raw, const std::str
     g.state = static_cast<int>(State::HandedBack);
     g.resized = 0;
     g.repaint = 0;
+    g.leave = 0;
     g.installed = true;
     for (int sig : terminating) set_handler(sig, on_terminating, SA_RESTART);
     for (int sig : fatal) set_handler(sig, on_fatal, SA_RESTART | SA_NODEFER);
@@ -258,6 +268,19 @@ bool take_repaint() {
     if (!g.repaint) return false;
     g.repaint = 0;
     return true;
+}
+
+int leave_signal() { return g.leave; }
+
+void request_leave(int sig) {
+    if (!g.leave) g.leave = sig;
+}
+
+void leave_now() {
+    if (!g.leave) return;
+    give_back_for_good();
+    dos::remove_temporary_files();
+    die_by(g.leave);
 }
 
 }  // namespace platform::tty_signals

@@ -41,4 +41,15 @@ bool resume_if_in_front();
 bool take_resized();
 bool take_repaint();
 
+// A SIGHUP or SIGTERM that came while the program had the terminal (or
+// waited for a key at a pause) leaves through the key reader, so that what
+// the user did is kept; at any other moment the signal ends the process at
+// once. The signal to leave by, 0 when none came.
+int leave_signal();
+// The terminal went away without a signal (a read found its end).
+void request_leave(int sig);
+// Ends the process by the leave signal (its temporary files removed), as
+// the signal itself would have; returns when no leave was asked for.
+void leave_now();
+
 }  // namespace platform::tty_signals

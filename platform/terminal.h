@@ -9,8 +9,8 @@
 namespace platform {
 
 struct DisplayInfo {
-    int rows = 25;          // 25, 43, 50 or 60; 24 on a terminal of 24 rows
-    int cols = 80;          // at least 80
+    int rows = 25;          // the terminal's rows, 24 to 200
+    int cols = 80;          // the terminal's columns, 80 to 400
     bool monochrome = false;  // as BIOS video mode 7
     bool cga = false;       // never on a terminal
 };

@@ -7,6 +7,9 @@ namespace platform {
 
 constexpr int kMinTerminalRows = 24;
 constexpr int kMinTerminalCols = 80;
+// A larger terminal shows the screen in its top-left corner.
+constexpr int kMaxScreenRows = 200;
+constexpr int kMaxScreenCols = 400;
 
 bool terminal_fits(int rows, int cols);
 // "Tavrin needs a terminal of at least 80x24 (this one is 70x20)".

@@ -3,10 +3,12 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -60,16 +62,8 @@ std::string restore_string(bool console) {
 
 DisplayInfo display_for(int term_rows, int term_cols, bool monochrome) {
     DisplayInfo d;
-    d.rows = 25;
-    // The common 80x24 terminal gets all its rows; the bottom row moves up.
-    if (term_rows == kMinTerminalRows) d.rows = kMinTerminalRows;
-    for (int rows : {60, 50, 43, 25}) {
-        if (rows <= term_rows) {
-            d.rows = rows;
-            break;
-        }
-    }
-    d.cols = term_cols < 80 ? 80 : term_cols;
+    d.rows = std::clamp(term_rows, kMinTerminalRows, kMaxScreenRows);
+    d.cols = std::clamp(term_cols, kMinTerminalCols, kMaxScreenCols);
     d.monochrome = monochrome;
     d.cga = false;
     return d;
@@ -228,7 +222,8 @@ bool TtyTerminal::wait_and_read(int timeout_ms) {
             pollfd wake = {wake_read_, POLLIN, 0};
             poll(&wake, 1, 100);
         } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
-            terminate(1);  // the terminal has gone away: no key will ever come
+            // The terminal has gone away: no key will ever come.
+            tty_signals::request_leave(SIGHUP);
         }
     }
     return true;
@@ -236,6 +231,7 @@ bool TtyTerminal::wait_and_read(int timeout_ms) {
 
 uint16_t TtyTerminal::next_key() {
     for (;;) {
+        if (tty_signals::leave_signal()) return keys::HangUp;
         uint16_t key;
         // Keys typed at the notice were typed blind: none of them is acted on.
         if (decoder_.next(key)) {
@@ -254,6 +250,7 @@ uint16_t TtyTerminal::read_key() {
 }
 
 bool TtyTerminal::key_waiting() {
+    if (tty_signals::leave_signal()) return true;
     handle_events();
     if (too_small()) {
         wait_and_read(0);
@@ -301,6 +298,7 @@ uint16_t TtyTerminal::pause_with_line(const char* text) {
 }
 
 void TtyTerminal::terminate(int status) {
+    tty_signals::leave_now();
     tty_signals::give_back();
     std::exit(status);
 }

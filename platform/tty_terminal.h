@@ -11,9 +11,8 @@
 
 namespace platform {
 
-// The PC screen for a terminal of this size: ROWS the largest of 60, 50, 43
-// and 25 that fits, 24 for a terminal of exactly 24 rows (else 25), COLS the
-// terminal's columns but at least 80.
+// The PC screen for a terminal of this size: all of its rows and columns,
+// within 24..200 rows and 80..400 columns.
 DisplayInfo display_for(int term_rows, int term_cols, bool monochrome);
 
 class TtyTerminal : public Terminal {

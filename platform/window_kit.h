@@ -117,6 +117,14 @@ void set_help_handler(uint16_t help_key, std::function<void()> handler);
 uint16_t help_key();
 // Taken out while help runs so that F1 inside help does nothing further.
 void suspend_help(bool suspended);
+// Runs each time read_key is about to ask the terminal for a key (the
+// reader keeps what the user did there, so a closed terminal loses nothing).
+void set_before_wait(std::function<void()> handler);
+// When the terminal closes or the process is told to end, read_key runs
+// this (boxes it shows close at once) and ends the process with
+// kHangUpStatus, or by the signal that came.
+void set_leave_handler(std::function<void()> handler);
+constexpr int kHangUpStatus = 129;  // as a shell reports a hang-up
 
 // One-key question: waits for a key whose character (case ignored) is in
 // `accepted`; returns it upper-cased. Esc returns 0x1B when `esc_ok`.

@@ -1,7 +1,9 @@
 #include "platform/worker_thread.h"
 
 #include <pthread.h>
+#include <sched.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <string>
 #include <system_error>
@@ -25,6 +27,17 @@ bool start_worker(std::thread& thread, std::function<void()> body, const char* n
     }
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
     return started;
+}
+
+int usable_processors() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) {
+        int n = CPU_COUNT(&set);
+        if (n > 0) return n;
+    }
+    long online = sysconf(_SC_NPROCESSORS_ONLN);
+    return online > 0 ? int(online) : 1;
 }
 
 }  // namespace platform

@@ -20,11 +20,13 @@ MessageRecord* load_area_messages(MessageIndex& index, AreaRecord& area) {
     MailState& mail = reader().mail;
     // The flags of the list about to go are kept on disk, to come back with it.
     save_read_marks();
+    hold_read_marks();
     drop_message_lists(index);
     mail.low_memory = 0;
     dos::File* file = mail.mail_file.get();
     if (!file || !file->seek(area.first_offset)) {
         show_error(index_texts::kErrorReading);
+        restore_area_marks(area);
         return nullptr;
     }
 

@@ -1,5 +1,7 @@
 #include "reader/mail/block_stream.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "platform/worker_thread.h"
@@ -26,6 +28,19 @@ constexpr uint8_t kUnseen = 0xFF;
 static_assert(kLineBufferSize - 1 < kUnseen, "a value's length fits a byte");
 constexpr size_t kLargest = sizeof(Packed) + BlockTexts::kFields * kLineBufferSize;
 
+// A chunk each worker can take four times over keeps them all busy to the
+// end; smaller ones cost more than they give.
+constexpr int64_t kLeastChunk = 512 * 1024;
+constexpr int64_t kMostChunk = 8 * 1024 * 1024;
+// Chunks scanned ahead of the builder, for each worker.
+constexpr int kAheadPerWorker = 2;
+constexpr int64_t kNoLine = INT64_MAX;
+
+size_t round_to_pages(int64_t bytes) {
+    int64_t page = int64_t(ReadAhead::kPage);
+    return size_t((bytes + page - 1) / page * page);
+}
+
 size_t pack(unsigned char* out, const BlockTexts& t, bool found, int64_t end) {
     Packed p{end, t.offset, t.line_count, {t.hash[0], t.hash[1], t.hash[2]}, t.number, t.date,
              uint8_t(t.started), uint8_t(found), uint8_t(t.to_user), {}};
@@ -42,61 +57,126 @@ size_t pack(unsigned char* out, const BlockTexts& t, bool found, int64_t end) {
 
 }  // namespace
 
-BlockStream::BlockStream(dos::File& file, int64_t start, const char* user_name)
-    : file_(file), scanner_(file, start), user_name_(user_name), end_(start) {
-    // Without a thread the blocks are read when asked for.
-    platform::start_worker(thread_, [this] { run(); }, "tavrin-scan");
+BlockStream::BlockStream(dos::File& file, int64_t start, const char* user_name, size_t chunk_bytes, int workers)
+    : file_(file), user_name_(user_name), start_(start), end_(start) {
+    int64_t length = std::max<int64_t>(file.size() - start, 0);
+    int processors = platform::usable_processors();
+    if (workers <= 0) workers = processors;
+    int64_t chunk = chunk_bytes ? int64_t(std::min<size_t>(chunk_bytes, INT64_MAX / 4))
+                                : std::clamp<int64_t>(length / (4 * int64_t(workers)), kLeastChunk, kMostChunk);
+    chunk_bytes_ = chunk;
+    chunk_count_ = length <= chunk ? 1 : (length + chunk - 1) / chunk;
+    // One chunk, or no one to share the work with: one pass, here. Its
+    // buffers are the file's size when that is less than a part.
+    bool alone = chunk_count_ == 1 || (chunk_bytes == 0 && processors == 1);
+    if (!alone) {
+        int64_t count = std::min<int64_t>(workers, chunk_count_);
+        chunks_.resize(size_t(count * kAheadPerWorker + 1));
+        for (int64_t i = 0; i < count; ++i) {
+            std::thread worker;
+            if (!platform::start_worker(worker, [this] { work(); }, "tavrin-scan")) break;
+            workers_.push_back(std::move(worker));
+        }
+    }
+    if (workers_.empty()) {
+        ReadAhead::Shape shape;
+        shape.part = std::min(ReadAhead::kPart, round_to_pages(length + int64_t(ReadAhead::kPage)));
+        serial_ = std::make_unique<MailScanner>(file, start, shape);
+    }
 }
 
 BlockStream::~BlockStream() { stop(); }
 
-void BlockStream::run() {
+int64_t BlockStream::chunk_begin(int64_t k) const { return start_ + k * chunk_bytes_; }
+
+// Where chunk k's lines begin: after the first line feed at or after its
+// first byte. (With none before the next chunk, that is where the next
+// chunk's lines begin too, and chunk k has none.) kNoLine past the last
+// chunk or the last line feed.
+int64_t BlockStream::line_start(int64_t k) const {
+    if (k >= chunk_count_) return kNoLine;
+    char look[4096];
+    for (int64_t at = chunk_begin(k);;) {
+        size_t got = file_.read_at(look, sizeof look, at);
+        if (got == 0) return kNoLine;
+        if (const void* lf = std::memchr(look, '\n', got)) return at + (static_cast<const char*>(lf) - look) + 1;
+        at += int64_t(got);
+    }
+}
+
+void BlockStream::work() {
     auto texts = std::make_unique<BlockTexts>();
-    for (int i = 0;; i = (i + 1) % kBatches) {
-        Batch& batch = batches_[i];
+    for (;;) {
+        int64_t k;
         {
             std::unique_lock lock(mutex_);
-            changed_.wait(lock, [&] { return stopping_ || !batch.full; });
-            if (stopping_) return;
+            int64_t window = int64_t(chunks_.size());
+            changed_.wait(lock, [&] {
+                return stopping_ || next_chunk_ >= chunk_count_ || next_chunk_ < taking_ + window;
+            });
+            if (stopping_ || next_chunk_ >= chunk_count_) return;
+            k = next_chunk_++;
         }
-        // The batch is this side's until it is handed over; a small file
-        // needs only the first.
-        if (!batch.bytes) batch.bytes.reset(new unsigned char[kBatchSize]);
-        size_t used = 0;
-        bool found = true;
-        while (found && used + kLargest <= kBatchSize) {
-            texts->reset(true);
-            found = scanner_.read_block(*texts);
-            if (texts->started) texts->settle(user_name_);
-            used += pack(batch.bytes.get() + used, *texts, found, scanner_.position());
-        }
+        Chunk& chunk = chunks_[size_t(k) % chunks_.size()];
+        scan_chunk(k, chunk, *texts);
         std::lock_guard lock(mutex_);
-        batch.used = used;
-        batch.full = true;
+        chunk.ready = true;
         changed_.notify_all();
+    }
+}
+
+void BlockStream::scan_chunk(int64_t k, Chunk& chunk, BlockTexts& texts) {
+    chunk.used = 0;
+    int64_t begin = k == 0 ? start_ : line_start(k);
+    int64_t until = line_start(k + 1);
+    if (begin >= until) return;
+    ReadAhead::Shape shape;
+    shape.thread = false;
+    MailScanner scanner(file_, begin, shape);
+    // The first chunk begins with a block; any other after its first separator.
+    if (k > 0 && !scanner.pass_separator(until)) return;
+    for (;;) {
+        if (chunk.bytes.size() - chunk.used < kLargest) chunk.bytes.resize(std::max(2 * chunk.bytes.size(), 64 * kLargest));
+        texts.reset(true);
+        bool found = scanner.read_block(texts);
+        if (texts.started) texts.settle(user_name_);
+        chunk.used += pack(chunk.bytes.data() + chunk.used, texts, found, scanner.position());
+        // A block without a label ends the index: nothing after it counts.
         if (!found || stopping_) return;
+        // The next chunk goes on after a separator that begins in it.
+        if (scanner.separator_start() >= until) return;
     }
 }
 
 bool BlockStream::read_block(BlockTexts& texts) {
     if (ended_) return false;
-    if (!thread_.joinable()) {
-        bool found = scanner_.read_block(texts);
-        end_ = scanner_.position();
+    if (serial_) {
+        bool found = serial_->read_block(texts);
+        end_ = serial_->position();
         ended_ = !found;
         return found;
     }
-    if (taking_ < 0 || at_ == batches_[taking_].used) {
+    Chunk* chunk = &chunks_[size_t(taking_) % chunks_.size()];
+    while (!have_chunk_ || at_ == chunk->used) {
         std::unique_lock lock(mutex_);
-        if (taking_ >= 0) {
-            batches_[taking_].full = false;
+        if (have_chunk_) {
+            // Taken apart: its place may hold a later chunk.
+            chunk->ready = false;
+            have_chunk_ = false;
+            at_ = 0;
+            ++taking_;
             changed_.notify_all();
+            // Every chunk taken and none ended with the end of the file: it was cut short meanwhile.
+            if (taking_ >= chunk_count_) {
+                ended_ = true;
+                return false;
+            }
+            chunk = &chunks_[size_t(taking_) % chunks_.size()];
         }
-        taking_ = (taking_ + 1) % kBatches;
-        at_ = 0;
-        changed_.wait(lock, [&] { return batches_[taking_].full; });
+        changed_.wait(lock, [&] { return chunk->ready; });
+        have_chunk_ = true;
     }
-    const unsigned char* in = batches_[taking_].bytes.get() + at_;
+    const unsigned char* in = chunk->bytes.data() + at_;
     Packed p;
     std::memcpy(&p, in, sizeof p);
     size_t n = sizeof p;
@@ -126,20 +206,20 @@ bool BlockStream::read_block(BlockTexts& texts) {
 }
 
 void BlockStream::stop() {
-    if (thread_.joinable()) {
-        {
-            std::lock_guard lock(mutex_);
-            stopping_ = true;
-        }
-        changed_.notify_all();
-        thread_.join();
+    if (workers_.empty()) return;
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
     }
+    changed_.notify_all();
+    for (std::thread& worker : workers_) worker.join();
+    workers_.clear();
 }
 
 void BlockStream::hand_back() {
     stop();
-    scanner_.hand_back();
-    // The scanner may have read beyond the blocks taken.
+    if (serial_) serial_->hand_back();
+    // The scanners may have read beyond the blocks taken.
     file_.seek(end_);
 }
 

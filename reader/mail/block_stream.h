@@ -1,15 +1,25 @@
-// The index builder's message blocks, read on a thread of their own while
-// the builder adds records and pools texts. What each block says travels
-// packed, a few thousand blocks to a batch, so that the two sides share
-// memory only a batch at a time. Without a thread the blocks are read when
-// asked for.
+// The index builder's message blocks. A large file is cut into chunks that
+// workers scan side by side, each into the packed form of its blocks; the
+// builder takes the chunks in file order, so it sees the blocks one pass
+// would give. A file of one chunk is scanned when asked, on the caller's
+// thread.
+//
+// Why the chunks give the same blocks: a piece of a line starts after a
+// line feed, so a scanner that starts after a line feed sees the pieces
+// one pass sees; and after a separator the reader is between blocks. A
+// chunk starts after the first line feed at or after its first byte (or,
+// with none before the next chunk, where that one starts); its blocks are
+// those after the separators that begin in it, the first read from its
+// first separator on, the last read on past its end to the next separator.
 #pragma once
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "platform/dos.h"
 #include "reader/mail/mail_scanner.h"
@@ -21,7 +31,9 @@ class BlockStream {
 public:
     // Reads `file` (untranslated) from `start`; the blocks are settled for
     // `user_name` (see BlockTexts::settle), which must stay as it is.
-    BlockStream(dos::File& file, int64_t start, const char* user_name);
+    // Chunks of `chunk_bytes` read by at most `workers` threads; 0 for
+    // either: as the file's length and the machine's processors give.
+    BlockStream(dos::File& file, int64_t start, const char* user_name, size_t chunk_bytes = 0, int workers = 0);
     ~BlockStream();
     BlockStream(const BlockStream&) = delete;
     BlockStream& operator=(const BlockStream&) = delete;
@@ -32,29 +44,38 @@ public:
     void hand_back();
 
 private:
-    static constexpr int kBatches = 16;
-    static constexpr size_t kBatchSize = 64 * 1024;
-    struct Batch {
-        std::unique_ptr<unsigned char[]> bytes;
+    struct Chunk {
+        std::vector<unsigned char> bytes;  // its blocks, packed
         size_t used = 0;
-        bool full = false;  // handed to the builder, not yet given back
+        bool ready = false;  // scanned, not yet taken apart by the builder
     };
-    void run();
+    void work();
+    void scan_chunk(int64_t k, Chunk& chunk, BlockTexts& texts);
+    int64_t chunk_begin(int64_t k) const;
+    int64_t line_start(int64_t k) const;
     void stop();
 
     dos::File& file_;
-    MailScanner scanner_;
     const char* user_name_;
-    Batch batches_[kBatches];
+    int64_t start_;
+    int64_t chunk_bytes_ = 0;
+    int64_t chunk_count_ = 0;
+    // One chunk: scanned when asked.
+    std::unique_ptr<MailScanner> serial_;
+    // Chunk k is scanned into chunks_[k % chunks_.size()] once the builder
+    // is done with the one before it there.
+    std::vector<Chunk> chunks_;
+    std::vector<std::thread> workers_;
     std::mutex mutex_;
     std::condition_variable changed_;
-    bool stopping_ = false;
-    std::thread thread_;
+    int64_t next_chunk_ = 0;  // the next one a worker takes
+    int64_t taking_ = 0;      // the one the builder takes blocks from
+    std::atomic<bool> stopping_{false};
     // The builder's side.
-    int taking_ = -1;   // the batch being taken apart, or none yet
-    size_t at_ = 0;     // in the batch being taken apart
+    bool have_chunk_ = false;  // the chunk being taken apart is scanned
+    size_t at_ = 0;            // in it
     bool ended_ = false;
-    int64_t end_;       // where the last block taken ends
+    int64_t end_;        // where the last block taken ends
 };
 
 }  // namespace tavrin

@@ -63,6 +63,9 @@ bool open_mail_file(const char* name) {
     MailState& mail = reader().mail;
     dos::FilePtr file = open_or_report(name, "rb");
     if (!file) return false;
+    // The side files (a reply packet, Reply files, the reading state) are
+    // looked for in one listing of the directory.
+    dos::ListingScope side_files;
     // The file being left keeps how it was read.
     save_read_marks();
     mail.mail_file = std::move(file);
@@ -100,7 +103,7 @@ bool build_message_index(dos::File& f, MessageIndex& index) {
     index.new_total = 0;
     index.highest_new = 0;
 
-    BlockStream lines(f, f.tell(), mail.user_name);
+    BlockStream lines(f, f.tell(), mail.user_name, g_chunk_bytes, g_workers);
     TextBatch batch;
     BlockTarget target = reader_target();
     int32_t last = -1;

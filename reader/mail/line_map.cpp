@@ -10,8 +10,6 @@ namespace tavrin {
 
 namespace {
 
-constexpr size_t kEntries = LineMap::kReserve + ReadAhead::kRoom + ReadAhead::kPart + 1;
-
 // Bits of the line feeds among the 64 bytes at p, none at or past `valid`.
 inline uint64_t line_feeds(const char* p, size_t valid) {
     uint64_t bits = 0;
@@ -32,9 +30,13 @@ inline uint64_t line_feeds(const char* p, size_t valid) {
 }  // namespace
 
 void LineMap::build(char* buf, size_t begin, size_t end) {
-    if (!feeds) {
-        feeds.reset(new uint32_t[kEntries]);
-        runs.reset(new uint32_t[kEntries]);
+    // A line feed per byte at most, and the few written ahead of them.
+    size_t entries = kReserve + ReadAhead::kRoom + (end - begin) + 1;
+    if (entries > entries_) {
+        storage_ = KeptBuffer(2 * entries * sizeof(uint32_t));
+        entries_ = storage_.size() / (2 * sizeof(uint32_t));
+        feeds = reinterpret_cast<uint32_t*>(storage_.data());
+        runs = feeds + entries_;
     }
     static_assert(2 * kChunk <= ReadAhead::kTail);
     std::memset(buf + end, 0, ReadAhead::kTail);
@@ -43,7 +45,7 @@ void LineMap::build(char* buf, size_t begin, size_t end) {
 
     // All line feeds at once, four written per chunk whether there are or
     // not: the loop then takes no branch that depends on the text.
-    uint32_t* first = feeds.get() + kReserve;
+    uint32_t* first = feeds + kReserve;
     uint32_t* out = first;
     for (size_t at = begin; at < end; at += kChunk) {
         uint64_t bits = line_feeds(buf + at, end - at);
@@ -59,7 +61,7 @@ void LineMap::build(char* buf, size_t begin, size_t end) {
     *out = kNoFeed;
     size_t count = size_t(out - first);
 
-    uint32_t* run = runs.get() + kReserve;
+    uint32_t* run = runs + kReserve;
     run[count] = 0;
     if (count == 0) return;
     // Which lines may be passed over, then the runs of them from the back.

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "reader/mail/kept_buffers.h"
+
 #include "reader/mail/mail_format.h"
 #include "reader/mail/read_ahead.h"
 
@@ -35,13 +37,17 @@ struct LineMap {
     // buffer has ReadAhead::kTail bytes past `end`, set to zero here.
     void build(char* buf, size_t begin, size_t end);
 
-    // Line feeds, from feeds[kReserve] on, ended by kNoFeed (made by the
-    // first build).
-    std::unique_ptr<uint32_t[]> feeds;
+    // Line feeds, from feeds[kReserve] on, ended by kNoFeed (room for them
+    // is made by a build that needs more than there is).
+    uint32_t* feeds = nullptr;
     // runs[k]: how many lines in a row, the one ending at feeds[k] first,
     // are passable; 0 for the first line (it began before the part).
-    std::unique_ptr<uint32_t[]> runs;
+    uint32_t* runs = nullptr;
     size_t first_nul = 0;  // the first zero byte in the part, or `end`
+
+private:
+    KeptBuffer storage_;
+    size_t entries_ = 0;
 };
 
 }  // namespace tavrin

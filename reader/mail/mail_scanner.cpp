@@ -47,7 +47,8 @@ inline bool plain_text(const char* p, size_t raw) { return raw > 0 && uint8_t(p[
 
 }  // namespace
 
-MailScanner::MailScanner(dos::File& file, int64_t start) : file_(file), ahead_(file, start, this), base_(start) {}
+MailScanner::MailScanner(dos::File& file, int64_t start, ReadAhead::Shape shape)
+    : file_(file), ahead_(file, start, this, shape), base_(start) {}
 
 void MailScanner::prepare(const ReadAhead::Part& part) {
     size_t begin = ReadAhead::kRoom + part.skip;
@@ -69,8 +70,8 @@ void MailScanner::refill(Cursor& c) {
     const LineMap& map = maps_[part.slot];
     // The line feeds of what was carried over, in front of the part's own;
     // none of those lines is passed over unlooked-at.
-    uint32_t* feeds = map.feeds.get();
-    uint32_t* runs = map.runs.get();
+    uint32_t* feeds = map.feeds;
+    uint32_t* runs = map.runs;
     size_t feed = LineMap::kReserve;
     for (size_t i = begin; i-- > begin - rest;) {
         if (buf[i] == '\n') {
@@ -144,6 +145,35 @@ uint32_t trailing_blank(const char* buf, size_t begin, size_t end, uint32_t line
 
 }  // namespace
 
+bool MailScanner::pass_separator(int64_t until) {
+    Cursor c{buf_, pos_, end_, nul_, feeds_, runs_, feed_};
+    Piece piece;
+    auto done = [&](bool result) {
+        pos_ = c.pos;
+        end_ = c.end;
+        nul_ = c.nul;
+        feeds_ = c.feeds;
+        runs_ = c.runs;
+        feed_ = c.feed;
+        return result;
+    };
+    separator_at_ = -1;
+    while (next(c, piece)) {
+        int64_t at = base_ + int64_t(piece.start);
+        if (at >= until) return done(false);
+        const char* p = c.buf + piece.start;
+        if (!plain_text(p, piece.raw)) {
+            int length = trimmed(p, piece.raw);
+            if ((length >= 45) & (p[35] == '*') && separator_line(p, length)) {
+                separator_at_ = at;
+                return done(true);
+            }
+        }
+        skip_plain(c);
+    }
+    return done(false);
+}
+
 bool MailScanner::read_block(BlockTexts& texts) {
     Cursor c{buf_, pos_, end_, nul_, feeds_, runs_, feed_};
     Piece piece;
@@ -156,6 +186,7 @@ bool MailScanner::read_block(BlockTexts& texts) {
         feed_ = c.feed;
         return result;
     };
+    separator_at_ = -1;
 
     do {
         if (!next(c, piece)) return done(false);
@@ -194,7 +225,10 @@ bool MailScanner::read_block(BlockTexts& texts) {
             continue;
         }
         int length = trimmed(p, piece.raw);
-        if ((length >= 45) & (p[35] == '*') && separator_line(p, length)) break;
+        if ((length >= 45) & (p[35] == '*') && separator_line(p, length)) {
+            separator_at_ = base_ + int64_t(piece.start);
+            break;
+        }
         uint32_t text = length != 0;
         line_count += (pending_blank + 1) & (0u - text);
         pending_blank = (pending_blank + 1) & (text - 1);

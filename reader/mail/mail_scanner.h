@@ -16,13 +16,21 @@ namespace tavrin {
 class MailScanner : private ReadAhead::Preparer {
 public:
     // Reads `file` (opened untranslated) from `start`, its current position.
-    MailScanner(dos::File& file, int64_t start);
+    MailScanner(dos::File& file, int64_t start) : MailScanner(file, start, ReadAhead::Shape{}) {}
+    MailScanner(dos::File& file, int64_t start, ReadAhead::Shape shape);
     MailScanner(const MailScanner&) = delete;
     MailScanner& operator=(const MailScanner&) = delete;
 
     // read_message_header on the scanned file (see there), with what the
     // block says left in `texts` for apply_block, and its texts to be pooled.
     bool read_block(BlockTexts& texts);
+    // Passes to the end of the first separator piece (a piece as read_block
+    // takes it) that begins before `until`; false when none does before it
+    // or the end of the file.
+    bool pass_separator(int64_t until);
+    // Where the separator that ended the last block begins; -1 when the
+    // block ended at the end of the file (or none was read).
+    int64_t separator_start() const { return separator_at_; }
     // Offset of the first byte not yet taken.
     int64_t position() const { return base_ + int64_t(pos_); }
     // Ends reading ahead and puts the file at position(), so that readers
@@ -51,6 +59,7 @@ private:
     size_t nul_ = 0;     // first zero byte at or after pos_, or end_
     int64_t base_ = 0;   // file offset of buf_[0]
     bool at_end_ = false;
+    int64_t separator_at_ = -1;
 };
 
 // read_message_header over a scanner. `pool_texts` false leaves From, To and

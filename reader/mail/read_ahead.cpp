@@ -4,8 +4,8 @@
 
 namespace tavrin {
 
-ReadAhead::ReadAhead(dos::File& file, int64_t start, Preparer* preparer)
-    : file_(file), preparer_(preparer), next_offset_(start) {
+ReadAhead::ReadAhead(dos::File& file, int64_t start, Preparer* preparer, Shape shape)
+    : file_(file), preparer_(preparer), shape_(shape), next_offset_(start) {
     for (int i = 0; i < kSlots; ++i) slots_[i].part.slot = i;
 }
 
@@ -18,15 +18,15 @@ ReadAhead::~ReadAhead() { stop(); }
 void ReadAhead::fill(Slot& slot, int64_t offset) {
     Part& part = slot.part;
     // A small file needs one buffer: each is made when first read into.
-    if (!slot.storage) {
-        slot.storage.reset(new char[kPage + kRoom + kPart + kTail]);
-        char* raw = slot.storage.get();
+    if (!slot.storage.data()) {
+        slot.storage = KeptBuffer(kPage + kRoom + shape_.part + kTail);
+        char* raw = slot.storage.data();
         part.data = raw + (kPage - reinterpret_cast<uintptr_t>(raw) % kPage) + kRoom;
     }
     part.skip = size_t(offset) % kPage;
     part.offset = offset;
     part.length = 0;
-    size_t want = kPart - part.skip;
+    size_t want = shape_.part - part.skip;
     while (part.length < want) {
         size_t got = file_.read_at(part.data + part.skip + part.length, want - part.length,
                                    offset + int64_t(part.length));
@@ -57,7 +57,8 @@ void ReadAhead::run() {
 
 ReadAhead::Part ReadAhead::next() {
     if (at_end_) return Part{slots_[0].part.data, 0, 0, end_offset_, true, -1};
-    Slot& slot = slots_[taken_ % kSlots];
+    // Read when asked, two buffers take turns: the part before stays valid.
+    Slot& slot = slots_[taken_ % (thread_.joinable() || shape_.thread ? kSlots : 2)];
     if (thread_.joinable()) {
         std::unique_lock lock(mutex_);
         // Two parts back is no longer needed: the thread may read into it.
@@ -71,7 +72,7 @@ ReadAhead::Part ReadAhead::next() {
         next_offset_ += int64_t(slot.part.length);
         ++read_;
         // A file longer than one part is read ahead from here on.
-        if (taken_ == 0 && !slot.part.last) {
+        if (taken_ == 0 && !slot.part.last && shape_.thread) {
             for (int i = 1; i < kSlots; ++i) slots_[i].full = false;
             slot.full = true;
             // Without a thread reading goes on when asked.

@@ -1,6 +1,7 @@
 // Reads a file ahead of its reader, in large parts, on a thread of its own:
 // the copies out of the disk cache then cost the index build no time.
-// Without a thread (a small file, or none to be had) it reads when asked.
+// Without a thread (a small file, one asked not to have one, or none to be
+// had) it reads when asked.
 #pragma once
 #include <condition_variable>
 #include <cstddef>
@@ -10,6 +11,7 @@
 #include <thread>
 
 #include "platform/dos.h"
+#include "reader/mail/kept_buffers.h"
 
 namespace tavrin {
 
@@ -42,7 +44,12 @@ public:
         ~Preparer() = default;
     };
 
-    ReadAhead(dos::File& file, int64_t start, Preparer* preparer = nullptr);
+    struct Shape {
+        size_t part = kPart;    // bytes of a part, a multiple of kPage, at most kPart
+        bool thread = true;     // false: read when asked, whatever the length
+    };
+    ReadAhead(dos::File& file, int64_t start, Preparer* preparer = nullptr) : ReadAhead(file, start, preparer, Shape{}) {}
+    ReadAhead(dos::File& file, int64_t start, Preparer* preparer, Shape shape);
     ~ReadAhead();
     ReadAhead(const ReadAhead&) = delete;
     ReadAhead& operator=(const ReadAhead&) = delete;
@@ -55,7 +62,7 @@ public:
 
 private:
     struct Slot {
-        std::unique_ptr<char[]> storage;
+        KeptBuffer storage;
         Part part{};
         bool full = false;
     };
@@ -64,6 +71,7 @@ private:
 
     dos::File& file_;
     Preparer* preparer_;
+    Shape shape_;
     Slot slots_[kSlots];
     int64_t next_offset_;    // where the next part to be read begins
     int taken_ = 0;          // parts handed out

@@ -69,16 +69,16 @@ uint32_t checksum(const uint8_t* p, size_t n) {
     return h;
 }
 
-uint64_t message_total(const MessageIndex& index) {
+uint64_t message_total(const ReadMarks& rm) {
     uint64_t total = 0;
-    for (int32_t i = 0; i < index.area_count; ++i) total += uint64_t(index.areas[i].message_count);
+    for (int32_t count : rm.counts) total += uint64_t(count);
     return total;
 }
 
 // The size a state of this index has; 0 when there is nothing to keep.
-uint64_t state_size(const MessageIndex& index) {
-    if (index.area_count <= 0 || !index.areas) return 0;
-    return sizeof(StateHeader) + uint64_t(index.area_count) * sizeof(StateArea) + message_total(index);
+uint64_t state_size(const ReadMarks& rm, const MessageIndex& index) {
+    if (index.area_count <= 0 || !index.areas || rm.counts.size() != size_t(index.area_count)) return 0;
+    return sizeof(StateHeader) + uint64_t(index.area_count) * sizeof(StateArea) + message_total(rm);
 }
 
 StateArea* area_entries(std::vector<uint8_t>& bytes) {
@@ -91,7 +91,7 @@ bool read_state(std::vector<uint8_t>& bytes) {
     const MailState& mail = reader().mail;
     const ReadMarks& rm = mail.marks;
     const MessageIndex& index = mail.index;
-    uint64_t size = state_size(index);
+    uint64_t size = state_size(rm, index);
     if (rm.path.empty() || size == 0) return false;
     if (dos::file_size(rm.path) != int64_t(size)) return false;
     dos::FilePtr f = dos::open_file(rm.path, "rb");
@@ -105,12 +105,12 @@ bool read_state(std::vector<uint8_t>& bytes) {
         h.version > kVersion)
         return false;
     if (int64_t(h.mail_size) != rm.mail_size || std::memcmp(h.packet_id, index.packet_id, 8) != 0) return false;
-    if (h.area_count != uint32_t(index.area_count) || h.message_total != message_total(index)) return false;
+    if (h.area_count != uint32_t(index.area_count) || h.message_total != message_total(rm)) return false;
     if (h.checksum != checksum(bytes.data() + sizeof h, size - sizeof h) || (h.list_flags & ~kAreasUnreadOnly))
         return false;
     const StateArea* areas = area_entries(bytes);
     for (int32_t i = 0; i < index.area_count; ++i)
-        if (areas[i].message_count != uint32_t(index.areas[i].message_count) || areas[i].opened > 1 ||
+        if (areas[i].message_count != uint32_t(rm.counts[size_t(i)]) || areas[i].opened > 1 ||
             areas[i].list_order >= kOrders || areas[i].unread_only > 1)
             return false;
     const uint8_t* flags = reinterpret_cast<const uint8_t*>(areas + index.area_count);
@@ -119,20 +119,26 @@ bool read_state(std::vector<uint8_t>& bytes) {
     return true;
 }
 
-const uint8_t* area_flags(std::vector<uint8_t>& bytes, int32_t which) {
-    const MessageIndex& index = reader().mail.index;
-    uint64_t offset = sizeof(StateHeader) + uint64_t(index.area_count) * sizeof(StateArea);
-    for (int32_t i = 0; i < which; ++i) offset += uint64_t(index.areas[i].message_count);
-    return bytes.data() + offset;
+uint64_t flags_offset(const ReadMarks& rm, int32_t which) {
+    uint64_t offset = sizeof(StateHeader) + uint64_t(rm.counts.size()) * sizeof(StateArea);
+    for (int32_t i = 0; i < which; ++i) offset += uint64_t(rm.counts[size_t(i)]);
+    return offset;
 }
 
-void apply_flags(AreaRecord& a, const uint8_t* flags) {
-    int32_t unread = 0;
-    for (int32_t i = 0; i < a.message_count; ++i)
-        if (!(flags[i] & (kRead | kKilled))) ++unread;
-    a.unread_count = unread;
-    if (!a.messages) return;
+// The records of an area whose flags the state holds: a cut area has fewer.
+int32_t kept_records(const AreaRecord& a, int32_t count) {
+    if (!a.messages) return 0;
     int32_t n = a.list_length < a.message_count ? a.list_length : a.message_count;
+    return n < count ? n : count;
+}
+
+void apply_flags(AreaRecord& a, const uint8_t* flags, int32_t count) {
+    int32_t unread = 0;
+    int32_t counted = a.message_count < count ? a.message_count : count;
+    for (int32_t i = 0; i < counted; ++i)
+        if (!(flags[i] & (kRead | kKilled))) ++unread;
+    a.unread_count = unread + (a.message_count - counted);
+    int32_t n = kept_records(a, count);
     for (int32_t i = 0; i < n; ++i) a.messages[i].flags = uint8_t((a.messages[i].flags & ~kKeptFlags) | flags[i]);
 }
 
@@ -193,71 +199,82 @@ void begin_read_marks(const char* mail_file_name) {
 }
 
 void restore_read_marks() {
+    ReadMarks& rm = reader().mail.marks;
     MessageIndex& index = reader().mail.index;
-    std::vector<uint8_t> bytes;
-    if (!read_state(bytes)) return;
-    const StateArea* areas = area_entries(bytes);
-    const uint8_t* flags = area_flags(bytes, 0);
+    rm.counts.clear();
+    for (int32_t i = 0; i < index.area_count; ++i) rm.counts.push_back(index.areas[i].message_count);
+    rm.whole = true;
+    if (!read_state(rm.kept)) {
+        rm.kept.clear();
+        return;
+    }
+    const StateArea* areas = area_entries(rm.kept);
     StateHeader h;
-    std::memcpy(&h, bytes.data(), sizeof h);
+    std::memcpy(&h, rm.kept.data(), sizeof h);
     reader().mail.areas_unread_only = (h.list_flags & kAreasUnreadOnly) ? 1 : 0;
     for (int32_t i = 0; i < index.area_count; ++i) {
-        apply_flags(index.areas[i], flags);
+        apply_flags(index.areas[i], rm.kept.data() + flags_offset(rm, i), rm.counts[size_t(i)]);
         apply_highlight(index.areas[i], areas[i]);
-        flags += index.areas[i].message_count;
     }
 }
 
+void hold_read_marks() { reader().mail.marks.whole = false; }
+
 void restore_area_marks(AreaRecord& area) {
+    ReadMarks& rm = reader().mail.marks;
     MessageIndex& index = reader().mail.index;
-    std::vector<uint8_t> bytes;
-    if (!read_state(bytes)) return;
-    apply_flags(area, area_flags(bytes, int32_t(&area - index.areas)));
+    int32_t which = int32_t(&area - index.areas);
+    if (rm.counts.size() != size_t(index.area_count)) return;
+    rm.whole = true;
+    if (rm.kept.empty()) return;
+    apply_flags(area, rm.kept.data() + flags_offset(rm, which), rm.counts[size_t(which)]);
 }
 
 bool save_read_marks() {
     MailState& mail = reader().mail;
     ReadMarks& rm = mail.marks;
     const MessageIndex& index = mail.index;
-    uint64_t size = state_size(index);
-    if (rm.path.empty() || size == 0) return true;
+    uint64_t size = state_size(rm, index);
+    if (rm.path.empty() || size == 0 || !rm.whole) return true;
 
-    std::vector<uint8_t> old;
-    bool old_valid = read_state(old);
     std::vector<uint8_t> bytes(size, 0);
+    // An area not in memory (Low-memory mode), or the part of one cut short
+    // by memory, keeps what the file holds.
+    if (!rm.kept.empty()) bytes = rm.kept;
     StateHeader h{};
     std::memcpy(h.signature, kSignature, sizeof h.signature);
     h.version = kVersion;
     h.mail_size = uint64_t(rm.mail_size);
     std::memcpy(h.packet_id, index.packet_id, 8);
     h.area_count = uint32_t(index.area_count);
-    h.message_total = uint32_t(message_total(index));
+    h.message_total = uint32_t(message_total(rm));
     h.list_flags = mail.areas_unread_only ? kAreasUnreadOnly : 0;
 
     bool empty = !mail.areas_unread_only;
     StateArea* areas = area_entries(bytes);
-    uint8_t* flags = reinterpret_cast<uint8_t*>(areas + index.area_count);
     for (int32_t i = 0; i < index.area_count; ++i) {
         const AreaRecord& a = index.areas[i];
+        int32_t count = rm.counts[size_t(i)];
         uint8_t order = a.list_order < kOrders ? a.list_order : 0;
-        areas[i] = StateArea{uint32_t(a.message_count), a.saved_selected, a.saved_row, uint16_t(a.opened ? 1 : 0),
+        areas[i] = StateArea{uint32_t(count), a.saved_selected, a.saved_row, uint16_t(a.opened ? 1 : 0),
                              order, uint8_t(a.unread_only ? 1 : 0)};
         if ((a.opened && a.saved_selected != 0) || order || a.unread_only) empty = false;
-        int32_t loaded = a.messages ? (a.list_length < a.message_count ? a.list_length : a.message_count) : 0;
-        // A list not in memory (Low-memory mode) keeps what the file holds.
-        if (old_valid) std::memcpy(flags, old.data() + (flags - bytes.data()), size_t(a.message_count));
+        uint8_t* flags = bytes.data() + flags_offset(rm, i);
+        int32_t loaded = kept_records(a, count);
         for (int32_t m = 0; m < loaded; ++m) flags[m] = a.messages[m].flags & kKeptFlags;
-        for (int32_t m = 0; m < a.message_count; ++m)
+        for (int32_t m = 0; m < count && empty; ++m)
             if (flags[m]) empty = false;
-        flags += a.message_count;
     }
     h.checksum = checksum(bytes.data() + sizeof h, size - sizeof h);
     std::memcpy(bytes.data(), &h, sizeof h);
 
-    if (old_valid && old == bytes) return true;
+    if (bytes == rm.kept) return true;
     // Nothing to keep and nothing kept before: no file.
-    if (empty && !dos::exists(rm.path)) return true;
-    if (write_state(rm.path, bytes)) return true;
+    if (empty && rm.kept.empty() && !dos::exists(rm.path)) return true;
+    if (write_state(rm.path, bytes)) {
+        rm.kept = std::move(bytes);
+        return true;
+    }
     if (!rm.write_reported) {
         rm.write_reported = true;
         show_error(kErrorWriting);

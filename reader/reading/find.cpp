@@ -48,7 +48,8 @@ void show_row_on_top(int32_t row) {
 
 // The message list's rows under its heading, for putting the bar on a message found.
 int32_t message_list_rows() {
-    int rows = kit::screen_rows() - 9;  // window 4 .. rows-3, its frame and heading
+    const WindowPlace& w = screen_layout().message_list;
+    int rows = w.r1 - w.r0 + 1 - 3;  // its frame and heading
     return rows < 1 ? 1 : rows;
 }
 
@@ -73,8 +74,7 @@ TextHit find_after(AreaRecord& area, int32_t shown, const TextFinder& finder) {
 
 bool ask_find_text() {
     ReadingState& rs = reader().reading;
-    int c0 = (kit::screen_cols() - 50) / 2;
-    kit::WindowHandle w = open_hidden_window(8, c0, 10, c0 + 49);
+    kit::WindowHandle w = open_hidden_window(screen_layout().find_box);
     bool first_use = true;
     show_list_window(w, first_use, true);
     kit::clear_window(w);

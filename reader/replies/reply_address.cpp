@@ -27,8 +27,7 @@ bool ask_reply_address(const AreaReplyRules& rules, char* address) {
     const bool email = rules.address == AreaReplyRules::Address::Email;
     const char* label = email ? "E-mail:" : "Address:";
     int width = int(sizeof kAddressMask - 1) + 13;
-    int c0 = (kit::screen_cols() - width) / 2;
-    kit::WindowHandle w = open_hidden_window(12, c0 < 0 ? 0 : c0, 14, (c0 < 0 ? 0 : c0) + width - 1);
+    kit::WindowHandle w = open_hidden_window(centred_box(screen_layout(), 12, 14, width));
     bool first_use = true;
     show_list_window(w, first_use, true);
     kit::clear_window(w);

@@ -41,19 +41,23 @@ void after_open(ShellState& sh, bool opened) {
 }
 
 bool exit_sequence() {
-    ShellState& sh = reader().shell;
     if (!ask_confirm("Exit Tavrin")) return false;
+    leave_reader();
+    reader().shell.farewell = "Thanks for using Tavrin!\n";
+    return true;
+}
+
+}  // namespace
+
+void leave_reader() {
+    ShellState& sh = reader().shell;
     save_read_marks();
     dos::change_directory(sh.start_directory);
     kit::fill_screen(0, 0, kit::screen_rows() - 1, kit::screen_cols() - 1, ' ', sh.start_attr);
     kit::cursor_to(0, 0);
     kit::set_cursor_shape(sh.start_cursor);
     if (sh.start_cursor_visible) kit::show_cursor();
-    sh.farewell = "Thanks for using Tavrin!\n";
-    return true;
 }
-
-}  // namespace
 
 void reset_side_file_presence() { reader().shell.side_files = SideFiles::Undecided; }
 void set_side_file_presence_no() { reader().shell.side_files = SideFiles::No; }

@@ -11,6 +11,10 @@ int reader_main(int argc, char** argv);
 void start_up(int argc, char** argv);
 // Returns the exit status when the user leaves.
 int run_main_menu();
+// Every way out: the reading state kept, the start directory and screen
+// back. Exit runs it after its question; a hang-up or a kill from the key
+// reader (the process then ends).
+void leave_reader();
 
 void refresh_main_menu();
 void reset_side_file_presence();

@@ -7,6 +7,7 @@
 #include "platform/keys.h"
 #include "platform/window_kit.h"
 #include "reader/shell/configuration.h"
+#include "reader/shell/screen_layout.h"
 
 namespace tavrin {
 
@@ -18,7 +19,7 @@ constexpr kit::Attr kErrorText = 0x4E;
 kit::Attr bottom_row_attr() { return colour(common::Background, common::HighlightedText); }
 
 void blank_bottom_row() {
-    int r = kit::screen_rows() - 1;
+    int r = screen_layout().bottom_row;
     kit::put_repeat(r, 0, ' ', kit::screen_cols(), colour(common::Background, common::NormalText));
 }
 
@@ -40,18 +41,16 @@ void show_error(const char* text) {
     int len = static_cast<int>(std::strlen(text));
     int cur_r = kit::cursor_row();
     int cur_c = kit::cursor_col();
-    // Past row 20 there is no room below the cursor, so the box opens above
-    // it; a 24-row screen has one row less down there.
-    int lowest = std::min(20, kit::screen_rows() - 5);
-    int top = cur_r > lowest ? cur_r - 4 : cur_r + 2;
+    const ScreenLayout& layout = screen_layout();
+    int top = cur_r > layout.lowest_box_cursor ? cur_r - 4 : cur_r + 2;
     int left = cur_c;
-    if (left + len + 3 > kit::screen_cols() - 1) left = kit::screen_cols() - 1 - (len + 3);
+    if (left + len + 3 > layout.cols - 1) left = layout.cols - 1 - (len + 3);
 
     kit::WindowHandle w = nullptr;
     if (left >= 0) w = kit::open_window(top, left, top + 2, left + len + 3, kit::Single, kErrorBorder, kErrorText);
     if (!w) {
         // No room for the box: the bottom row carries the message instead.
-        kit::put_text(kit::screen_rows() - 1, 0, text, bottom_row_attr());
+        kit::put_text(layout.bottom_row, 0, text, bottom_row_attr());
         kit::bell();
         kit::read_key();
         blank_bottom_row();
@@ -69,21 +68,17 @@ void show_error(const char* text) {
 }
 
 bool ask_confirm(const char* question) {
-    int len = static_cast<int>(std::strlen(question));
-    int w = len + 14;
-    int rows = kit::screen_rows();
-    int cols = kit::screen_cols();
-    int top = (rows - 1) / 2 - 1;
-    int left = (cols - 1 - w) / 2;
+    const ScreenLayout& layout = screen_layout();
+    WindowPlace place = confirm_box_place(layout, static_cast<int>(std::strlen(question)));
     std::string prompt = std::string("  ") + question + " (Y/N)? ";
 
     kit::WindowHandle box = nullptr;
-    if (left >= 0)
-        box = kit::open_window(top, left, top + 2, left + w, kit::Double, colour(common::ConfirmBox, common::Border),
+    if (place.c0 >= 0)
+        box = kit::open_window(place.r0, place.c0, place.r1, place.c1, kit::Double, colour(common::ConfirmBox, common::Border),
                                colour(common::ConfirmBox, common::NormalText));
     if (!box) {
         std::string line = std::string(" ") + question + " (Y/N)? ";
-        int r = rows - 1;
+        int r = layout.bottom_row;
         kit::put_text(r, 0, line.c_str(), bottom_row_attr());
         int col = static_cast<int>(line.size());
         kit::cursor_to(r, col);

@@ -7,9 +7,9 @@
 
 namespace tavrin {
 
-kit::WindowHandle open_hidden_window(int r0, int c0, int r1, int c1) {
+kit::WindowHandle open_hidden_window(const WindowPlace& p) {
     kit::Attr a = colour(common::Background, common::NormalText);
-    kit::WindowHandle w = kit::open_window(r0, c0, r1, c1, kit::NoBorder, a, a);
+    kit::WindowHandle w = kit::open_window(p.r0, p.c0, p.r1, p.c1, kit::NoBorder, a, a);
     if (!w) {
         show_error("Insufficient memory");
         platform::terminal().terminate(1);
@@ -30,21 +30,19 @@ void show_list_window(kit::WindowHandle w, bool& first_use, bool framed) {
 
 PrebuiltWindow& prebuilt_window(Prebuilt which) {
     ShellState& sh = reader().shell;
-    int rows = kit::screen_rows();
-    int cols = kit::screen_cols();
+    const ScreenLayout& l = screen_layout();
     struct Place {
         PrebuiltWindow& window;
-        int r0, c0, r1, c1;
+        const WindowPlace& place;
     };
-    Place places[] = {
-        {sh.area_list, 6, 1, 15, 73},      {sh.message_list, 4, 2, rows - 3, 78},
-        {sh.viewer, 1, 0, rows - 1, cols - 1}, {sh.reply_form, 10, 18, 18, 63},
-        {sh.mailbox, 8, 10, 10, 70},       {sh.board_list, 2, 2, 12, 51},
-        {sh.mail_files, 2, 18, 12, 33},
+    const Place places[] = {
+        {sh.area_list, l.area_list}, {sh.message_list, l.message_list}, {sh.viewer, l.viewer},
+        {sh.reply_form, l.reply_form}, {sh.mailbox, l.mailbox},         {sh.board_list, l.board_list},
+        {sh.mail_files, l.mail_files},
     };
     static_assert(sizeof places / sizeof places[0] == static_cast<size_t>(Prebuilt::Count));
-    Place& p = places[static_cast<int>(which)];
-    if (!p.window.handle) p.window.handle = open_hidden_window(p.r0, p.c0, p.r1, p.c1);
+    const Place& p = places[static_cast<int>(which)];
+    if (!p.window.handle) p.window.handle = open_hidden_window(p.place);
     return p.window;
 }
 

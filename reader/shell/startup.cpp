@@ -7,6 +7,7 @@
 #include "platform/terminal.h"
 #include "platform/window_kit.h"
 #include "reader/mail/index_builder.h"
+#include "reader/mail/read_marks.h"
 #include "reader/shell/configuration.h"
 #include "reader/shell/help.h"
 #include "reader/shell/host_list.h"
@@ -140,9 +141,13 @@ void start_up(int argc, char** argv) {
     hc.reference = colour(common::HelpWindow, common::HighlightedText);
     hc.selected = colour(common::HelpWindow, common::SelectionBar);
     setup_help(sh.help_path, keys::F1, hc);
+    // Whatever the user did is on disk whenever the reader waits for a key.
+    kit::set_before_wait([] { save_read_marks(); });
+    kit::set_leave_handler(leave_reader);
 
     kit::Attr bar = colour(common::MenuBar, common::NormalText);
-    sh.menu_window = kit::open_window(0, 0, 0, kit::screen_cols() - 1, kit::NoBorder, bar, bar);
+    const WindowPlace& m = screen_layout().menu_bar;
+    sh.menu_window = kit::open_window(m.r0, m.c0, m.r1, m.c1, kit::NoBorder, bar, bar);
     if (!sh.menu_window) {
         show_error("Insufficient memory");
         platform::terminal().terminate(1);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Read marks last: read two messages, quit, start again, and they are read;
-# a third read, then the terminal closed, is kept too.
+# a third read in the viewer, then the terminal closed, is kept too, and so
+# is a mark made before a SIGTERM.
 source "$(dirname "$0")/lib.sh"
 
 mail=$WORK/run/qvmail
@@ -53,19 +54,32 @@ screen_text | grep -q "■     2 Bob Baker" || fail "message 2 read"
 screen_text | grep -q "      3 Cy Cole" || fail "message 3 unread"
 keys End Enter
 wait_for "Message 3,"
-keys x
-wait_for "Msg# From"
-keys x
-wait_for "Mail from"
-# The terminal is closed with the area list up: what was read is kept already.
+# The terminal is closed while the viewer shows message 3.
 tmux kill-server
 sleep 0.3
 
 start_tmux "$WORK/run" "$BUILD/tavrin"
 open_area
 screen_text | grep -E "General +3 +0 " >/dev/null || fail "message 3 not kept as read after the hang-up"
+# Marked in the list, then a kill: the reader leaves as at Exit and says so by its status.
+keys Enter
+wait_for "Msg# From"
+keys Home m
+wait_for "►     1 Ann Author"
+reader=$(pgrep -P "$(tmux display -p -t "$SESSION" '#{pane_pid}')" -x tavrin)
+kill -TERM "$reader"
+[ "$(wait_exit)" = 143 ] || fail "SIGTERM: exit status"
+[ "$(tmux display -p -t "$SESSION" '#{alternate_on}')" = 0 ] || fail "SIGTERM: terminal not given back"
+
+start_tmux "$WORK/run" "$BUILD/tavrin"
+open_area
+keys Enter
+wait_for "Msg# From"
+screen_text | grep -q "►     1 Ann Author" || fail "the mark made before SIGTERM is lost"
+keys x x
+wait_for "Mail from"
 keys x
 wait_for "Exit Tavrin (Y/N)?"
 keys y
-[ "$(wait_exit)" = 0 ] || fail "second exit"
+[ "$(wait_exit)" = 0 ] || fail "last exit"
 echo "read_marks: ok"

@@ -132,8 +132,8 @@ TEST_F(QwkConvertTest, EveryFieldGoesToItsHeaderLine) {
 
 TEST_F(QwkConvertTest, TheReaderIndexesWhatWasWritten) {
     QwkMessage a;
-    a.text = "Subject: a body line is no header" + kE3 + std::string(35, ' ') + "*---**---*" + kE3 + "   Area: Mail" +
-             kE3 + "end" + kE3;
+    a.text = "Text first" + kE3 + "Subject: a body line is no header" + kE3 + std::string(35, ' ') + "*---**---*" +
+             kE3 + "   Area: Mail" + kE3 + "end" + kE3;
     QwkMessage b;
     b.number = "1000001";
     b.to = "first user";
@@ -148,7 +148,7 @@ TEST_F(QwkConvertTest, TheReaderIndexesWhatWasWritten) {
     const MessageRecord& m = index.areas[0].messages[0];
     EXPECT_STREQ(m.subject, "Meeting");
     EXPECT_EQ(m.number, 17u);
-    EXPECT_EQ(m.line_count, 10u);
+    EXPECT_EQ(m.line_count, 11u);
     EXPECT_EQ(index.areas[1].messages[0].number, 1u);
     EXPECT_TRUE(index.areas[1].messages[0].flags & kToUser);
     EXPECT_STREQ(reader().mail.user_name, "FIRST USER");
@@ -197,7 +197,8 @@ TEST_F(QwkConvertTest, TextThatWouldReadAsAHeaderGetsABlankMore) {
         {std::string("    \0To: x", 10), "      To: x"},
         {std::string(34, ' ') + std::string("\0*---**---*", 11), std::string(36, ' ') + "*---**---*"},
     };
-    for (const Case& c : cases) EXPECT_EQ(body(c.line + kE3), c.written + "\r\n") << c.line;
+    // After a first line: at the very top "Subject: " and the like are the long fields.
+    for (const Case& c : cases) EXPECT_EQ(body("Text" + kE3 + c.line + kE3), "Text\r\n" + c.written + "\r\n") << c.line;
 }
 
 TEST_F(QwkConvertTest, QwkeLinesAndHeadersDatGiveTheLongerValues) {
@@ -205,8 +206,8 @@ TEST_F(QwkConvertTest, QwkeLinesAndHeadersDatGiveTheLongerValues) {
     QwkMessage qwke;
     qwke.subject = long_subject.substr(0, 25);
     qwke.text = "Subject: " + long_subject + kE3 + "From: Second User of the Long Names Club" + kE3 + kE3 + "Text" + kE3;
-    QwkMessage no_blank;  // not followed by a blank line: text, not QWKE lines
-    no_blank.text = "To: Someone" + kE3 + "Text" + kE3;
+    QwkMessage no_blank;  // as Synchronet writes them: no blank line, its control lines after them
+    no_blank.text = "To: Someone" + kE3 + "@MSGID: <1@vert>" + kE3 + "Text" + kE3;
     QwkMessage in_headers;
     in_headers.to = "Short";
     QwkMessage utf8;
@@ -224,11 +225,46 @@ TEST_F(QwkConvertTest, QwkeLinesAndHeadersDatGiveTheLongerValues) {
     std::string mail = convert(dat, read_qwk_headers("HEADERS.DAT"));
     EXPECT_NE(mail.find("Subject: " + long_subject + "\r\n\r\nText\r\n"), std::string::npos) << mail;
     EXPECT_NE(mail.find("   From: Second User of the Long Names Club\r\n"), std::string::npos);
-    EXPECT_NE(mail.find("Subject: Meeting\r\n\r\nTo: Someone\r\nText\r\n"), std::string::npos);
+    EXPECT_NE(mail.find("     To: Someone\r\nSubject: Meeting\r\n\r\n@MSGID: <1@vert>\r\nText\r\n"), std::string::npos);
     EXPECT_NE(mail.find("     To: A recipient with a name of thirty-odd letters\r\nSubject: Set here\r\n"),
               std::string::npos);
     EXPECT_NE(mail.find("Subject: Caf\x82\r\n\r\ncaf\x82 ?\r\n"), std::string::npos) << "UTF-8 in code page 437";
     EXPECT_EQ(mail.find("nobody"), std::string::npos) << "a damaged section is passed over";
+}
+
+// The forms of a packet as Synchronet writes it, bytes as it documents them.
+TEST_F(QwkConvertTest, PacketsAsSynchronetWritesThem) {
+    const std::string japanese = "\xE3\x81\x93\xE3\x82\x93\xE3\x81\xAB\xE3\x81\xA1\xE3\x81\xAF";  // konnichiwa
+    QwkMessage utf8;
+    utf8.to = "ALL";
+    utf8.text = "Subject: " + japanese + "\n@MSGID: <2.general@vert>\n@TZ: 0000\n" + japanese + " ok\n"
+                "Line two" + kE3 + "Line three\n";
+    QwkMessage sender;  // HEADERS.DAT names the sender twice, or only as Sender
+    QwkMessage sender_only;
+    QwkMessage pc;  // not UTF-8: 0xE3 ends a line whatever follows
+    pc.text = "a" + kE3 + "\x81\x93" "b" + kE3;
+    std::string dat = messages_dat({utf8, sender, sender_only, pc});
+    size_t at = 128;
+    std::vector<size_t> offsets;
+    for (const QwkMessage* m : {&utf8, &sender, &sender_only, &pc}) {
+        offsets.push_back(at);
+        at += message_records(*m).size();
+    }
+    char sections[512];
+    std::snprintf(sections, sizeof sections,
+                  "[%zx]\nUtf8: true\nSender: sysop@vert\n"
+                  "[%zx]\nFrom: The Long Display Name Of The Sender\nSender: 1:2/3\n"
+                  "[%zx]\nSender: Only The Sender, Named At Length\n",
+                  offsets[0], offsets[1], offsets[2]);
+    write_file(dir().path() + "/HEADERS.DAT", sections);
+    std::string mail = convert(dat, read_qwk_headers("HEADERS.DAT"));
+    EXPECT_NE(mail.find("   From: sysop@vert\r\n     To: ALL\r\nSubject: ?????\r\n\r\n@MSGID: <2.general@vert>\r\n"
+                        "@TZ: 0000\r\n????? ok\r\nLine two\r\nLine three\r\n"),
+              std::string::npos)
+        << mail;
+    EXPECT_NE(mail.find("   From: The Long Display Name Of The Sender\r\n"), std::string::npos);
+    EXPECT_NE(mail.find("   From: Only The Sender, Named At Length\r\n"), std::string::npos);
+    EXPECT_NE(mail.find("\r\na\r\n\x81\x93" "b\r\n"), std::string::npos);
 }
 
 TEST_F(QwkConvertTest, DamagedMessagesEndInTheMessagesReadSoFar) {

@@ -127,3 +127,27 @@ TEST(DirSearch, FilesDeletedDuringTheWalkDoNoHarm) {
     EXPECT_EQ(seen, 3);
     EXPECT_FALSE(dos::any_match("20ef6600._??"));
 }
+
+// Within a scope the directory is read once: a file made behind the layer's
+// back is not listed (though found by its exact name), until a change made
+// through the layer has the listing read again.
+TEST(DirSearch, AListingScopeSharesOneReadingUntilAChange) {
+    TempDir dir;
+    dir.write("19900315.qvm", "m");
+    {
+        dos::ListingScope scope;
+        EXPECT_EQ(found("*.qv?"), Names{"19900315.qvm"});
+        EXPECT_TRUE(dos::exists("19900315.QVM"));
+        dir.write("19900316.qvm", "behind the layer's back");
+        EXPECT_EQ(found("*.qv?"), Names{"19900315.qvm"});
+        EXPECT_TRUE(dos::exists("19900316.qvm"));
+        EXPECT_FALSE(dos::exists("19900316.QVM"));
+        EXPECT_TRUE(dos::open_file("20ef6600._01", "wb"));
+        EXPECT_EQ(found("*.qv?"), (Names{"19900315.qvm", "19900316.qvm"}));
+        EXPECT_TRUE(dos::exists("19900316.QVM"));
+        EXPECT_TRUE(dos::remove_file("20EF6600._01"));
+        EXPECT_FALSE(dos::any_match("20ef6600._??"));
+    }
+    dir.write("19900317.qvm", "after the scope");
+    EXPECT_EQ(found("*.qv?"), (Names{"19900315.qvm", "19900316.qvm", "19900317.qvm"}));
+}

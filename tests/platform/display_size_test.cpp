@@ -5,13 +5,14 @@
 
 namespace {
 
-TEST(DisplaySize, RowsAreAPcModeThatFitsAndColumnsAtLeast80) {
+TEST(DisplaySize, TheWholeTerminalWithinItsLimits) {
     struct Case {
         int term_rows, term_cols, rows, cols;
     };
     const Case cases[] = {
-        {25, 80, 25, 80}, {24, 80, 24, 80}, {24, 132, 24, 132},   {10, 40, 25, 80},  {42, 100, 25, 100}, {43, 79, 43, 80},
-        {49, 80, 43, 80}, {50, 132, 50, 132}, {59, 80, 50, 80},  {60, 80, 60, 80},   {200, 300, 60, 300},
+        {25, 80, 25, 80},   {24, 80, 24, 80},    {24, 132, 24, 132}, {10, 40, 24, 80},        {37, 100, 37, 100},
+        {43, 79, 43, 80},   {49, 81, 49, 81},    {200, 400, 200, 400}, {201, 401, 200, 400},  {1, 1, 24, 80},
+        {10000, 10000, 200, 400},
     };
     for (const Case& c : cases) {
         platform::DisplayInfo d = platform::display_for(c.term_rows, c.term_cols, false);

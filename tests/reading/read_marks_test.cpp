@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <unistd.h>
 #include <random>
 #include <string>
@@ -21,6 +22,7 @@
 #include "reader/shell/reader.h"
 #include "tests/reading/reading_fixture.h"
 #include "tests/support/box_watch.h"
+#include "tests/support/disk_limit.h"
 
 using namespace tavrin;
 using namespace reading_test;
@@ -52,6 +54,7 @@ protected:
     void restart() {
         reset_reader();
         kit::reset();
+        term().clear_keys();
     }
     uint8_t first_mark(int item_row) { return uint8_t(list_row(item_row)[0]); }
     std::string state_file() const { return mail_dir_file("19900315.qsm"); }
@@ -109,6 +112,53 @@ TEST_F(ReadMarksTest, ReadKilledMarkedAndTheHighlightLastOverARestart) {
     EXPECT_EQ(area(1).unread_count, 2);
     EXPECT_TRUE(message(2).flags & kKilled);
     EXPECT_FALSE(message(1).flags & (kRead | kKilled | kMarked));
+}
+
+TEST_F(ReadMarksTest, AHangUpInTheViewerKeepsWhatWasReadAndLeavesThroughTheExit) {
+    dir().write(std::string("qvmail/") + kMailName, mail_text(five_and_two()));
+    // Open, enter General, view message 1, then 2; the terminal closes there.
+    keys({kO, keys::Enter, keys::Enter, keys::Enter, key('n'), keys::HangUp});
+    std::string waiting;
+    // The state is on disk while the viewer waits, before anything ends.
+    at(5, [&] { waiting = state_file(); });
+    int status = -1;
+    try {
+        run_reader();
+    } catch (const platform::ScriptTerminated& t) {
+        status = t.status;
+    }
+    EXPECT_EQ(status, kit::kHangUpStatus);
+    EXPECT_FALSE(waiting.empty());
+    EXPECT_EQ(state_file(), waiting);
+    EXPECT_EQ(dos::current_directory(), reader().shell.start_directory);
+
+    restart();
+    keys({kO, keys::Enter, kX, kY});
+    ASSERT_EQ(run_reader(), 0);
+    EXPECT_EQ(message(0).flags & kRead, kRead);
+    EXPECT_EQ(message(1).flags & kRead, kRead);
+    EXPECT_EQ(area(0).unread_count, 3);
+}
+
+TEST_F(ReadMarksTest, AHangUpAtTheErrorOfAFullDiskStillEndsTheReader) {
+    open_mail(five_and_two());
+    message(0).flags |= kRead;
+    ASSERT_TRUE(save_read_marks());
+    const std::string before = state_file();
+    testing_support::BoxWatch boxes{term(), session().screen()};
+    testing_support::DiskLimit full(16);
+    message(1).flags |= kRead;
+    // The save before the wait fails; its box gets the hang-up.
+    keys({keys::HangUp});
+    int status = -1;
+    try {
+        kit::read_key();
+    } catch (const platform::ScriptTerminated& t) {
+        status = t.status;
+    }
+    EXPECT_EQ(status, kit::kHangUpStatus);
+    EXPECT_EQ(boxes.errors(), std::vector<std::string>{"Error writing to file"});
+    EXPECT_EQ(state_file(), before);
 }
 
 TEST_F(ReadMarksTest, StateOfAnotherMailFileOrDamagedIsIgnoredAndReplaced) {
@@ -192,33 +242,30 @@ TEST_F(ReadMarksTest, AStateThatCannotBeWrittenIsReportedOnceAndTheOldOneStays) 
     message(0).flags |= kRead;
     ASSERT_TRUE(save_read_marks());
     const std::string before = state_file();
-    struct Case {
-        const char* what;
-        std::function<void()> block;
-    };
-    const Case cases[] = {
-        // The temporary file cannot be made: a directory has its name.
-        {"no room for the temporary file", [] { dos::make_directory("tavstate.tmp"); }},
-        // Every write fails as on a full disk (the failed save removes the link).
-        {"a full disk", [] { (void)symlink("/dev/full", "tavstate.tmp"); }},
-    };
-    for (const Case& c : cases) {
+    // The temporary file cannot be made (a directory has its name), or every
+    // write fails as on a full disk.
+    for (bool full : {false, true}) {
+        const char* what = full ? "a full disk" : "no room for the temporary file";
         reset_reader();
-        ASSERT_TRUE(open_mail_file(kMailName)) << c.what;
+        ASSERT_TRUE(open_mail_file(kMailName)) << what;
         testing_support::BoxWatch boxes{term(), session().screen()};
-        c.block();
+        std::optional<testing_support::DiskLimit> disk;
+        if (full)
+            disk.emplace(16);
+        else
+            dos::make_directory("tavstate.tmp");
         message(1).flags |= kRead;
-        EXPECT_FALSE(save_read_marks()) << c.what;
-        c.block();
+        EXPECT_FALSE(save_read_marks()) << what;
         message(2).flags |= kRead;
-        EXPECT_FALSE(save_read_marks()) << c.what;
-        EXPECT_EQ(boxes.errors(), std::vector<std::string>{"Error writing to file"}) << c.what;
-        EXPECT_EQ(state_file(), before) << c.what;
+        EXPECT_FALSE(save_read_marks()) << what;
+        EXPECT_EQ(boxes.errors(), std::vector<std::string>{"Error writing to file"}) << what;
+        EXPECT_EQ(state_file(), before) << what;
+        disk.reset();
         // The reader goes on: the Mail file opens again with the state as it was.
         reset_reader();
-        ASSERT_TRUE(open_mail_file(kMailName)) << c.what;
-        EXPECT_TRUE(message(0).flags & kRead) << c.what;
-        EXPECT_FALSE(message(1).flags & kRead) << c.what;
+        ASSERT_TRUE(open_mail_file(kMailName)) << what;
+        EXPECT_TRUE(message(0).flags & kRead) << what;
+        EXPECT_FALSE(message(1).flags & kRead) << what;
         std::filesystem::remove_all("tavstate.tmp");
     }
 }
@@ -250,6 +297,61 @@ TEST_F(ReadMarksTest, LowMemoryCountsFollowTheStateAndAReloadTakesItsAreasFlagsB
     ASSERT_NE(load_area_messages(reader().mail.index, area(1)), nullptr);
     EXPECT_TRUE(message(7, 1).flags & kRead);
     EXPECT_EQ(area(1).unread_count, 28);
+}
+
+TEST_F(ReadMarksTest, AReloadCutByMemoryKeepsEveryAreasFlagsAndTheStatesLayout) {
+    // A small area, then one too large to reload whole under the budget below.
+    std::vector<Msg> messages;
+    for (int i = 1; i <= 5; ++i) messages.push_back({"A", i, "Sender", "All", "Same", {"x"}});
+    for (int i = 6; i <= 205; ++i) messages.push_back({"B", i, "Sender", "All", "Same", {"x"}});
+    open_mail(messages);
+    message(0).flags |= kRead;
+    message(1, 1).flags |= kKilled;
+    message(190, 1).flags |= kMarked;
+    ASSERT_TRUE(save_read_marks());
+    const std::string before = state_file();
+    const uint64_t limit = platform::budget_limit();
+
+    // The least budget that still reloads A, with B cut short.
+    auto index = [] () -> MessageIndex& { return reader().mail.index; };
+    bool cut = false;
+    for (uint64_t extra = 0; extra < 64 * 1024 && !cut; extra += 256) {
+        reset_reader();
+        platform::set_budget_limit(platform::budget_in_use() + extra);
+        testing_support::BoxWatch boxes{term(), session().screen()};
+        if (!open_mail_file(kMailName) || !reader().mail.low_memory || index().area_count != 2) continue;
+        if (!load_area_messages(index(), area(0))) continue;
+        load_area_messages(index(), area(1));
+        cut = area(1).message_count < 200;
+        if (cut) {
+            EXPECT_EQ(boxes.errors(), std::vector<std::string>{"Too many messages for available memory"});
+        }
+    }
+    ASSERT_TRUE(cut) << "no budget cuts B and reloads A";
+    ASSERT_GT(area(1).message_count, 2);
+    EXPECT_TRUE(message(1, 1).flags & kKilled);
+    save_read_marks();
+    EXPECT_EQ(state_file(), before);
+
+    // What is read after the cut is kept beside what the cut left out.
+    message(0, 1).flags |= kRead;
+    ASSERT_NE(load_area_messages(index(), area(0)), nullptr);
+    EXPECT_TRUE(message(0).flags & kRead);
+    message(3).flags |= kRead;
+    ASSERT_NE(load_area_messages(index(), area(1)), nullptr);
+    EXPECT_EQ(message(0, 1).flags & (kRead | kKilled), kRead);
+
+    reset_reader();
+    platform::set_budget_limit(limit);
+    ASSERT_TRUE(open_mail_file(kMailName));
+    EXPECT_EQ(area(1).message_count, 200);
+    EXPECT_TRUE(message(0).flags & kRead);
+    EXPECT_TRUE(message(3).flags & kRead);
+    EXPECT_TRUE(message(0, 1).flags & kRead);
+    EXPECT_TRUE(message(1, 1).flags & kKilled);
+    EXPECT_TRUE(message(190, 1).flags & kMarked);
+    EXPECT_EQ(area(0).unread_count, 3);
+    EXPECT_EQ(area(1).unread_count, 198);
 }
 
 TEST_F(ReadMarksTest, AnIndexCutShortByMemoryLeavesTheStateAsItWas) {

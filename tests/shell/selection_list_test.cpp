@@ -37,7 +37,7 @@ protected:
     void make(int32_t count, bool view_only = false) {
         if (window.handle) kit::close_window(window.handle);
         window = PrebuiltWindow{};
-        window.handle = open_hidden_window(2, 2, 12, 51);
+        window.handle = open_hidden_window({2, 2, 12, 51});
         show_list_window(window.handle, window.first_use, true);
         items.clear();
         for (int32_t i = 0; i < count; ++i) items.push_back("Item " + std::to_string(i));

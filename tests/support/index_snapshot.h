@@ -58,8 +58,9 @@ inline std::string index_snapshot(bool opened) {
     for (int32_t a = 0; index.areas && a < index.area_count; ++a) {
         const AreaRecord& area = index.areas[a];
         out += "area '" + std::string(area.name ? area.name : "(null)") + "'";
-        add(" count %d unread %d length %d replies %d first %lld list %d\n", int(area.message_count),
+        add(" count %d unread %d length %d replies %d first %lld block %u list %d\n", int(area.message_count),
             int(area.unread_count), int(area.list_length), int(area.replies_count), (long long)area.first_offset,
+            unsigned(area.first_block),
             int(area.messages != nullptr));
         for (int32_t m = 0; area.messages && m < area.list_length; ++m) {
             const MessageRecord& r = area.messages[m];

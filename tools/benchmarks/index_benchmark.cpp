@@ -26,8 +26,11 @@ using bench::seconds_since;
 const char kUsage[] =
     "Usage: index_benchmark [--file MAILFILE] [--size BYTES] [--messages N] [--areas N] [--runs N]\n"
     "       index_benchmark --build-once MAILFILE\n"
+    "       index_benchmark --tiny-open [--messages N] [--runs N]\n"
     "The second builds the index of MAILFILE once and prints nothing: a process to be\n"
-    "timed from outside, against `wc -l MAILFILE`.\n"
+    "timed from outside, against `wc -l MAILFILE`. The third opens a small Mail file\n"
+    "(default 30 messages) in the process again and again (default 2000 times) and\n"
+    "prints the time of one open, the directory's side files looked for each time.\n"
     "Without --file a Mail file is generated with tavgen (default 200M, 400000\n"
     "messages, 40 areas) in a temporary directory and deleted afterwards.\n";
 
@@ -53,14 +56,47 @@ int build_once(const char* file) {
     return tavrin::open_mail_file(path.c_str()) ? 0 : 1;
 }
 
+// Opens of a small Mail file one after another, each timed, in the work
+// directory where the side files would be.
+int tiny_open(const std::string& messages, int runs) {
+    bench::WorkDirectory work("/tmp/tavrin-bench-XXXXXX");
+    if (!work.made()) return 1;
+    // About 700 bytes a message, as boards send them.
+    bench::MailShape shape{std::to_string(std::max(1, std::atoi(messages.c_str())) * 700), messages, "3"};
+    if (!bench::generate_mail_file(shape, "19900315.qvm") || bench::warm("19900315.qvm") == 0) {
+        std::fprintf(stderr, "index_benchmark: tavgen failed\n");
+        return 1;
+    }
+    BudgetedSession headless;
+    std::vector<double> times;
+    times.reserve(size_t(runs));
+    for (int r = 0; r < runs; ++r) {
+        auto t0 = Clock::now();
+        bool ok = tavrin::open_mail_file("19900315.qvm");
+        times.push_back(seconds_since(t0));
+        if (!ok) {
+            std::fprintf(stderr, "index_benchmark: the Mail file did not open\n");
+            return 1;
+        }
+    }
+    const tavrin::MessageIndex& index = tavrin::reader().mail.index;
+    int32_t count = 0;
+    for (int32_t i = 0; i < index.area_count; ++i) count += index.areas[i].message_count;
+    std::printf("tiny open            %d messages in %d areas: best %.1f us, median %.1f us (%d opens); target < 50 us\n",
+                count, index.area_count, bench::best(times) * 1e6, median(times) * 1e6, runs);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string file, once;
     bench::MailShape shape{"200M", "400000", "40"};
     int runs = 5, status;
+    bool tiny = false;
     if (!bench::read_options(argc, argv, kUsage,
                              {{"--build-once", &once},
+                              {"--tiny-open", &tiny},
                               {"--file", &file},
                               {"--size", &shape.size},
                               {"--messages", &shape.messages},
@@ -69,6 +105,7 @@ int main(int argc, char** argv) {
                              status))
         return status;
     if (!once.empty()) return build_once(once.c_str());
+    if (tiny) return tiny_open(shape.messages == "400000" ? "30" : shape.messages, runs == 5 ? 2000 : runs);
 
     bool generated = file.empty();
     if (!generated) file = absolute(file);

@@ -37,7 +37,7 @@ void run(platform::ColourMode mode, const char* mode_name) {
 
     // The message list's window, the widest and tallest list of the reader.
     tavrin::PrebuiltWindow window;
-    window.handle = tavrin::open_hidden_window(4, 2, kRows - 3, 78);
+    window.handle = tavrin::open_hidden_window(tavrin::screen_layout().message_list);
     tavrin::show_list_window(window.handle, window.first_use, true);
 
     long formatted = 0;

@@ -188,7 +188,7 @@ bool write_bluewave_files(const BlueWaveOptions& o, BlueWaveSummary& summary) {
         text(m.area_number, std::to_string(i + 1));
         put_le16(m.messages, uint16_t(count));
         put_le32(m.fti_offset, uint32_t(fti_offset));
-        mix.put(&m, sizeof m);
+        uint16_t personal = 0;
         bool netmail = area.flags & kBwAreaNetmail;
         bool email = netmail && area.network == kBwNetworkInternet;
         // Numbers run up to 65,535 and wrap to 1, as a board's do.
@@ -205,6 +205,7 @@ bool write_bluewave_files(const BlueWaveOptions& o, BlueWaveSummary& summary) {
                 while (subj.size() < 60) subj += " and " + subject(r);
             text(f.from, from);
             text(f.to, to);
+            if (to == o.user) ++personal;
             text(f.subject, subj);
             int day = 1 + int(k % 28);
             text(f.date, date_text(int(k % 4), o.year, o.month, day, int(k / 60 % 24), int(k % 60)));
@@ -240,6 +241,8 @@ bool write_bluewave_files(const BlueWaveOptions& o, BlueWaveSummary& summary) {
             fti_offset += sizeof f;
             ++summary.messages;
         }
+        put_le16(m.personal, personal);
+        mix.put(&m, sizeof m);
     }
     summary.bytes = dat.bytes();
     if (!inf.close() || !mix.close() || !fti.close() || !dat.close()) return false;

@@ -3,6 +3,7 @@
 // letters exercises the hand-back and the ways out.
 //   q quit   p pause with a line   s run a shell command   b bell
 //   t terminate(3)   f abort()
+// A hang-up or SIGTERM arrives as keys::HangUp and ends it by that signal.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -69,6 +70,7 @@ int main() {
             text(s, 9, 0, std::string("child status ") + code + "   ", 0x07);
             break;
         }
+        case keys::HangUp: t.terminate(0); break;
         case 0x1474: t.terminate(3); break;  // t
         case 0x2166: std::abort(); break;    // f
         default: break;

@@ -167,10 +167,13 @@ struct Line {
     bool nul;          // NUL bytes in it
 };
 
+bool continuation(char c) { return (uint8_t(c) & 0xC0) == 0x80; }
+
 // The line that starts at p. 0xE3, LF, CR LF and 0xE3 followed by LF or
-// CR LF each end a line. False when the data ends before the line does and
-// more is to come.
-bool find_line(const char* p, const char* end, bool final, Line& line) {
+// CR LF each end a line; in a UTF-8 text (`utf8`) a 0xE3 that leads a
+// character (two continuation bytes after it) is text. False when the data
+// ends before the line does and more is to come.
+bool find_line(const char* p, const char* end, bool final, Line& line, bool utf8) {
     line.nul = false;
     for (const char* q = p;; ++q) {
         q = next_stop(q, end);
@@ -181,7 +184,15 @@ bool find_line(const char* p, const char* end, bool final, Line& line) {
         }
         const char* r = q + 1;
         switch (uint8_t(*q)) {
-        case kQwkLineEnd: break;
+        case kQwkLineEnd:
+            if (!utf8) break;
+            // A line never starts with a continuation byte: this is a character.
+            if (!final && end - r < 2) return false;
+            if (end - r >= 2 && continuation(r[0]) && continuation(r[1])) {
+                q += 2;
+                continue;
+            }
+            break;
         case 0: line.nul = true; continue;
         case '\n':
             line.end = q;
@@ -212,6 +223,13 @@ struct Fields {
     std::string to, from, subject;
 };
 
+size_t finish_top_lines(const Fields& found, Fields& fields, size_t taken_bytes) {
+    if (!found.to.empty()) fields.to = found.to;
+    if (!found.from.empty()) fields.from = found.from;
+    if (!found.subject.empty()) fields.subject = found.subject;
+    return taken_bytes;
+}
+
 bool starts_with_key(const char* p, size_t n, const char* key, size_t& value_at) {
     size_t k = std::strlen(key);
     if (n < k || !dos::same_ignoring_case(std::string_view(p, k), key)) return false;
@@ -219,10 +237,12 @@ bool starts_with_key(const char* p, size_t n, const char* key, size_t& value_at)
     return true;
 }
 
-// The QWKE lines at the top of a text ("To: ", "From: ", "Subject: ", then a
-// blank line) replace the short fields and are not part of the text; the
+// The QWKE lines at the top of a text ("To: ", "From: ", "Subject: ") replace
+// the short fields and are not part of the text, nor is one blank line after
+// them; they end at the first other line (Synchronet writes no blank line,
+// and its "@MSGID:"-style control lines may follow, which stay text). The
 // bytes they take, or 0.
-size_t take_top_lines(const char* begin, const char* end, bool final, Fields& fields) {
+size_t take_top_lines(const char* begin, const char* end, bool final, Fields& fields, bool utf8) {
     // Only a line that begins with one of the keys can start them.
     if (begin == end || !(*begin == 'T' || *begin == 't' || *begin == 'F' || *begin == 'f' || *begin == 'S' ||
                           *begin == 's'))
@@ -232,7 +252,8 @@ size_t take_top_lines(const char* begin, const char* end, bool final, Fields& fi
     int taken = 0;
     for (int i = 0; i < kTopLinesLooked; ++i) {
         Line line;
-        if (p == end || !find_line(p, end, final, line)) return 0;
+        if (p == end && final && taken > 0) return finish_top_lines(found, fields, size_t(p - begin));
+        if (p == end || !find_line(p, end, final, line, utf8)) return 0;
         size_t n = size_t(line.end - p);
         size_t at;
         std::string* into = nullptr;
@@ -240,15 +261,17 @@ size_t take_top_lines(const char* begin, const char* end, bool final, Fields& fi
         else if (starts_with_key(p, n, "From:", at)) into = &found.from;
         else if (starts_with_key(p, n, "Subject:", at)) into = &found.subject;
         if (into) {
-            *into = qwk_field_value(p + at, n - at, kValueMax);
+            if (utf8) {
+                std::string pc = utf8_to_cp437(p + at, n - at);
+                *into = qwk_field_value(pc.data(), pc.size(), kValueMax);
+            } else {
+                *into = qwk_field_value(p + at, n - at, kValueMax);
+            }
             ++taken;
         } else {
+            if (taken == 0) return 0;
             bool blank = qwk_field_value(p, n, 1).empty();
-            if (!blank || taken == 0) return 0;
-            if (!found.to.empty()) fields.to = found.to;
-            if (!found.from.empty()) fields.from = found.from;
-            if (!found.subject.empty()) fields.subject = found.subject;
-            return size_t(line.next - begin);
+            return finish_top_lines(found, fields, size_t((blank ? line.next : p) - begin));
         }
         p = line.next;
     }
@@ -341,7 +364,7 @@ void BlockWriter::area_line(uint16_t conference) {
 }
 
 void BlockWriter::head(const char*& begin, const char* end, bool final) {
-    size_t top = take_top_lines(begin, end, final, fields_);
+    size_t top = take_top_lines(begin, end, final, fields_, utf8_);
     if (long_header_) {
         std::string value;
         auto longer = [&](const std::string& v, std::string& into) {
@@ -349,7 +372,7 @@ void BlockWriter::head(const char*& begin, const char* end, bool final) {
             if (!value.empty()) into = value;
         };
         longer(long_header_->to, fields_.to);
-        longer(long_header_->from, fields_.from);
+        longer(long_header_->from.empty() ? long_header_->sender : long_header_->from, fields_.from);
         longer(long_header_->subject, fields_.subject);
     }
     const QwkHeaderRecord& h = *h_;
@@ -383,7 +406,7 @@ size_t BlockWriter::lines(const char* begin, const char* end, bool final) {
     out_->room(room_for_text(size_t(end - begin)));
     const char* p = begin;
     Line line;
-    while (p < end && find_line(p, end, final, line)) {
+    while (p < end && find_line(p, end, final, line, utf8_)) {
         if (utf8_) {
             std::string pc = utf8_to_cp437(p, size_t(line.end - p));
             out_->text_line(pc.data(), pc.size(), line.nul);

@@ -46,6 +46,8 @@ QwkLongHeaders read_qwk_headers(const std::string& dos_path) {
         std::string value = trimmed(t.substr(sep + 1));
         if (dos::same_ignoring_case(key, "To")) section->to = value;
         else if (dos::same_ignoring_case(key, "From")) section->from = value;
+        // Synchronet names the sender twice; "From" wins where both are given.
+        else if (dos::same_ignoring_case(key, "Sender")) section->sender = value;
         else if (dos::same_ignoring_case(key, "Subject")) section->subject = value;
         else if (dos::same_ignoring_case(key, "Utf8")) section->utf8 = dos::same_ignoring_case(value, "true");
     }

@@ -9,6 +9,7 @@ namespace tavrin {
 
 struct QwkLongHeader {
     std::string to, from, subject;
+    std::string sender;  // taken when there is no From
     bool utf8 = false;  // the message's fields and text are UTF-8
 };
 using QwkLongHeaders = std::unordered_map<uint64_t, QwkLongHeader>;

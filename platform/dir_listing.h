@@ -1,0 +1,16 @@
+// The layer's side of ListingScope (dos.h): the names of the directory a
+// scope covers, read once, and the changes that make them be read again.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace dos::listing {
+
+// Every name in `posix_dir` ("", "." or the covered directory's own path),
+// from the scope's listing; nullptr when no scope covers that directory.
+const std::vector<std::string>* names_of(const std::string& posix_dir);
+// A file or directory was made, renamed or removed, or a program ran (it
+// may have done so): a listing is read again when next asked for.
+void changed();
+
+}  // namespace dos::listing

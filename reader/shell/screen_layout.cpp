@@ -1,0 +1,47 @@
+#include "reader/shell/screen_layout.h"
+
+#include <algorithm>
+
+#include "platform/window_kit.h"
+
+namespace tavrin {
+
+ScreenLayout compute_layout(int rows, int cols) {
+    ScreenLayout l;
+    l.rows = rows;
+    l.cols = cols;
+    l.menu_bar = {0, 0, 0, cols - 1};
+    l.area_list = {6, 1, 15, 73};
+    l.message_list = {4, 2, rows - 3, 78};
+    l.viewer = {1, 0, rows - 1, cols - 1};
+    l.reply_form = {10, 18, 18, 63};
+    l.mailbox = {8, 10, 10, 70};
+    l.board_list = {2, 2, 12, 51};
+    l.mail_files = {2, 18, 12, 33};
+    l.find_box = centred_box(l, 8, 10, 50);
+    l.bottom_row = rows - 1;
+    // Past row 20 there is no room below the cursor; a 24-row screen has one row less down there.
+    l.lowest_box_cursor = std::min(20, rows - 5);
+    return l;
+}
+
+const ScreenLayout& screen_layout() {
+    static ScreenLayout layout = compute_layout(25, 80);
+    int rows = kit::screen_rows(), cols = kit::screen_cols();
+    if (layout.rows != rows || layout.cols != cols) layout = compute_layout(rows, cols);
+    return layout;
+}
+
+WindowPlace confirm_box_place(const ScreenLayout& layout, int length) {
+    int width = length + 14;
+    int top = (layout.rows - 1) / 2 - 1;
+    int left = (layout.cols - 1 - width) / 2;
+    return {top, left, top + 2, left + width};
+}
+
+WindowPlace centred_box(const ScreenLayout& layout, int r0, int r1, int width) {
+    int left = std::max((layout.cols - width) / 2, 0);
+    return {r0, left, r1, left + width - 1};
+}
+
+}  // namespace tavrin
