@@ -51,9 +51,7 @@ std::vector<std::string> message_lines(const MessageRecord& m) {
 }
 
 bool ask_new_tagline(std::string& out) {
-    int cols = kit::screen_cols();
-    int r0 = kit::screen_rows() / 2 - 1;
-    kit::WindowHandle w = open_hidden_window(r0, 1, r0 + 2, cols - 2);
+    kit::WindowHandle w = open_hidden_window(screen_layout().tagline_entry);
     bool first_use = true;
     show_list_window(w, first_use, true);
     kit::clear_window(w);
@@ -86,8 +84,7 @@ struct TaglineWindow {
 void open_tagline_window(const MessageRecord* current) {
     TaglineWindow tw;
     read_taglines(tw.file);  // one that cannot be read is reported and shows empty
-    int rows = kit::screen_rows();
-    kit::WindowHandle w = open_hidden_window(4, 1, rows - 5, kit::screen_cols() - 2);
+    kit::WindowHandle w = open_hidden_window(screen_layout().tagline_list);
     bool first_use = true;
     show_list_window(w, first_use, true);
     kit::set_title(w, kTitle, kit::TitlePos::Centre, colour(common::SelectWindows, common::Title));
