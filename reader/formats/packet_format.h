@@ -50,6 +50,9 @@ struct PacketFormat {
     std::string (*reply_address)(const std::string& mail_file_name, uint64_t message_offset);
     // The board's name as its packet gives it, "" when none.
     std::string (*board_name)(const std::string& mail_file_name);
+    // Once the index is built: the replies of an earlier reply packet of the
+    // board `id`, not yet sent, offered for editing as Reply files again.
+    void (*replies_back)(dos::File& mail_file, const std::string& id);
 };
 
 // Every such format, in the order Unpack takes their packets.

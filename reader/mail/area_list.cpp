@@ -6,6 +6,7 @@
 #include <string>
 
 #include "reader/formats/packet_format.h"
+#include "platform/terminal_size.h"
 #include "reader/mail/dates.h"
 #include "reader/shell/configuration.h"
 #include "reader/shell/host_list.h"
@@ -17,6 +18,7 @@ namespace tavrin {
 namespace {
 
 constexpr const char* kAreaHeading = "  Area                                     Msgs  Unread  Replies  New";
+constexpr int kAreaHeadingStretch = 6;  // after "  Area": the counts move right with their columns
 constexpr const char* kUnreadOnlyLabel = " Unread only ";
 
 // The switch shows on the bottom border, at its right end.
@@ -69,7 +71,7 @@ void toggle_unread_areas(SelectionList& list) {
 }
 
 const char* format_area_row(int32_t area_index, uint8_t& attr) {
-    static char text[112];
+    static char text[platform::kMaxScreenCols + 1];
     const AreaRecord& a = reader().mail.index.areas[area_index];
     const unsigned counts[] = {static_cast<unsigned>(a.message_count), static_cast<unsigned>(a.unread_count),
                                static_cast<unsigned>(a.replies_count),
@@ -78,14 +80,16 @@ const char* format_area_row(int32_t area_index, uint8_t& attr) {
     // to the left, keeping one blank, and the area name gives up the room.
     constexpr int kCountEnds[] = {47, 53, 62, 69};
     constexpr int kNameStart = 2;
-    char row[70];
-    std::memset(row, ' ', sizeof row - 1);
-    row[sizeof row - 1] = 0;
-    int limit = 69;
+    const int extra = screen_layout().extra_cols;
+    char row[sizeof text];
+    const int width = 69 + extra;
+    std::memset(row, ' ', size_t(width));
+    row[width] = 0;
+    int limit = width;
     for (int i = 3; i >= 0; --i) {
         char number[12];
         int n = std::snprintf(number, sizeof number, "%u", counts[i]);
-        int end = kCountEnds[i] < limit ? kCountEnds[i] : limit;
+        int end = kCountEnds[i] + extra < limit ? kCountEnds[i] + extra : limit;
         std::memcpy(row + end - n, number, size_t(n));
         limit = end - (n > 4 ? n : 4) - 1;
     }
@@ -105,7 +109,7 @@ SelectionList* show_area_list() {
 
     SelectionList& list = m.area_list;
     reset_list(list);
-    set_heading(list, kAreaHeading);
+    set_heading(list, kAreaHeading, kAreaHeadingStretch);
     list.window = w;
     make_area_rows(false);
     list.count = int32_t(m.area_rows.size());

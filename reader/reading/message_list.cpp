@@ -55,15 +55,18 @@ void set_list_heading(SelectionList& list, const AreaRecord& area) {
     if (area.list_order > 0 && area.list_order < kListOrders)
         label += (label.empty() ? "" : ", ") + std::string(kOrderLabels[area.list_order]);
     std::string heading = kListHeading;
+    int32_t stretch = -1;
     if (!label.empty()) {
-        size_t width = size_t(std::max(kit::inner_cols(list.window), 0));
+        // Laid out for 80 columns; a wider list widens the heading before the label.
+        size_t width = size_t(std::max(kit::inner_cols(list.window) - screen_layout().extra_cols, 0));
         size_t at = width > label.size() + 1 ? width - label.size() - 1 : 0;
         heading.resize(std::max(at, heading.size() + 1), ' ');
+        stretch = int32_t(heading.size());
         heading += label;
         if (heading.size() > width) heading.resize(width);
     }
     reader().reading.list_heading = heading;
-    set_heading(list, heading.c_str());
+    set_heading(list, heading.c_str(), stretch);
 }
 
 // The row a message stands on, or the nearest one shown after it, else the last.
@@ -246,9 +249,10 @@ const char* format_message_row(int32_t item, uint8_t& attr) {
     // sender gives up the room, so To and Subject stay under their heading.
     int digits = std::snprintf(nullptr, 0, "%u", unsigned(m.number));
     int from_width = 16 - (digits > 4 ? digits - 4 : 0);
-    std::snprintf(rs.list_row, sizeof rs.list_row, "%c%c %4u %-*.*s %-16.16s %-33.33s", first_status_char(m.flags),
+    int subject_width = 33 + screen_layout().extra_cols;
+    std::snprintf(rs.list_row, sizeof rs.list_row, "%c%c %4u %-*.*s %-16.16s %-*.*s", first_status_char(m.flags),
                   second_status_char(m.flags), unsigned(m.number), from_width, from_width, text_or_empty(m.from),
-                  text_or_empty(m.to), text_or_empty(m.subject));
+                  text_or_empty(m.to), subject_width, subject_width, text_or_empty(m.subject));
     return rs.list_row;
 }
 

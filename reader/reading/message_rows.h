@@ -5,11 +5,12 @@
 #include <cstdint>
 
 #include "platform/dos.h"
+#include "platform/terminal_size.h"
 
 namespace tavrin {
 
 // Room for a row of the widest screen the viewer wraps for.
-constexpr int kMaxRowWidth = 256;
+constexpr int kMaxRowWidth = platform::kMaxScreenCols;
 constexpr int kRowBufferSize = kMaxRowWidth + 1;
 
 // Where a row begins, relative to the message's first line.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/dos.h"
+#include "platform/terminal_size.h"
 #include "reader/mail/message_index.h"
 #include "reader/reading/list_view.h"
 #include "reader/reading/message_rows.h"
@@ -64,7 +65,7 @@ struct ReadingState {
         {"Ignore", 'I'}, {"eXit", 'X'}, {nullptr, 0},
     };
     char list_title[80] = {};
-    char list_row[96] = {};
+    char list_row[platform::kMaxScreenCols + 16] = {};
 
     SelectionList viewer;
     CommandBar viewer_bar;
@@ -74,7 +75,7 @@ struct ReadingState {
         {"Save", 'S'},  {"Kill", 'K'},   {"Ignore", 'I'}, {"Unreply", 'U'}, {"eXit", 'X'},  {nullptr, 0},
     };
     std::string status_line;  // as wide as the screen
-    char viewer_line[264] = {};
+    char viewer_line[kRowBufferSize] = {};
     LineCache cache;
     bool viewer_open = false;
 

@@ -46,9 +46,12 @@ void build_status_line(const MessageRecord& m) {
                           (m.flags & kRead) ? "(Read) " : "", (m.flags & kKilled) ? "(Killed) " : "",
                           (m.flags & kReplied) ? "(Replied) " : "");
     rs.status_line.assign(text, size_t(std::clamp(n, 0, int(sizeof text) - 1)));
-    size_t width = size_t(kit::screen_cols() - 1);
-    if (rs.status_line.size() < width) rs.status_line.append(width - rs.status_line.size(), char(0xC4));
+    // Up to the last column but one; the list widens it with the screen.
+    constexpr size_t kWidth = 79;
+    if (rs.status_line.size() < kWidth) rs.status_line.append(kWidth - rs.status_line.size(), char(0xC4));
     rs.viewer.heading = rs.status_line;
+    rs.viewer.heading_stretch = int32_t(rs.status_line.size());
+    rs.viewer.stretch_fill = char(0xC4);
 }
 
 void set_viewer_items(const MessageRecord& m) {

@@ -120,11 +120,10 @@ void reply_to_message(AreaRecord& a, MessageRecord& m) {
     if (!was_replied) {
         AreaReplyRules rules = open_mail_reply_rules(a.name);
         if (!may_post(rules, a)) return;
-        // "Re: " and up to 29 characters, then cut to the field's 30.
-        char full[40];
-        std::snprintf(full, sizeof full, "Re: %.29s", thread_subject(m.subject ? m.subject : ""));
-        std::snprintf(rs.subject, sizeof rs.subject, "%.30s", full);
+        // Whole, as far as the field holds.
+        std::snprintf(rs.subject, sizeof rs.subject, "Re: %s", thread_subject(m.subject ? m.subject : ""));
         std::snprintf(rs.addressee, sizeof rs.addressee, "%s", m.from ? m.from : "");
+        rs.privacy[0] = 'N';
         if (!reply_header_form('_', rs.addressee, rs.subject, rs.privacy)) return;
         if (!reply_address(rules, &m, rs.address)) return;
     }
@@ -142,7 +141,7 @@ void reply_to_message(AreaRecord& a, MessageRecord& m) {
         // The reply exists: only the newly collected quotes follow its text.
         written = append_collected_quotes(*f);
     } else {
-        write_reply_header(*f, a.name, m.from ? m.from : "", rs.subject, rs.privacy[0], rs.address);
+        write_reply_header(*f, a.name, rs.addressee, rs.subject, rs.privacy[0], rs.address);
         written = append_collected_quotes(*f);
         uint8_t mode = config().quote_mode;
         if (written &&
@@ -180,6 +179,7 @@ int add_new_message(AreaRecord& a) {
     if (!may_post(rules, a)) return 0;
     rs.addressee[0] = 0;
     rs.subject[0] = 0;
+    rs.privacy[0] = 'N';
     if (!reply_header_form('@', rs.addressee, rs.subject, rs.privacy)) return 0;
     if (!reply_address(rules, nullptr, rs.address)) return 0;
     std::string name = reply_file_name(kNewKind, index.highest_new + 1);

@@ -8,6 +8,7 @@
 #include "platform/ascii_case.h"
 #include "platform/dos.h"
 #include "platform/memory_budget.h"
+#include "platform/terminal_size.h"
 #include "reader/shell/configuration.h"
 #include "reader/shell/message_box.h"
 #include "reader/shell/reader.h"
@@ -154,9 +155,11 @@ void read_host_file() {
 }
 
 const char* format_board_row(int32_t i, uint8_t& attr) {
-    static char text[160];
+    static char text[platform::kMaxScreenCols + 1];
     const BoardRecord& b = reader().shell.boards[i];
-    std::snprintf(text, sizeof text, " %03d/%03d %-8.8s %-30.30s", b.net, b.node, b.subdirectory, b.name);
+    int name_width = 30 + screen_layout().extra_cols;
+    std::snprintf(text, sizeof text, " %03d/%03d %-8.8s %-*.*s", b.net, b.node, b.subdirectory, name_width, name_width,
+                  b.name);
     attr = colour(common::SelectWindows, common::NormalText);
     return text;
 }

@@ -6,17 +6,25 @@
 
 namespace tavrin {
 
+namespace {
+// The width boxes are placed on, whatever the screen's.
+constexpr int kBoxColumns = 80;
+}  // namespace
+
 ScreenLayout compute_layout(int rows, int cols) {
     ScreenLayout l;
     l.rows = rows;
     l.cols = cols;
+    l.extra_cols = std::max(cols - kBoxColumns, 0);
+    const int e = l.extra_cols;
     l.menu_bar = {0, 0, 0, cols - 1};
-    l.area_list = {6, 1, 15, 73};
-    l.message_list = {4, 2, rows - 3, 78};
+    l.area_list = {6, 1, 15, 73 + e};
+    l.message_list = {4, 2, rows - 3, 78 + e};
     l.viewer = {1, 0, rows - 1, cols - 1};
     l.reply_form = {10, 18, 18, 63};
     l.mailbox = {8, 10, 10, 70};
-    l.board_list = {2, 2, 12, 51};
+    l.board_list = {2, 2, 12, 51 + e};
+    // File names only: nothing in it would take more room.
     l.mail_files = {2, 18, 12, 33};
     l.find_box = centred_box(l, 8, 10, 50);
     // Room for a whole tagline ("... " and 72) on each row.
@@ -38,12 +46,12 @@ const ScreenLayout& screen_layout() {
 WindowPlace confirm_box_place(const ScreenLayout& layout, int length) {
     int width = length + 14;
     int top = (layout.rows - 1) / 2 - 1;
-    int left = (layout.cols - 1 - width) / 2;
+    int left = (std::min(layout.cols, kBoxColumns) - 1 - width) / 2;
     return {top, left, top + 2, left + width};
 }
 
 WindowPlace centred_box(const ScreenLayout& layout, int r0, int r1, int width) {
-    int left = std::max((layout.cols - width) / 2, 0);
+    int left = std::max((std::min(layout.cols, kBoxColumns) - width) / 2, 0);
     return {r0, left, r1, left + width - 1};
 }
 

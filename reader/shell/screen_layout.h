@@ -14,6 +14,9 @@ struct WindowPlace {
 struct ScreenLayout {
     int rows = 25;
     int cols = 80;
+    // Columns past 80: the lists grow by them to the right, and their
+    // free-text column (area name, Subject, board name) takes them.
+    int extra_cols = 0;
     WindowPlace menu_bar;
     WindowPlace area_list;
     WindowPlace message_list;
@@ -34,9 +37,11 @@ struct ScreenLayout {
 ScreenLayout compute_layout(int rows, int cols);
 // The layout of the screen as it is now.
 const ScreenLayout& screen_layout();
+// Boxes and forms keep their size and their place on the first 80 columns
+// at any width; rows place them as the screen's height says.
 // The Confirm box for a question of `length` characters: centred.
 WindowPlace confirm_box_place(const ScreenLayout& layout, int length);
-// A box of `width` columns on rows r0..r1, centred (at the left edge when wider than the screen).
+// A box of `width` columns on rows r0..r1, centred (at the left edge when wider than 80 columns).
 WindowPlace centred_box(const ScreenLayout& layout, int r0, int r1, int width);
 
 }  // namespace tavrin

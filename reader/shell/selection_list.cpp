@@ -7,6 +7,7 @@
 
 #include "platform/keys.h"
 #include "reader/shell/configuration.h"
+#include "reader/shell/screen_layout.h"
 
 namespace tavrin {
 
@@ -71,7 +72,15 @@ void draw_row(SelectionList& list, int32_t row, int32_t item) {
 }
 
 void write_heading(SelectionList& list) {
-    kit::write_text(list.window, 0, 0, list.heading, colour(common::SelectWindows, common::HighlightedText));
+    kit::Attr a = colour(common::SelectWindows, common::HighlightedText);
+    int extra = screen_layout().extra_cols;
+    if (list.heading_stretch < 0 || extra == 0) {
+        kit::write_text(list.window, 0, 0, list.heading, a);
+        return;
+    }
+    std::string wide = list.heading;
+    wide.insert(std::min(size_t(list.heading_stretch), wide.size()), size_t(extra), list.stretch_fill);
+    kit::write_text(list.window, 0, 0, wide, a);
 }
 
 void write_scroll_marks(SelectionList& list) {
@@ -159,8 +168,10 @@ void reset_list(SelectionList& list) {
     list.selected_row = 1;
 }
 
-void set_heading(SelectionList& list, const char* text) {
+void set_heading(SelectionList& list, const char* text, int32_t stretch) {
     list.heading = text ? text : "";
+    list.heading_stretch = stretch;
+    list.stretch_fill = ' ';
 }
 
 void list_key(SelectionList& list, uint16_t key) {

@@ -13,7 +13,11 @@ namespace tavrin {
 using RowFormatter = std::function<const char*(int32_t item, uint8_t& attr)>;
 
 struct SelectionList {
-    std::string heading;          // as wide as the screen at most
+    std::string heading;          // as wide as the list is at 80 columns
+    // Where the heading takes the columns a wider screen gives the list
+    // (-1: nowhere), and the character that fills them.
+    int32_t heading_stretch = -1;
+    char stretch_fill = ' ';
     kit::WindowHandle window = nullptr;
     int32_t count = 0;            // wider than 16 bits: long lists and messages
     int16_t view_only = 0;
@@ -39,6 +43,7 @@ void redraw_item(SelectionList& list, int32_t n);
 void redraw_heading(SelectionList& list);
 void item_inserted(SelectionList& list, int32_t n);
 void item_removed(SelectionList& list, int32_t n);
-void set_heading(SelectionList& list, const char* text);
+// `stretch`: where the heading widens with the list (-1: it does not).
+void set_heading(SelectionList& list, const char* text, int32_t stretch = -1);
 
 }  // namespace tavrin

@@ -39,7 +39,7 @@ TEST_F(ScriptedSettingsTest, EverySettingRoundTrips) {
               "tavset: warning: unarchive-program: cannot find unzip\n");
     CliResult s = cli({"--show"});
     EXPECT_EQ(s.out.substr(0, s.out.find("colour.")),
-              "file: " + dir().path() + "/tavrin\n"
+              "file: " + dir().settings_path() + "\n"
               "mail-directory: c:\\qvmail\\net\n"
               "editor: nano\n"
               "editor-options: -w\n"
@@ -55,7 +55,7 @@ TEST_F(ScriptedSettingsTest, EverySettingRoundTrips) {
               "video-mode: customise\n");
     EXPECT_NE(s.out.find("colour.confirm-box.title: A7\n"), std::string::npos);
     EXPECT_NE(s.out.find("colour.view-window.title: 00\n"), std::string::npos);
-    block = block_in(path);
+    block = block_in(dir().settings_path());
     EXPECT_EQ(block.quote_mode, 1);
     EXPECT_EQ(block.stop_snow, 1);
     EXPECT_EQ(block.video_mode, 4);
@@ -69,7 +69,7 @@ TEST_F(ScriptedSettingsTest, EverySettingRoundTrips) {
 TEST_F(ScriptedSettingsTest, LongestValuesFitTheirFieldsWithTheRestKept) {
     std::string fifty(50, 'd');
     ASSERT_EQ(cli({"--set", "mail-directory=" + fifty, "preferred-bbs=ABCDEFGH"}).status, 0);
-    block = block_in(path);
+    block = block_in(dir().settings_path());
     EXPECT_EQ(std::string(block.mail_directory, 51), fifty + '\0');
     // The 14 bytes after the terminator were zeros in the shipped block and stay so.
     EXPECT_EQ(std::string(block.mail_directory + 51, 14), std::string(14, '\0'));
@@ -78,7 +78,7 @@ TEST_F(ScriptedSettingsTest, LongestValuesFitTheirFieldsWithTheRestKept) {
 
     // A shorter value ends at its terminator; the old text after it stays.
     ASSERT_EQ(cli({"--set", "mail-directory=short"}).status, 0);
-    block = block_in(path);
+    block = block_in(dir().settings_path());
     EXPECT_STREQ(block.mail_directory, "short");
     EXPECT_EQ(std::string(block.mail_directory + 6, 44), fifty.substr(6));
 }

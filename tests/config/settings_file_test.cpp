@@ -26,7 +26,7 @@ protected:
     // A reader with a mail directory of its own, which nobody may write.
     std::string installed_reader() {
         std::string path = make_reader("tavrin", kHead + tavset_testing::shipped_block_bytes() + "tail");
-        EXPECT_EQ(cli({"--set", "mail-directory=/srv/mail"}).status, 0);
+        EXPECT_EQ(cli({"--file", path, "--set", "mail-directory=/srv/mail"}).status, 0);
         EXPECT_EQ(chmod(path.c_str(), 0555), 0);
         return path;
     }
@@ -56,12 +56,24 @@ TEST(UserSettingsPath, OwnVariableThenXdgThenHome) {
     }
 }
 
-TEST_F(SettingsFileTest, AWritableReaderIsEditedAndNoSettingsFileIsMade) {
+TEST_F(SettingsFileTest, AWritableReaderIsLeftAloneAndTheSettingsFileMadeFromItsBlock) {
+    // An install under the user's own prefix: the reader may be written, but
+    // the next install would replace it.
     std::string path = copy_reader();
-    ASSERT_EQ(cli({"--set", "editor=vi"}).status, 0);
-    EXPECT_STREQ(block_in(path).editor, "vi");
-    EXPECT_FALSE(dir().exists("user-settings"));
+    ASSERT_EQ(cli({"--file", path, "--set", "mail-directory=/srv/mail"}).status, 0);
+    const std::string before = read_file(path);
     EXPECT_EQ(first_line(cli({"--show"})), "file: " + path);
+    ASSERT_EQ(cli({"--set", "editor=vi"}).status, 0);
+    EXPECT_EQ(read_file(path), before);
+    common::ConfigurationBlock b = block_in(user());
+    EXPECT_STREQ(b.editor, "vi");
+    EXPECT_STREQ(b.mail_directory, "/srv/mail");
+    EXPECT_EQ(first_line(cli({"--show"})), "file: " + user());
+    // The menus too.
+    term().queue_keys({keys::key_of_char('v'), keys::key_of_char('y'), keys::Enter, keys::Enter, keys::Esc});
+    ASSERT_EQ(run_menus(), 0);
+    EXPECT_EQ(read_file(path), before);
+    EXPECT_EQ(block_in(user()).use_bios, 1);
 }
 
 TEST_F(SettingsFileTest, AReaderThatCannotBeWrittenGivesANewSettingsFileFromItsBlock) {

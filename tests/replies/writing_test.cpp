@@ -94,10 +94,13 @@ TEST_F(WritingTest, FieldsWithoutTerminatorEndAtTheirField) {
     EXPECT_EQ(argv[1], std::string(common::kTextField, 'o'));
 }
 
-TEST_F(WritingTest, ReplySubjectKeepsOneReAndIsCutToThirty) {
+TEST_F(WritingTest, ReplySubjectKeepsOneReAndHoldsWholeNames) {
+    const std::string long_name = "Bartholomew Fitzgerald-Montgomery III";
+    const std::string longest(140, 'x');
     MailBuilder mail;
     mail.add({"General", 1, "Second User", "All", "Re: Meeting", {"x"}});
-    mail.add({"General", 2, "Second User", "All", "A subject that is far longer than thirty", {"x"}});
+    mail.add({"General", 2, long_name, "All", "A subject line that is much longer", {"x"}});
+    mail.add({"General", 3, "Second User", "All", longest, {"x"}});
     open_mail(mail);
     config().quote_mode = common::QuoteNever;
     keys({keys::Enter, keys::Enter});
@@ -105,7 +108,28 @@ TEST_F(WritingTest, ReplySubjectKeepsOneReAndIsCutToThirty) {
     EXPECT_NE(file("20ef6600._01").find("Subject: Re: Meeting\r\n"), std::string::npos);
     keys({keys::Enter, keys::Enter});
     reply_to_message(area(), message(1));
-    EXPECT_NE(file("20ef6600._02").find("Subject: Re: A subject that is far long\r\n"), std::string::npos);
+    EXPECT_NE(file("20ef6600._02").find("     To: " + long_name + "\r\nSubject: Re: A subject line that is much longer\r\n"),
+              std::string::npos)
+        << file("20ef6600._02");
+    // As much as the field holds; typing on at its end changes nothing.
+    keys({keys::End});
+    type("yz");
+    keys({keys::Enter, keys::Enter});
+    reply_to_message(area(), message(2));
+    EXPECT_NE(file("20ef6600._03").find("Subject: Re: " + std::string(124, 'x') + "\r\n"), std::string::npos)
+        << file("20ef6600._03");
+}
+
+TEST_F(WritingTest, ReplyToCanBeChanged) {
+    open_mail(meeting_mail());
+    config().quote_mode = common::QuoteNever;
+    // Up from the Subject to the To field, and a new name typed over the sender's.
+    keys({keys::Up});
+    type("The Moderator");
+    keys({keys::Enter, keys::Enter, keys::Enter});
+    reply_to_message(area(), message(0));
+    EXPECT_NE(file("20ef6600._01").find("     To: The Moderator\r\nSubject: Re: Meeting\r\n"), std::string::npos)
+        << file("20ef6600._01");
 }
 
 TEST_F(WritingTest, SecondReplyAsksNothingAndAppendsNewQuotes) {

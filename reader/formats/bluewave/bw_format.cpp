@@ -63,7 +63,8 @@ const PacketFormat& bw_format() {
                                      .board_numbers = bw_board_numbers,
                                      .reply_rules = bw_reply_rules,
                                      .reply_address = bw_reply_address,
-                                     .board_name = bw_board_name};
+                                     .board_name = bw_board_name,
+                                     .replies_back = nullptr};
     return format;
 }
 
