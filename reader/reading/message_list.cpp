@@ -8,10 +8,11 @@
 #include "common/configuration_block.h"
 #include "platform/keys.h"
 #include "platform/window_kit.h"
+#include "reader/mail/colour_codes.h"
+#include "reader/mail/index_builder.h"
 #include "reader/reading/find.h"
 #include "reader/reading/list_order.h"
 #include "reader/reading/list_view.h"
-#include "reader/mail/index_builder.h"
 #include "reader/reading/message_actions.h"
 #include "reader/reading/reading_windows.h"
 #include "reader/reading/viewer.h"
@@ -250,9 +251,11 @@ const char* format_message_row(int32_t item, uint8_t& attr) {
     int digits = std::snprintf(nullptr, 0, "%u", unsigned(m.number));
     int from_width = 16 - (digits > 4 ? digits - 4 : 0);
     int subject_width = 33 + screen_layout().extra_cols;
+    std::string from, to, subject;  // the fields as they show: codes taken out
     std::snprintf(rs.list_row, sizeof rs.list_row, "%c%c %4u %-*.*s %-16.16s %-*.*s", first_status_char(m.flags),
-                  second_status_char(m.flags), unsigned(m.number), from_width, from_width, text_or_empty(m.from),
-                  text_or_empty(m.to), subject_width, subject_width, text_or_empty(m.subject));
+                  second_status_char(m.flags), unsigned(m.number), from_width, from_width,
+                  text_or_empty(field_shown(m.from, from)), text_or_empty(field_shown(m.to, to)), subject_width,
+                  subject_width, text_or_empty(field_shown(m.subject, subject)));
     return rs.list_row;
 }
 

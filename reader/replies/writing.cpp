@@ -1,5 +1,6 @@
 #include "reader/replies/writing.h"
 
+
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -12,6 +13,7 @@
 #include "platform/temporary_files.h"
 #include "platform/window_kit.h"
 #include "reader/formats/packet_format.h"
+#include "reader/mail/colour_codes.h"
 #include "reader/mail/index_builder.h"
 #include "reader/mail/mail_format.h"
 #include "reader/reading/viewer.h"
@@ -120,9 +122,10 @@ void reply_to_message(AreaRecord& a, MessageRecord& m) {
     if (!was_replied) {
         AreaReplyRules rules = open_mail_reply_rules(a.name);
         if (!may_post(rules, a)) return;
-        // Whole, as far as the field holds.
-        std::snprintf(rs.subject, sizeof rs.subject, "Re: %s", thread_subject(m.subject ? m.subject : ""));
-        std::snprintf(rs.addressee, sizeof rs.addressee, "%s", m.from ? m.from : "");
+        // Whole, as far as the field holds; as it shows, codes taken out.
+        std::string shown, from;
+        std::snprintf(rs.subject, sizeof rs.subject, "Re: %s", thread_subject(m.subject ? field_shown(m.subject, shown) : ""));
+        std::snprintf(rs.addressee, sizeof rs.addressee, "%s", m.from ? field_shown(m.from, from) : "");
         rs.privacy[0] = 'N';
         if (!reply_header_form('_', rs.addressee, rs.subject, rs.privacy)) return;
         if (!reply_address(rules, &m, rs.address)) return;

@@ -57,8 +57,16 @@ void draw_row(SelectionList& list, int32_t row, int32_t item) {
     // The formatter is never asked for an item the owner does not have.
     if (item < 0 || item >= list.count || row < 1 || row > item_rows(list)) return;
     uint8_t attr = kit::text_attr(list.window);
+    list.row_attrs = nullptr;
     const char* text = list.formatter ? list.formatter(item, attr) : "";
     if (!text) text = "";
+    if (list.row_attrs && list.view_only) {
+        const uint8_t* attrs = list.row_attrs;
+        list.row_attrs = nullptr;
+        if (item == list.selected) list.selected_row = row;
+        for (int c = 0; text[c]; ++c) kit::write_char(list.window, row, c, uint8_t(text[c]), attrs[c]);
+        return;
+    }
     if (item == list.selected) {
         list.selected_row = row;
         if (!list.view_only) attr = colour(common::SelectWindows, common::SelectionBar);

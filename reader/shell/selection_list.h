@@ -29,6 +29,9 @@ struct SelectionList {
     // Set when the owner finds its items as they are needed: asked for at
     // least `want` items, it returns the count then known (fewer at the end).
     std::function<int32_t(int32_t want)> count_to;
+    // Set by the formatter for a row whose characters each have their own
+    // attribute (one per character of the text it returned); cleared before each call.
+    const uint8_t* row_attrs = nullptr;
 };
 
 void reset_list(SelectionList& list);
