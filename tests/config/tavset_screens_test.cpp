@@ -69,12 +69,13 @@ TEST_F(TavsetScreensTest, StartsWithTitleAndReportsMissingReader) {
     session().screen().fill(0, 0, 24, 79, ' ', 0x07);
     keys({keys::None, keys::Esc});
     EXPECT_EQ(run_menus(), 0);
-    const platform::Screen* s = screen_with(3, "Cannot find TAVRIN.EXE");
+    const std::string missing = "Cannot find tavrin in the current directory or along PATH";
+    const platform::Screen* s = screen_with(3, missing);
     ASSERT_NE(s, nullptr) << session().screen().dump();
     EXPECT_EQ(s->row_text(0).substr(0, 32), "Tavset Version 1.0 (1990 May 29)");
     EXPECT_EQ(s->at(0, 0).attr, 0x1E);
     EXPECT_EQ(s->at(10, 40).attr, 0x1F);
-    EXPECT_EQ(s->row_text(3).substr(0, 25), "\xB3 Cannot find TAVRIN.EXE ");
+    EXPECT_EQ(s->row_text(3).substr(0, missing.size() + 3), "\xB3 " + missing + " ");
     EXPECT_EQ(s->at(3, 2).attr, 0x4E);
     EXPECT_EQ(s->at(2, 0).attr, 0x4F);
     // The end clears the screen in the attribute found under the cursor at the start.
@@ -316,17 +317,20 @@ TEST_F(TavsetScreensTest, ProgramCheckAndReaderRunAgree) {
 
 TEST_F(TavsetScreensTest, RefusedReaderFilesAreReportedAndNotWritten) {
     const std::string block = tavset_testing::shipped_block_bytes();
+    const std::string path = dir().path() + "/tavrin";
     struct Case {
         std::string bytes;
         bool read_only;
-        const char* message;
+        std::string message;
     } cases[] = {
-        {"head" + tavset_testing::block_bytes_of_version("101") + "tail", false, "Incorrect version of Tavrin"},
-        {"head" + block, true, "Cannot open TAVRIN.EXE for updating"},
-        {"head" + block.substr(0, 300), false, "Options of TAVRIN.EXE are incomplete"},
+        {"head" + tavset_testing::block_bytes_of_version("101") + "tail", false,
+         "Cannot find the reader's settings in " + path},
+        {"head" + block, true, "Cannot open " + path + " for updating"},
+        {"head" + block.substr(0, 300), false, "The reader's settings in " + path + " are incomplete"},
+        {tavset_testing::block_bytes_of_version("101"), false, path + " is not a settings file of this version"},
     };
     for (const Case& c : cases) {
-        std::string path = make_reader("tavrin", c.bytes);
+        make_reader("tavrin", c.bytes);
         chmod(path.c_str(), c.read_only ? 0444 : 0644);
         seen.clear();
         keys({keys::None, keys::Enter});
@@ -346,6 +350,6 @@ TEST_F(TavsetScreensTest, FailedWriteBackIsReported) {
     // A stream that cannot be written stands for a disk that fails the write.
     keys({keys::None, keys::Enter});
     tavset::save_configuration();
-    EXPECT_NE(screen_with(3, "Cannot save changes to TAVRIN.EXE"), nullptr);
+    EXPECT_NE(screen_with(3, "Cannot save changes to " + t.reader.path + " "), nullptr);
     EXPECT_EQ(screen_with(24, "Saving"), nullptr) << "the status line is cleared before the pop-up";
 }
