@@ -36,11 +36,6 @@ constexpr int64_t kMostChunk = 8 * 1024 * 1024;
 constexpr int kAheadPerWorker = 2;
 constexpr int64_t kNoLine = INT64_MAX;
 
-size_t round_to_pages(int64_t bytes) {
-    int64_t page = int64_t(ReadAhead::kPage);
-    return size_t((bytes + page - 1) / page * page);
-}
-
 size_t pack(unsigned char* out, const BlockTexts& t, bool found, int64_t end) {
     Packed p{end, t.offset, t.line_count, {t.hash[0], t.hash[1], t.hash[2]}, t.number, t.date,
              uint8_t(t.started), uint8_t(found), uint8_t(t.to_user), {}};
@@ -66,8 +61,7 @@ BlockStream::BlockStream(dos::File& file, int64_t start, const char* user_name, 
                                 : std::clamp<int64_t>(length / (4 * int64_t(workers)), kLeastChunk, kMostChunk);
     chunk_bytes_ = chunk;
     chunk_count_ = length <= chunk ? 1 : (length + chunk - 1) / chunk;
-    // One chunk, or no one to share the work with: one pass, here. Its
-    // buffers are the file's size when that is less than a part.
+    // One chunk, or no one to share the work with: one pass, here.
     bool alone = chunk_count_ == 1 || (chunk_bytes == 0 && processors == 1);
     if (!alone) {
         int64_t count = std::min<int64_t>(workers, chunk_count_);
@@ -78,11 +72,7 @@ BlockStream::BlockStream(dos::File& file, int64_t start, const char* user_name, 
             workers_.push_back(std::move(worker));
         }
     }
-    if (workers_.empty()) {
-        ReadAhead::Shape shape;
-        shape.part = std::min(ReadAhead::kPart, round_to_pages(length + int64_t(ReadAhead::kPage)));
-        serial_ = std::make_unique<MailScanner>(file, start, shape);
-    }
+    if (workers_.empty()) serial_ = std::make_unique<MailScanner>(file, start);
 }
 
 BlockStream::~BlockStream() { stop(); }

@@ -6,13 +6,24 @@
 
 namespace tavrin {
 
+TextBatch::Recent* TextBatch::recent_table() {
+    // Only the builder's thread pools texts.
+    static Recent* table = new Recent[kRecent]();
+    return table;
+}
+
+uint64_t TextBatch::new_epoch() {
+    static uint64_t epoch = 0;
+    return ++epoch;
+}
+
 void TextBatch::commit(MessageIndex& index, int32_t area, int32_t position) {
     Entry& e = entries_[current_ * kSize + count_[current_]];
     e.area = area;
     e.position = position;
     if (generation_ != pool_generation()) {
         // The pool was freed: so were the recent texts.
-        for (Recent& r : recent_) r = Recent{};
+        epoch_ = new_epoch();
         generation_ = pool_generation();
     }
     for (int f = 0; f < BlockTexts::kPooled; ++f) {
@@ -23,7 +34,7 @@ void TextBatch::commit(MessageIndex& index, int32_t area, int32_t position) {
         uint32_t hash = e.texts.hash[f];
         uint32_t length = e.texts.length[f];
         const Recent& r = recent_[hash % kRecent];
-        if (r.text && r.hash == hash && r.length == length && std::memcmp(r.text, e.texts.text[f], length) == 0) {
+        if (r.epoch == epoch_ && r.hash == hash && r.length == length && std::memcmp(r.text, e.texts.text[f], length) == 0) {
             e.found[f] = {r.text, length};
             e.sure[f] = true;
         } else {
@@ -80,7 +91,7 @@ void TextBatch::resolve_group(MessageIndex& index, int group) {
             *field[f] = text;
             if (e.texts.seen[f] && *text) {
                 uint32_t hash = e.texts.hash[f];
-                recent_[hash % kRecent] = {hash, e.texts.length[f], text};
+                recent_[hash % kRecent] = {epoch_, hash, e.texts.length[f], text};
             }
         }
     }
