@@ -19,10 +19,8 @@ int fail(std::FILE* err, const std::string& line) {
     return kScriptError;
 }
 
-int fail_file(std::FILE* err, ReaderFileError e, const std::string& path) {
-    std::string line = error_text(e);
-    if (!path.empty()) line += " (" + path + ")";
-    return fail(err, line);
+int fail_file(std::FILE* err, ReaderFileError e, const ReaderExecutable& reader, const std::string& path) {
+    return fail(err, error_text(e, path, reader.settings_file));
 }
 
 // A block patched by hand may hold control characters: shown as \xNN,
@@ -48,7 +46,7 @@ bool load(const CommandLine& cl, Access access, ReaderExecutable& reader, common
     ReaderFileError e = open_settings_source(cl.file, reader, access);
     if (e == ReaderFileError::None) e = read_settings(reader, block);
     if (e != ReaderFileError::None) {
-        status = fail_file(err, e, reader.path.empty() ? cl.file : reader.path);
+        status = fail_file(err, e, reader, reader.path.empty() ? cl.file : reader.path);
         return false;
     }
     return true;
@@ -102,7 +100,7 @@ int set(const CommandLine& cl, std::FILE* err) {
         set_setting(*s, value, block, why);
     }
     ReaderFileError e = write_settings(reader, block);
-    if (e != ReaderFileError::None) return fail_file(err, e, reader.path);
+    if (e != ReaderFileError::None) return fail_file(err, e, reader, reader.path);
     warn_missing_programs(changes, err);
     return 0;
 }

@@ -114,11 +114,11 @@ TEST_F(ReaderFileTest, RefusedFilesAreLeftUntouched) {
     };
     const std::string block = tavset_testing::shipped_block_bytes();
     const Case cases[] = {
-        {"version 101", kHead + tavset_testing::block_bytes_of_version("101") + kTail, "Incorrect version of Tavrin"},
-        {"no signature", kHead + kTail, "Incorrect version of Tavrin"},
-        {"empty file", "", "Incorrect version of Tavrin"},
-        {"signature last", kHead + block.substr(0, 10), "Options of TAVRIN.EXE are incomplete"},
-        {"one byte short", kHead + block.substr(0, 572), "Options of TAVRIN.EXE are incomplete"},
+        {"version 101", kHead + tavset_testing::block_bytes_of_version("101") + kTail, "Cannot find the reader's settings in "},
+        {"no signature", kHead + kTail, "Cannot find the reader's settings in "},
+        {"empty file", "", "Cannot find the reader's settings in "},
+        {"signature last", kHead + block.substr(0, 10), "The reader's settings in "},
+        {"one byte short", kHead + block.substr(0, 572), "The reader's settings in "},
     };
     for (const Case& c : cases) {
         std::string path = make_reader("tavrin", c.bytes);
@@ -141,7 +141,7 @@ TEST_F(ReaderFileTest, ReadOnlyReaderIsNotOpened) {
     ASSERT_EQ(chmod(path.c_str(), 0444), 0);
     CliResult r = cli({"--file", "tavrin", "--set", "editor=vi"});
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "tavset: Cannot open TAVRIN.EXE for updating (tavrin)\n");
+    EXPECT_EQ(r.err, "tavset: Cannot open tavrin for updating\n");
     EXPECT_EQ(read_file(path), before);
     // Showing the settings needs no right to change them.
     EXPECT_EQ(shown("editor", {"--file", "tavrin"}), "");
@@ -156,7 +156,7 @@ TEST_F(ReaderFileTest, CurrentDirectoryThenPathThenGivenFile) {
 
     CliResult missing = cli({"--show", "--file", "nothing-here"});
     EXPECT_EQ(missing.status, 2);
-    EXPECT_EQ(missing.err, "tavset: Cannot find TAVRIN.EXE (nothing-here)\n");
+    EXPECT_EQ(missing.err, "tavset: Cannot find the reader's settings in nothing-here\n");
 
     // Only on the PATH: found there.
     ASSERT_EQ(cli({"--file", dir().path() + "/bin/tavrin", "--set", "editor=from-path"}).status, 0);
@@ -183,7 +183,7 @@ TEST_F(ReaderFileTest, CurrentDirectoryThenPathThenGivenFile) {
     ASSERT_EQ(remove((dir().path() + "/tavrin").c_str()), 0);
     CliResult none = cli({"--show"});
     EXPECT_EQ(none.status, 2);
-    EXPECT_EQ(none.err, "tavset: Cannot find TAVRIN.EXE\n");
+    EXPECT_EQ(none.err, "tavset: Cannot find tavrin in the current directory or along PATH\n");
 }
 
 TEST(ProgramSearch, PathEntriesJoinedAsDosDoes) {

@@ -120,19 +120,20 @@ TEST_F(SettingsFileTest, AnExistingSettingsFileWinsOverAWritableReader) {
 TEST_F(SettingsFileTest, ADamagedSettingsFileIsRefusedAndLeftAsItWas) {
     copy_reader();
     const std::string block = tavset_testing::shipped_block_bytes();
+    const std::string wrong = user() + " is not a settings file of this version";
     struct Case {
         const char* what;
         std::string bytes;
-        const char* set_message;
-        const char* show_message;
+        std::string set_message;
+        std::string show_message;
     } cases[] = {
-        {"short", block.substr(0, 300), "Options of TAVRIN.EXE are incomplete", "Options of TAVRIN.EXE are incomplete"},
-        {"another version", tavset_testing::block_bytes_of_version("101"), "Incorrect version of Tavrin",
-         "Incorrect version of Tavrin"},
-        {"one byte longer", block + "x", "Incorrect version of Tavrin", "Incorrect version of Tavrin"},
-        {"a reader's file", kHead + block, "Incorrect version of Tavrin", "Incorrect version of Tavrin"},
-        {"empty", "", "Incorrect version of Tavrin", "Incorrect version of Tavrin"},
-        {"a directory", "", "Cannot open TAVRIN.EXE for updating", "Cannot read TAVRIN.EXE"},
+        {"short", block.substr(0, 300), "The reader's settings in " + user() + " are incomplete",
+         "The reader's settings in " + user() + " are incomplete"},
+        {"another version", tavset_testing::block_bytes_of_version("101"), wrong, wrong},
+        {"one byte longer", block + "x", wrong, wrong},
+        {"a reader's file", kHead + block, wrong, wrong},
+        {"empty", "", wrong, wrong},
+        {"a directory", "", "Cannot open " + user() + " for updating", "Cannot read " + user()},
     };
     ASSERT_EQ(mkdir((dir().path() + "/user-settings").c_str(), 0755), 0);
     for (const Case& c : cases) {
@@ -146,9 +147,9 @@ TEST_F(SettingsFileTest, ADamagedSettingsFileIsRefusedAndLeftAsItWas) {
         CliResult set = cli({"--set", "editor=vi"});
         CliResult show = cli({"--show"});
         EXPECT_EQ(set.status, 2) << c.what;
-        EXPECT_EQ(set.err, "tavset: " + std::string(c.set_message) + " (" + user() + ")\n") << c.what;
+        EXPECT_EQ(set.err, "tavset: " + c.set_message + "\n") << c.what;
         EXPECT_EQ(show.status, 2) << c.what;
-        EXPECT_EQ(show.err, "tavset: " + std::string(c.show_message) + " (" + user() + ")\n") << c.what;
+        EXPECT_EQ(show.err, "tavset: " + c.show_message + "\n") << c.what;
         EXPECT_EQ(show.out, "") << c.what;
         if (!directory) {
             EXPECT_EQ(read_file(user()), c.bytes) << c.what;
@@ -163,7 +164,7 @@ TEST_F(SettingsFileTest, ASettingsFileThatCannotBeMadeIsReportedAndLeavesNothing
     testing_support::write_file(dir().path() + "/user-settings", "in the way");
     CliResult r = cli({"--set", "editor=vi"});
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "tavset: Cannot create the settings file (" + user() + ")\n");
+    EXPECT_EQ(r.err, "tavset: Cannot create the settings file " + user() + "\n");
     EXPECT_EQ(read_file(dir().path() + "/user-settings"), "in the way");
     EXPECT_EQ(read_file(reader), before);
 }
