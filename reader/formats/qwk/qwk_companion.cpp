@@ -103,6 +103,7 @@ bool write_qwk_companion(const std::string& dos_path, const QwkCompanion& c) {
     }
     if (!c.damaged_packet.empty())
         text += "Damaged " + std::to_string(c.damaged_size) + " " + c.damaged_packet + "\r\n";
+    if (!c.board_name.empty()) text += "Board " + c.board_name + "\r\n";
     if (dos::write_whole_file(dos_path, temporary_name(dos_path), text)) return true;
     show_error("Error writing to file");
     return false;
@@ -140,6 +141,8 @@ bool read_qwk_companion(const std::string& dos_path, QwkCompanion& c) {
             *end == ' ' && end[1]) {
             got.damaged_size = size;
             got.damaged_packet = end + 1;
+        } else if (line.compare(0, 6, "Board ") == 0) {
+            got.board_name = line.substr(6);
         }
     }
     if (!line.empty() || f->error()) return false;

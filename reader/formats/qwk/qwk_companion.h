@@ -24,6 +24,8 @@ struct QwkCompanion {
     // be unpacked again unasked. Empty for a whole packet.
     std::string damaged_packet;
     int64_t damaged_size = 0;
+    // CONTROL.DAT's name of the board, for a board the host list does not name.
+    std::string board_name;
 };
 
 // "19900315.qvm" -> "19900315.qcm", keeping the letter case and any directory.
