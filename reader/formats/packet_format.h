@@ -53,6 +53,8 @@ struct PacketFormat {
     // Once the index is built: the replies of an earlier reply packet of the
     // board `id`, not yet sent, offered for editing as Reply files again.
     void (*replies_back)(dos::File& mail_file, const std::string& id);
+    // Whether the message whose block starts at that offset is private.
+    bool (*message_private)(const std::string& mail_file_name, uint64_t message_offset);
 };
 
 // Every such format, in the order Unpack takes their packets.
@@ -63,10 +65,11 @@ bool any_foreign_packet();
 // for a Mail file of the reader's own packets.
 const PacketFormat* mail_file_format(dos::File& mail_file, std::string& id);
 
-// The same three questions about the open Mail file, answered as the
+// The same questions about the open Mail file, answered as the
 // format that made it says; the defaults for the reader's own.
 AreaReplyRules open_mail_reply_rules(const std::string& area_name);
 std::string open_mail_reply_address(uint64_t message_offset);
 std::string open_mail_board_name();
+bool open_mail_message_private(uint64_t message_offset);
 
 }  // namespace tavrin

@@ -51,6 +51,13 @@ std::string bw_board_name(const std::string& mail_file_name) {
     return read_bw_companion(companion_file_name(mail_file_name), c, false) ? c.board_name : "";
 }
 
+bool bw_message_private(const std::string& mail_file_name, uint64_t message_offset) {
+    BwCompanion c;
+    if (!read_bw_companion(companion_file_name(mail_file_name), c)) return false;
+    const BwCompanionMessage* m = c.message_at(message_offset);
+    return m && (m->flags & kBwMessagePrivate);
+}
+
 }  // namespace
 
 const PacketFormat& bw_format() {
@@ -64,7 +71,8 @@ const PacketFormat& bw_format() {
                                      .reply_rules = bw_reply_rules,
                                      .reply_address = bw_reply_address,
                                      .board_name = bw_board_name,
-                                     .replies_back = nullptr};
+                                     .replies_back = nullptr,
+                                     .message_private = bw_message_private};
     return format;
 }
 
