@@ -88,12 +88,12 @@ for ((r = 0; r < RUNS; r++)); do
   t0=$(now)
   tmux send-keys -t bench Enter
   # The board's welcome bulletin comes first; leaving it shows the area list.
-  wait_for "ANSI View" "Active Areas"
+  wait_for "ANSI View" "Active Areas" "Subscribed Areas"
   t1=$(now)
-  if ! screen | grep -qF "Active Areas"; then
+  if ! screen | grep -qE "(Active|Subscribed) Areas"; then
     tmux send-keys -t bench q
     t2=$(now)
-    wait_for "Active Areas"
+    wait_for "Active Areas" "Subscribed Areas"
     t3=$(now)
   else
     t2=$t1 t3=$t1
