@@ -14,6 +14,7 @@
 #include "reader/reading/picture_view.h"
 #include "reader/reading/reading_windows.h"
 #include "reader/replies/reply_files.h"
+#include "reader/replies/tagline_window.h"
 #include "reader/replies/writing.h"
 #include "reader/shell/command_bar.h"
 #include "reader/shell/message_box.h"
@@ -25,8 +26,9 @@ namespace tavrin {
 namespace {
 
 constexpr uint8_t kHelpViewer = 3;
-// C cycles the code views, H shows or hides control lines, P plays the text as a picture.
-constexpr const char* kViewerExtraKeys = "+-/\x1b" "cChHpP";
+// C cycles the code views, H shows or hides control lines, P plays the text
+// as a picture, G opens the taglines.
+constexpr const char* kViewerExtraKeys = "+-/\x1b" "cChHpPgG";
 constexpr uint16_t kViewerExtraCodes[] = {keys::F3, 0};
 
 // Positions of the viewer bar's items.
@@ -215,6 +217,10 @@ void open_viewer(int32_t message_index) {
                 break;
             case 'Q':
                 collect_quote(*m);
+                break;
+            case 'g':
+            case 'G':
+                open_tagline_window(m);
                 break;
             case 'R':
                 reply_to_message(area, *m);

@@ -1,5 +1,9 @@
 // State of the replies subsystem.
 #pragma once
+#include <cstdint>
+#include <random>
+#include <string>
+
 #include "platform/dos.h"
 
 namespace tavrin {
@@ -15,6 +19,10 @@ struct ReplyState {
     char subject[kHeaderFieldLength + 1] = {};
     char privacy[2] = {'N', 0};
     char address[101] = {};          // of a netmail or e-mail reply
+    // Taglines: the one the last signed reply took, the one chosen for the next.
+    std::string last_tagline;
+    std::string next_tagline;
+    std::mt19937 tagline_random{std::random_device{}()};
 };
 
 }  // namespace tavrin

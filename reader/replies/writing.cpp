@@ -20,6 +20,7 @@
 #include "reader/replies/editor_command.h"
 #include "reader/replies/editor_text.h"
 #include "reader/replies/reply_files.h"
+#include "reader/replies/taglines.h"
 #include "reader/replies/unchanged_reply.h"
 #include "reader/shell/configuration.h"
 #include "reader/shell/message_box.h"
@@ -168,6 +169,9 @@ void reply_to_message(AreaRecord& a, MessageRecord& m) {
         m.flags = uint8_t((m.flags & ~kReplied) | kRowChanged);
         --a.replies_count;
         --index.replies_total;
+    } else if (fresh) {
+        // Only a first reply known to have changed: an unchanged one must not look changed.
+        sign_reply(name);
     }
 }
 
@@ -206,6 +210,7 @@ int add_new_message(AreaRecord& a) {
         --a.list_length;
         return 0;
     }
+    sign_reply(name);
     f = open_or_report(name, "rt");
     if (!f) {
         // The record added above is not a message of the Mail file: take it back.

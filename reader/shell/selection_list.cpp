@@ -262,6 +262,20 @@ void select_item(SelectionList& list, int32_t n) {
     move_to(list, n);
 }
 
+void show_items_again(SelectionList& list, int32_t count, int32_t n) {
+    if (!list.window) return;
+    bring_to_front(list);
+    int32_t page = std::max(item_rows(list), int32_t(1));
+    int32_t old_top = top_item(list);
+    list.count = std::max(count, int32_t(0));
+    n = std::clamp(n, int32_t(0), std::max(list.count - 1, int32_t(0)));
+    int32_t top = std::clamp(old_top, std::max(n - page + 1, int32_t(0)), n);
+    top = std::max(std::min(top, list.count - page), int32_t(0));
+    list.selected = n;
+    list.selected_row = n - top + 1;
+    draw_page(list, top);
+}
+
 void redraw_item(SelectionList& list, int32_t n) {
     if (!list.window) return;
     bring_to_front(list);

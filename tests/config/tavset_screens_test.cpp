@@ -246,9 +246,27 @@ TEST_F(TavsetScreensTest, DirectoryCheckStopsAtAFileInThePath) {
     EXPECT_EQ(tavset::check_directory("top"), 0);
     // An empty field leaves the reader in its start directory: nothing to ask.
     EXPECT_EQ(tavset::check_directory("     "), 0);
-    // A leading blank ends the path at once, however the text goes on.
+    // A leading blank is part of the name: " top" is not "top".
     keys({key('n')});
     EXPECT_EQ(tavset::check_directory(" top"), 1);
+    EXPECT_EQ(term().pending(), 0u);
+}
+
+TEST_F(TavsetScreensTest, BlanksInADirectoryPathArePartOfIt) {
+    testing_support::EnvSetting home("HOME", dir().path().c_str());
+    make_dir("qv");
+    keys({key('y'), key(' ')});
+    EXPECT_EQ(tavset::check_directory("~/qv mail/x   "), 0);
+    EXPECT_TRUE(is_dir("qv mail/x"));
+    EXPECT_FALSE(is_dir("qv/x"));
+    const platform::Screen& s = seen.back();  // at "Hit a key"
+    for (auto [row, line] : {std::pair<int, std::string>{13, " Create directory \"~/qv mail/x\" ? Y "},
+                             {14, " Creating \"~/qv mail\"  "},
+                             {15, " Creating \"~/qv mail/x\"  "}}) {
+        EXPECT_EQ(text(s, row, 9, line), line);
+    }
+    // Found as it is typed, blanks and all.
+    EXPECT_EQ(tavset::check_directory("~/qv mail"), 0);
     EXPECT_EQ(term().pending(), 0u);
 }
 

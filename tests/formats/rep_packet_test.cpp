@@ -19,6 +19,7 @@
 #include "reader/shell/configuration.h"
 #include "reader/shell/reader.h"
 #include "tests/support/box_watch.h"
+#include "tests/support/disk_limit.h"
 #include "tests/support/mail_builder.h"
 #include "tests/support/reader_fixture.h"
 
@@ -289,6 +290,29 @@ TEST_F(RepPacketTest, RepliesOfAnEarlierRepComeBackAsReplyFiles) {
     EXPECT_EQ(dir().read("VERT.REP"), "the packet");
     EXPECT_NE(dir().read("20ef6600._02").find("Newer."), std::string::npos);
     EXPECT_TRUE(dir().exists("20ef6600._03"));
+}
+
+TEST_F(RepPacketTest, ADiskFullWhileTakingRepliesBackKeepsTheRep) {
+    reply_file("20ef6600.@01", "   Area: General Chat\r\n     To: All\r\nSubject: One\r\n\r\n" + std::string(300, 'x') +
+                                   "\r\n");
+    pack();
+    dir().write("earlier.msg", msg());
+    dir().write("VERT.REP", "the packet");
+    // The stand-in unarchiver has room; the Reply file does not.
+    std::string prog = make_recording_program(dir().path(), "fake-unzip", dir().path() + "/unzip.log",
+                                              "ulimit -f unlimited; cp earlier.msg VERT.MSG", 0);
+    std::strcpy(config().unarchive_program, prog.c_str());
+    extract = "y";
+    boxes.clear();
+    {
+        DiskLimit full(200);
+        ASSERT_TRUE(open_mail_file("19900315.qvm"));
+    }
+    EXPECT_EQ(boxes.errors(), (std::vector<std::string>{"Error writing to file",
+                                                        "Not every reply of VERT.REP was taken back: it is kept"}));
+    EXPECT_EQ(dir().read("VERT.REP"), "the packet");
+    EXPECT_FALSE(dir().exists("20ef6600.@01")) << "no part of a reply";
+    EXPECT_FALSE(dir().exists("VERT.$MS"));
 }
 
 TEST_F(RepPacketTest, AnEarlierRepKeepsItsMessagesWhenAsked) {
