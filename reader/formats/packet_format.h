@@ -53,8 +53,9 @@ struct PacketFormat {
     // Once the index is built: the replies of an earlier reply packet of the
     // board `id`, not yet sent, offered for editing as Reply files again.
     void (*replies_back)(dos::File& mail_file, const std::string& id);
-    // Whether the message whose block starts at that offset is private.
-    bool (*message_private)(const std::string& mail_file_name, uint64_t message_offset);
+    // Whether the message whose block starts at that offset was sent as
+    // private, so that a reply to it starts as private too.
+    bool (*message_private)(const std::string& mail_file_name, uint64_t message_offset) = nullptr;
 };
 
 // Every such format, in the order Unpack takes their packets.

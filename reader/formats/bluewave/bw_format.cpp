@@ -39,6 +39,13 @@ std::string bw_reply_address(const std::string& mail_file_name, uint64_t message
     return m && (m->origin.zone || m->origin.net || m->origin.node) ? format_bw_address(m->origin) : "";
 }
 
+bool bw_message_private(const std::string& mail_file_name, uint64_t message_offset) {
+    BwCompanion c;
+    if (!read_bw_companion(companion_file_name(mail_file_name), c)) return false;
+    const BwCompanionMessage* m = c.message_at(message_offset);
+    return m && (m->flags & kBwMessagePrivate);
+}
+
 // Board numbers of Blue Wave have five digits: the Mail file's own Msg No
 // lines hold them whole, and the companion need not be read for them.
 void bw_board_numbers(dos::File&, std::vector<uint32_t>&) {}
@@ -46,13 +53,6 @@ void bw_board_numbers(dos::File&, std::vector<uint32_t>&) {}
 std::string bw_board_name(const std::string& mail_file_name) {
     BwCompanion c;
     return read_bw_companion(companion_file_name(mail_file_name), c, false) ? c.board_name : "";
-}
-
-bool bw_message_private(const std::string& mail_file_name, uint64_t message_offset) {
-    BwCompanion c;
-    if (!read_bw_companion(companion_file_name(mail_file_name), c)) return false;
-    const BwCompanionMessage* m = c.message_at(message_offset);
-    return m && (m->flags & kBwMessagePrivate);
 }
 
 }  // namespace
