@@ -357,6 +357,6 @@ TEST_F(BwRepliesTest, AReplyToAPrivateMessageStartsAsPrivate) {
     reply_to_message(area(1), message(1));
     EXPECT_EQ(file(name('_', 2)).find("Status:"), std::string::npos) << file(name('_', 2));
     keys({keys::Enter, keys::Enter, keys::Enter});
-    reply_to_message(area(0), message(0));
-    EXPECT_EQ(file(name('_', 1)).find("Status:"), std::string::npos);
+    reply_to_message(area(2), message(2));
+    EXPECT_EQ(file(name('_', 3)).find("Status:"), std::string::npos);
 }
