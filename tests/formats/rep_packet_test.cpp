@@ -258,6 +258,13 @@ TEST_F(RepPacketTest, RepliesOfAnEarlierRepComeBackAsReplyFiles) {
     unarchiver(0);
 
     extract = "y";
+    // A REP written before the Mail file holds an earlier packet's replies: not offered.
+    utimbuf long_ago{100000, 100000};
+    utime((dir().path() + "/VERT.REP").c_str(), &long_ago);
+    ASSERT_TRUE(open_mail_file("19900315.qvm"));
+    EXPECT_TRUE(boxes.questions().empty());
+    EXPECT_TRUE(dir().exists("VERT.REP"));
+    utime((dir().path() + "/VERT.REP").c_str(), nullptr);
     ASSERT_TRUE(open_mail_file("19900315.qvm"));
     EXPECT_EQ(boxes.questions(), std::vector<std::string>{"Extract messages from VERT.REP (Y/N)?"});
     EXPECT_TRUE(boxes.errors().empty());
