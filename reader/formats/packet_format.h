@@ -66,7 +66,7 @@ bool any_foreign_packet();
 // for a Mail file of the reader's own packets.
 const PacketFormat* mail_file_format(dos::File& mail_file, std::string& id);
 
-// The same three questions about the open Mail file, answered as the
+// The same questions about the open Mail file, answered as the
 // format that made it says; the defaults for the reader's own.
 AreaReplyRules open_mail_reply_rules(const std::string& area_name);
 std::string open_mail_reply_address(uint64_t message_offset);

@@ -87,3 +87,9 @@ qwk_message() {
   cat "$body"
   printf '%*s' $((records * 128 - len)) ''
 }
+
+# After a pack: the box that names the reply packet to upload, dismissed.
+packed_box() {
+  wait_for "Replies packed into" 10 || fail "no box naming the reply packet"
+  keys Enter
+}

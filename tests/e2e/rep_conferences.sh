@@ -67,6 +67,7 @@ wait_for "Replies"
 keys p
 wait_for "Hit any key to continue"
 keys Space
+packed_box
 sleep 0.3
 [ -f "$mail/VERT.REP" ] || fail "no VERT.REP: $(screen_text | grep -F 'not on the board' || true)"
 unzip -p "$mail/VERT.REP" VERT.MSG >"$WORK/VERT.MSG"

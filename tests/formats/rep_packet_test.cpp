@@ -144,6 +144,9 @@ TEST_F(RepPacketTest, RepliesAndNewMessagesInTheBoardsLayout) {
     pack();
 
     EXPECT_EQ(read_lines(log), (std::vector<std::string>{config().archive_program, "/m", "VERT.REP", "VERT.MSG"}));
+    // The user is told which file to upload, with its whole path.
+    EXPECT_EQ(boxes.notices(), std::vector<std::string>{"Replies packed into " + dir().path() +
+                                                        "/VERT.REP: upload it to your board"});
     std::string bytes = msg();
     ASSERT_GE(bytes.size(), 128u);
     EXPECT_EQ(bytes.substr(0, 128), pad("VERT", 128));

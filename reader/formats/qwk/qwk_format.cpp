@@ -26,7 +26,8 @@ const PacketFormat& qwk_format() {
                                      .reply_rules = nullptr,
                                      .reply_address = nullptr,
                                      .board_name = nullptr,
-                                     .replies_back = take_rep_replies_back};
+                                     .replies_back = take_rep_replies_back,
+                                     .message_private = nullptr};
     return format;
 }
 
