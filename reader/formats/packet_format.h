@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/dos.h"
@@ -53,6 +54,15 @@ struct PacketFormat {
     // Once the index is built: the replies of an earlier reply packet of the
     // board `id`, not yet sent, offered for editing as Reply files again.
     void (*replies_back)(dos::File& mail_file, const std::string& id);
+    // Conferences joined and dropped offline (Blue Wave's "<ID>.OLC" comes
+    // here when that format takes them). The areas the board offers beyond
+    // those with messages in the Mail file, by name;
+    void (*offered_areas)(dos::File& mail_file, std::vector<std::string>& names);
+    // the join (+1) and drop (-1) marks waiting for Pack, by area name;
+    void (*conference_marks)(dos::File& mail_file, std::vector<std::pair<std::string, int>>& marks);
+    // sets one (0 takes it away); false after a message, as when the board
+    // takes no such request.
+    bool (*mark_conference)(dos::File& mail_file, const std::string& area_name, int mark);
 };
 
 // Every such format, in the order Unpack takes their packets.

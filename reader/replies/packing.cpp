@@ -64,7 +64,7 @@ void pack_replies() {
         for (auto& n : matching(new_pattern)) files.push_back(std::move(n));
     }
     argv.insert(argv.end(), files.begin(), files.end());
-    if (files.empty()) {
+    if (files.empty() && !(have_mail && conference_marks_waiting())) {
         show_error("No mail to pack");
         return;
     }
@@ -72,6 +72,10 @@ void pack_replies() {
     std::string packet_id;
     if (const PacketFormat* format = mail_file_format(*mail.mail_file, packet_id)) {
         format->pack(packet_id, files);
+        return;
+    }
+    if (files.empty()) {
+        show_error("No mail to pack");
         return;
     }
 
@@ -99,6 +103,13 @@ void pack_replies() {
     }
 
     forget_packed_replies(files);
+}
+
+bool conference_marks_waiting() {
+    const MessageIndex& index = reader().mail.index;
+    for (int32_t a = 0; a < index.area_count; ++a)
+        if (index.areas[a].join_mark) return true;
+    return false;
 }
 
 void forget_packed_replies(const std::vector<std::string>& files) {

@@ -64,7 +64,11 @@ const PacketFormat& bw_format() {
                                      .reply_rules = bw_reply_rules,
                                      .reply_address = bw_reply_address,
                                      .board_name = bw_board_name,
-                                     .replies_back = nullptr};
+                                     .replies_back = nullptr,
+                                     // Joining and dropping: "<ID>.OLC" when Blue Wave takes it.
+                                     .offered_areas = nullptr,
+                                     .conference_marks = nullptr,
+                                     .mark_conference = nullptr};
     return format;
 }
 
