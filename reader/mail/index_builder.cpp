@@ -136,6 +136,7 @@ bool build_message_index(dos::File& f, MessageIndex& index) {
 
     BlockStream lines(f, f.tell(), mail.user_name, g_chunk_bytes, g_workers);
     TextBatch batch;
+    batch.use_ids(lines.text_ids());
     BlockTarget target = reader_target();
     int32_t last = -1;
     uint32_t block = 0;

@@ -31,6 +31,11 @@ void TextBatch::commit(MessageIndex& index, int32_t area, int32_t position) {
         e.found[f] = {};
         e.sure[f] = false;
         if (!e.texts.seen[f]) continue;
+        if (e.texts.known[f]) {
+            e.found[f] = {e.texts.known[f], e.texts.length[f]};
+            e.sure[f] = true;
+            continue;
+        }
         uint32_t hash = e.texts.hash[f];
         uint32_t length = e.texts.length[f];
         const Recent& r = recent_[hash % kRecent];
@@ -85,11 +90,13 @@ void TextBatch::resolve_group(MessageIndex& index, int group) {
         for (int f = 0; f < BlockTexts::kPooled; ++f) {
             if (e.sure[f]) {
                 *field[f] = e.found[f].text;
+                if (ids_ && e.texts.id[f] && !e.texts.known[f]) (*ids_)[e.texts.id[f]] = e.found[f].text;
                 continue;
             }
             const char* text = pooled_text(e.texts, BlockTexts::Field(f), e.found[f]);
             *field[f] = text;
             if (e.texts.seen[f] && *text) {
+                if (ids_ && e.texts.id[f]) (*ids_)[e.texts.id[f]] = text;
                 uint32_t hash = e.texts.hash[f];
                 recent_[hash % kRecent] = {epoch_, hash, e.texts.length[f], text};
             }

@@ -6,6 +6,7 @@
 // that, whose texts have come, is pooled.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "reader/mail/message_index.h"
 #include "reader/mail/message_labels.h"
@@ -28,6 +29,8 @@ public:
     void commit(MessageIndex& index, int32_t area, int32_t position);
     // Pools every waiting text and puts it into its record.
     void resolve(MessageIndex& index);
+    // Where the pooled text of each numbered text is kept (BlockTexts::id).
+    void use_ids(std::vector<const char*>* ids) { ids_ = ids; }
     // The waiting records have gone (the lists were dropped).
     void discard() {
         for (int& c : count_) c = 0;
@@ -62,6 +65,7 @@ private:
 
     Entry entries_[kGroups * kSize];
     Recent* recent_ = recent_table();
+    std::vector<const char*>* ids_ = nullptr;
     uint64_t epoch_ = new_epoch();
     uint32_t generation_ = 0;  // of the pool the recent texts are in
     int count_[kGroups] = {};

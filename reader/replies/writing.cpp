@@ -126,7 +126,8 @@ void reply_to_message(AreaRecord& a, MessageRecord& m) {
         std::string shown, from;
         std::snprintf(rs.subject, sizeof rs.subject, "Re: %s", thread_subject(m.subject ? field_shown(m.subject, shown) : ""));
         std::snprintf(rs.addressee, sizeof rs.addressee, "%s", m.from ? field_shown(m.from, from) : "");
-        rs.privacy[0] = 'N';
+        // What was said in private is answered in private, unless the user says otherwise.
+        rs.privacy[0] = open_mail_message_private(m.offset) ? 'P' : 'N';
         if (!reply_header_form('_', rs.addressee, rs.subject, rs.privacy)) return;
         if (!reply_address(rules, &m, rs.address)) return;
     }

@@ -122,6 +122,42 @@ TEST_F(ScriptedSettingsTest, BadSettingsNameThemAndChangeNothing) {
     }
 }
 
+TEST_F(ScriptedSettingsTest, TextInTheTerminalsCharacterSetIsStoredInThePcs) {
+    struct Case {
+        const char* lc_all;
+        const char* charset;
+        std::string typed;   // the quote string and the mail directory, as typed
+        std::string stored;  // their bytes in the block
+    } cases[] = {
+        {"C.UTF-8", nullptr, "\xC2\xBB ~/Caf\xC3\xA9", "\xAF ~/Caf\x82"},
+        {"C.UTF-8", "cp437", "\xAF ~/Caf\x82", "\xAF ~/Caf\x82"},
+        {"C", nullptr, "\xAF ~/Caf\x82", "\xAF ~/Caf\x82"},
+    };
+    for (const Case& c : cases) {
+        testing_support::EnvSetting lc("LC_ALL", c.lc_all);
+        testing_support::EnvSetting charset("TAVRIN_CHARSET", c.charset);
+        const std::string quote = c.typed.substr(0, c.typed.find(' ') + 1);
+        const std::string mail = c.typed.substr(c.typed.find(' ') + 1);
+        CliResult r = cli({"--set", "quote-string=" + quote, "mail-directory=" + mail});
+        ASSERT_EQ(r.status, 0) << r.err;
+        block = block_in(dir().settings_path());
+        EXPECT_EQ(std::string(block.quote_string) + block.mail_directory, c.stored) << c.lc_all;
+        EXPECT_EQ(shown("quote-string"), quote) << c.lc_all;
+        EXPECT_EQ(shown("mail-directory"), mail) << c.lc_all;
+    }
+
+    // What the PC cannot show is refused, never stored as '?'; the picture of
+    // a control byte is no character either.
+    testing_support::EnvSetting lc("LC_ALL", "C.UTF-8");
+    const std::string before = read_file(dir().settings_path());
+    for (const std::string typed : {"~/\xE6\x97\xA5\xE6\x9C\xAC", "\xE2\x86\x92 "}) {
+        CliResult r = cli({"--set", "mail-directory=" + typed});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, "tavset: mail-directory: \"" + typed + "\" has characters the PC's code page does not have\n");
+        EXPECT_EQ(read_file(dir().settings_path()), before);
+    }
+}
+
 TEST_F(ScriptedSettingsTest, HelpListsEveryGroupAndSlot) {
     CliResult r = cli({"--help"});
     EXPECT_EQ(r.status, 0);

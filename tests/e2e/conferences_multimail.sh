@@ -72,6 +72,8 @@ run_board() {
   keys Space
   wait_for "1 conference to join, 1 to drop"
   keys Space
+  wait_for "Replies packed into"
+  keys Space
   sleep 0.3
   [ -f "$dir/qvmail/VERT.REP" ] || fail "no VERT.REP"
   [ ! -f "$dir/qvmail/20261223.qjm" ] || fail "marks file left after packing"

@@ -19,6 +19,7 @@
 #include "reader/mail/area_list.h"
 #include "reader/mail/index_builder.h"
 #include "reader/replies/packing.h"
+#include "reader/replies/reply_files.h"
 #include "reader/replies/writing.h"
 #include "reader/shell/configuration.h"
 #include "reader/shell/reader.h"
@@ -49,7 +50,7 @@ BwTestPacket board() {
         BwTestMessage m;
         m.area = areas[i];
         m.number = uint16_t(100 * (i + 1));
-        if (i == 0) m.zone = 2, m.net = 300, m.node = 40, m.from = "Sysop";
+        if (i == 0) m.zone = 2, m.net = 300, m.node = 40, m.from = "Sysop", m.flags = kBwMessagePrivate;
         if (i == 2) m.from = "someone@example.com";
         p.messages.push_back(m);
     }
@@ -171,11 +172,11 @@ protected:
 }  // namespace
 
 TEST_F(BwRepliesTest, NetmailAndEmailRepliesAskTheAddressAndKeepIt) {
-    // Subject kept, privacy accepted, the sender's address accepted.
+    // Subject kept, privacy accepted (private, as the message answered is), the sender's address accepted.
     keys({keys::Enter, keys::Enter, keys::Enter});
     reply_to_message(area(0), message(0));
     EXPECT_EQ(file(name('_', 1)), "   Area: Netmail\r\n     To: Sysop\r\nSubject: Re: Meeting\r\n"
-                                  "Address: 2:300/40\r\n\r\nMy text\r\n");
+                                  "Address: 2:300/40\r\n Status: Private\r\n\r\nMy text\r\n");
     // An e-mail reply starts from the sender when the sender is an address.
     keys({keys::Enter, keys::Enter, keys::Enter});
     reply_to_message(area(2), message(2));
@@ -335,4 +336,27 @@ TEST_F(BwRepliesTest, AFailedArchiverKeepsEveryReplyAndTheEarlierPacket) {
 TEST_F(BwRepliesTest, TheAreaListNamesTheBoardFromThePacket) {
     show_area_list();
     EXPECT_NE(session().screen().dump().find("Mail from Vertrauen"), std::string::npos) << session().screen().dump();
+}
+
+TEST_F(BwRepliesTest, AReplyToAPrivateMessageStartsAsPrivate) {
+    BwCompanion c;
+    ASSERT_TRUE(read_bw_companion("20270102.qcm", c));
+    for (BwCompanionMessage& m : c.messages)
+        if (m.offset == message(1).offset) m.flags |= kBwMessagePrivate;
+    ASSERT_TRUE(write_bw_companion("20270102.qcm", c));
+    // Subject and privacy as offered.
+    keys({keys::Enter, keys::Enter});
+    reply_to_message(area(1), message(1));
+    EXPECT_NE(file(name('_', 2)).find("Subject: Re: Meeting\r\n Status: Private\r\n"), std::string::npos)
+        << file(name('_', 2));
+    // The user may still say otherwise; a public message starts as public.
+    keys({keys::Enter});
+    type("n");
+    keys({keys::Enter});
+    unreply(area(1), message(1));
+    reply_to_message(area(1), message(1));
+    EXPECT_EQ(file(name('_', 2)).find("Status:"), std::string::npos) << file(name('_', 2));
+    keys({keys::Enter, keys::Enter, keys::Enter});
+    reply_to_message(area(2), message(2));
+    EXPECT_EQ(file(name('_', 3)).find("Status:"), std::string::npos);
 }

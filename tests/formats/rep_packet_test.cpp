@@ -144,6 +144,9 @@ TEST_F(RepPacketTest, RepliesAndNewMessagesInTheBoardsLayout) {
     pack();
 
     EXPECT_EQ(read_lines(log), (std::vector<std::string>{config().archive_program, "/m", "VERT.REP", "VERT.MSG"}));
+    // The user is told which file to upload, with its whole path.
+    EXPECT_EQ(boxes.notices(), std::vector<std::string>{"Replies packed into " + dir().path() +
+                                                        "/VERT.REP: upload it to your board"});
     std::string bytes = msg();
     ASSERT_GE(bytes.size(), 128u);
     EXPECT_EQ(bytes.substr(0, 128), pad("VERT", 128));
@@ -258,6 +261,13 @@ TEST_F(RepPacketTest, RepliesOfAnEarlierRepComeBackAsReplyFiles) {
     unarchiver(0);
 
     extract = "y";
+    // A REP written before the Mail file holds an earlier packet's replies: not offered.
+    utimbuf long_ago{100000, 100000};
+    utime((dir().path() + "/VERT.REP").c_str(), &long_ago);
+    ASSERT_TRUE(open_mail_file("19900315.qvm"));
+    EXPECT_TRUE(boxes.questions().empty());
+    EXPECT_TRUE(dir().exists("VERT.REP"));
+    utime((dir().path() + "/VERT.REP").c_str(), nullptr);
     ASSERT_TRUE(open_mail_file("19900315.qvm"));
     EXPECT_EQ(boxes.questions(), std::vector<std::string>{"Extract messages from VERT.REP (Y/N)?"});
     EXPECT_TRUE(boxes.errors().empty());

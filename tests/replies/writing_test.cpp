@@ -442,6 +442,22 @@ TEST_F(PackingTest, OnlyOwnNewMessagesGiveOnlyTheirFiles) {
     EXPECT_TRUE(dir().exists("20ef6600.@02"));
 }
 
+// After the archiver made the packet, a box names it with its whole path.
+TEST_F(PackingTest, TheBoxNamesThePacketToUpload) {
+    open_mail(meeting_mail());
+    write_file(dir().path() + "/20ef6600.@01", "   Area: General\r\n     To: All\r\nSubject: Hi\r\n\r\nText\r\n");
+    ASSERT_TRUE(open_mail_file("19900315.qvm"));
+    write_file(dir().path() + "/fastrply.zip", "an older packet");  // the archiver adds to it
+    std::strcpy(config().archive_program,
+                make_recording_program(dir().path(), "fake-zip", log, "echo packed >> fastrply.zip").c_str());
+    BoxWatch boxes{term(), session().screen()};
+    keys({keys::Esc});  // "Hit any key to continue ..."
+    pack_replies();
+    EXPECT_EQ(boxes.notices(),
+              std::vector<std::string>{"Replies packed into " + dir().path() + "/fastrply.zip: upload it to your board"});
+    EXPECT_TRUE(boxes.errors().empty());
+}
+
 TEST_F(PackingTest, FailingArchiverKeepsEveryReplyFile) {
     open_mail(meeting_mail());
     config().quote_mode = common::QuoteNever;

@@ -5,6 +5,8 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <time.h>
+
 #include <climits>
 #include <cstdio>
 #include <string>
@@ -38,6 +40,12 @@ const char kUsage[] =
     "`taskset -c 0,1` for the figures with two processors.\n"
     "Without --file a Mail file is generated with tavgen (default 200M, 400000\n"
     "messages, 40 areas) in a temporary directory and deleted afterwards.\n";
+
+double thread_cpu_seconds() {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
 
 std::string absolute(const std::string& path) {
     char cwd[PATH_MAX];
@@ -180,7 +188,7 @@ int main(int argc, char** argv) {
     }
 
     BudgetedSession headless;
-    std::vector<double> wc_times, build_times;
+    std::vector<double> wc_times, build_times, builder_cpu;
     for (int r = 0; r < runs; ++r) {
         if (!bench::time_run({"wc", "-l", file}, wc_times)) {
             std::fprintf(stderr, "index_benchmark: wc -l failed\n");
@@ -189,9 +197,11 @@ int main(int argc, char** argv) {
 
         tavrin::reset_reader();
         platform::reset_budget_peak();
+        double cpu0 = thread_cpu_seconds();
         auto t0 = Clock::now();
         bool ok = tavrin::open_mail_file(file.c_str());
         build_times.push_back(seconds_since(t0));
+        builder_cpu.push_back(thread_cpu_seconds() - cpu0);
         if (!ok) {
             std::fprintf(stderr, "index_benchmark: the Mail file did not open\n");
             return 1;
@@ -233,6 +243,9 @@ int main(int argc, char** argv) {
                 bench::best_and_median(build_times).c_str(), build_times[0] * 1e3);
     std::printf("build / wc -l        %.2f (best to best), %.2f (median to median); target <= 3\n",
                 build_best / wc_best, median(build_times) / median(wc_times));
+    // The part no worker can take off it: what bounds the build on many processors.
+    std::printf("builder's own CPU    best %.1f ms, median %.1f ms\n", bench::best(builder_cpu) * 1e3,
+                median(builder_cpu) * 1e3);
     std::printf("throughput           %.0f MB/s\n", double(bytes) / build_best / 1e6);
     std::printf("index memory         %llu bytes in use, peak %llu bytes (budget %llu)\n", (unsigned long long)in_use,
                 (unsigned long long)peak, (unsigned long long)platform::budget_limit());

@@ -28,6 +28,7 @@ const PacketFormat& qwk_format() {
                                      .reply_address = nullptr,
                                      .board_name = nullptr,
                                      .replies_back = take_rep_replies_back,
+                                     .message_private = nullptr,
                                      .offered_areas = qwk_offered_areas,
                                      .conference_marks = qwk_conference_marks,
                                      .mark_conference = qwk_mark_conference};

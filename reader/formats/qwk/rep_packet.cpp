@@ -401,7 +401,7 @@ bool pack_rep_packet(const std::string& id, std::vector<std::string>& files) {
     // Asked once: the marks go with the packet.
     dos::remove_file(marks_name);
     for (int32_t a = 0; a < mail.index.area_count; ++a) mail.index.areas[a].join_mark = 0;
-    if (!control_report.empty()) show_error(control_report);
+    if (!control_report.empty()) show_notice(control_report);
     if (!kept.empty()) {
         // The kept Reply files still count.
         match_replies();

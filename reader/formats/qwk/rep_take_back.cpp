@@ -2,9 +2,11 @@
 
 #include <cstring>
 #include <map>
+#include <tuple>
 #include <utility>
 #include <vector>
 
+#include "platform/file_time.h"
 #include "platform/temporary_files.h"
 #include "reader/formats/qwk/qwk_area_names.h"
 #include "reader/formats/qwk/qwk_companion.h"
@@ -159,6 +161,11 @@ bool write_reply_file(const std::string& name, const std::string& area, const Pa
     return false;
 }
 
+bool written_before(const dos::FileTime& a, const dos::FileTime& b) {
+    auto key = [](const dos::FileTime& t) { return std::tie(t.year, t.month, t.day, t.hour, t.minute, t.second); };
+    return key(a) < key(b);
+}
+
 }  // namespace
 
 void take_rep_replies_back(dos::File& mail_file, const std::string& id) {
@@ -166,6 +173,12 @@ void take_rep_replies_back(dos::File& mail_file, const std::string& id) {
     dos::DirSearch search;
     if (!search.first(id + ".REP")) return;
     const std::string rep_name = search.name();
+    // A REP older than the Mail file was packed from an earlier packet's
+    // replies (sent, most likely): taken back, they would go a second time.
+    dos::FileTime rep_time, mail_time;
+    if (dos::file_time(rep_name, rep_time) && dos::file_time(mail_file.name(), mail_time) &&
+        written_before(rep_time, mail_time))
+        return;
     if (!ask_confirm(("Extract messages from " + rep_name).c_str())) return;
 
     MailState& mail = reader().mail;

@@ -8,8 +8,8 @@
 
 namespace tavrin {
 
-// With the Mail file's index built: when "<id>.REP" lies beside it, asks
-// "Extract messages from <id>.REP". The REP goes once every message of it
+// With the Mail file's index built: when "<id>.REP" lies beside it, written
+// since the Mail file was, asks "Extract messages from <id>.REP". The REP goes once every message of it
 // is a Reply file again; it stays, with a word, when one could not become one.
 void take_rep_replies_back(dos::File& mail_file, const std::string& id);
 
