@@ -27,7 +27,7 @@ RowSource source_of(LineCache& cache) {
     src.file = cache.source;
     src.start_offset = cache.start_offset;
     src.ends_at_separator = !cache.own_file;
-    src.width = row_width();
+    src.width = cache.width;
     src.blank_rows_until = cache.blank_rows_until;
     src.line_reads = &cache.line_reads;
     return src;
@@ -124,6 +124,7 @@ void start_line_cache(dos::File* source, dos::FilePtr owned, int64_t start_offse
     cache.source = source;
     cache.own_file = std::move(owned);
     cache.start_offset = start_offset;
+    cache.width = row_width();
     cache.trail_begin = 0;
     cache.trail_end = 0;
     cache.line_reads = 0;
@@ -140,6 +141,28 @@ void start_line_cache(dos::File* source, dos::FilePtr owned, int64_t start_offse
         cache.entries[0] = LineCacheEntry{};  // row 0 begins the message
         cache.known = 1;
     }
+}
+
+void rewrap_line_cache(SelectionList& list) {
+    LineCache& cache = reader().reading.cache;
+    if (!cache.source || cache.width == row_width()) return;
+    uint32_t offset = 0;
+    bool top_known = viewer_row_offset(list.selected - list.selected_row + 1, offset);
+    // Every row is found again at the new width; where blank lines end is the same.
+    for (uint32_t i = 0; i < cache.known; ++i) platform::budget_free(cache.entries[i].text);
+    cache.known = 0;
+    if (cache.entries) {
+        cache.entries[0] = LineCacheEntry{};
+        cache.known = 1;
+    }
+    cache.trail_begin = cache.trail_end = 0;
+    cache.rows_seen = 0;
+    cache.end_found = false;
+    cache.width = row_width();
+    int32_t top = top_known ? viewer_row_holding(offset, 0) : 0;
+    list.count = 0;  // counted again as the rows are found
+    list.selected = top < 0 ? 0 : top;
+    list.selected_row = 1;
 }
 
 void release_line_cache() {

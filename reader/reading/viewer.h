@@ -4,6 +4,7 @@
 
 #include "platform/dos.h"
 #include "reader/mail/message_index.h"
+#include "reader/shell/selection_list.h"
 
 namespace tavrin {
 
@@ -24,5 +25,8 @@ bool same_thread(const MessageRecord& candidate, const char* reference_subject);
 // Line cache of the shown message.
 void start_line_cache(dos::File* source, dos::FilePtr owned, int64_t start_offset, uint32_t line_count);
 void release_line_cache();
+// The window took a new width: the shown message's rows are wrapped anew and
+// the row that was on top stays on top.
+void rewrap_line_cache(SelectionList& list);
 
 }  // namespace tavrin

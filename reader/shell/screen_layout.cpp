@@ -33,6 +33,13 @@ ScreenLayout compute_layout(int rows, int cols) {
     return l;
 }
 
+kit::Placement placement_of(LayoutSlot slot) {
+    return [slot](int rows, int cols) {
+        WindowPlace p = compute_layout(rows, cols).*slot;
+        return kit::Place{p.r0, p.c0, p.r1, p.c1};
+    };
+}
+
 const ScreenLayout& screen_layout() {
     static ScreenLayout layout = compute_layout(25, 80);
     int rows = kit::screen_rows(), cols = kit::screen_cols();
