@@ -81,6 +81,7 @@ void edit_group_colours(int group) {
     // A new size of screen may have moved the status line over the sample or off it.
     kit::set_redraw(ce.preview, [] {
         ColourEditing& editing = tavset().colour_editing;
+        kit::clear_window(editing.preview);
         draw_group_sample(editing.group, common::kSlotMask[editing.group]);
         editing.palette_redraw = true;
         if (editing.picking) draw_palette();

@@ -50,6 +50,11 @@ uint16_t ScriptTerminal::read_key() {
 uint16_t ScriptTerminal::next_entry(bool report_resize) {
     if (hung_up_) return keys::HangUp;
     for (;;) {
+        // Sizes that come one after another are one change, as signals to a busy program are.
+        while (!keys_.empty() && keys_.front().rows > 0) {
+            set_terminal_size(keys_.front().rows, keys_.front().cols);
+            keys_.pop_front();
+        }
         // As the tty driver: a size that fits and makes another screen is told once, before the next key.
         if (report_resize && take_new_size()) return keys::Resize;
         bool fits = terminal_fits(term_rows_, term_cols_);
