@@ -53,8 +53,9 @@ int check_directory(const char* text) {
     // field that only starts with a blank is no empty one: its path is
     // checked (and refused) like any other.
     if (path.find_first_not_of(' ') == std::string::npos) return 0;
-    // The field's blank fill ends the path, and so does an embedded blank.
-    path = path.substr(0, path.find(' '));
+    // The field's blank fill is no part of the path; a blank inside it is
+    // ("~/qv mail" is a directory of its own, not "~/qv").
+    path.erase(path.find_last_not_of(' ') + 1);
     if (dos::is_directory(path)) return 0;
     if (dos::exists(path)) {
         kit::error_popup(" Not a directory ");

@@ -1,5 +1,6 @@
 #include "config/reader_executable.h"
 
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -43,18 +44,34 @@ int64_t find_signature(dos::File& f) {
     }
 }
 
+// A file that begins as a settings block does, whatever its version or size.
+bool starts_as_settings_file(const std::string& path) {
+    uint8_t sig[common::kSettingsOffset];
+    common::signature_bytes(sig);
+    dos::FilePtr f = dos::open_file(path, "rb");
+    if (!f) return dos::is_directory(path);
+    char head[6] = {};
+    // "######": the signature up to its version digits.
+    return f->read(head, sizeof head) == sizeof head && std::memcmp(head, sig, sizeof head) == 0;
+}
+
 }  // namespace
 
-const char* error_text(ReaderFileError e) {
+std::string error_text(ReaderFileError e, const std::string& path, bool settings_file) {
+    const std::string p = dos::to_posix(path);
     switch (e) {
     case ReaderFileError::None: return "";
-    case ReaderFileError::NotFound: return "Cannot find TAVRIN.EXE";
-    case ReaderFileError::CannotOpen: return "Cannot open TAVRIN.EXE for updating";
-    case ReaderFileError::WrongVersion: return "Incorrect version of Tavrin";
-    case ReaderFileError::Incomplete: return "Options of TAVRIN.EXE are incomplete";
-    case ReaderFileError::ReadFailed: return "Cannot read TAVRIN.EXE";
-    case ReaderFileError::WriteFailed: return "Cannot save changes to TAVRIN.EXE";
-    case ReaderFileError::CannotCreate: return "Cannot create the settings file";
+    case ReaderFileError::NotFound:
+        if (p.empty()) return std::string("Cannot find ") + kReaderFileName + " in the current directory or along PATH";
+        return "Cannot find the reader's settings in " + p;
+    case ReaderFileError::CannotOpen: return "Cannot open " + p + " for updating";
+    case ReaderFileError::WrongVersion:
+        if (settings_file || starts_as_settings_file(path)) return p + " is not a settings file of this version";
+        return "Cannot find the reader's settings in " + p;
+    case ReaderFileError::Incomplete: return "The reader's settings in " + p + " are incomplete";
+    case ReaderFileError::ReadFailed: return "Cannot read " + p;
+    case ReaderFileError::WriteFailed: return "Cannot save changes to " + p;
+    case ReaderFileError::CannotCreate: return "Cannot create the settings file " + p;
     }
     return "";
 }

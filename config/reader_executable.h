@@ -24,8 +24,10 @@ enum class ReaderFileError {
     CannotCreate,  // the user's settings file could not be made
 };
 
-// The user's message for an error ("" for None).
-const char* error_text(ReaderFileError e);
+// The user's message for an error about the file at `path` ("" for None;
+// an empty path: the search found no reader). `settings_file`: the file was
+// taken as the user's settings file.
+std::string error_text(ReaderFileError e, const std::string& path, bool settings_file = false);
 
 struct ReaderExecutable {
     dos::FilePtr file;

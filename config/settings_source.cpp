@@ -19,15 +19,20 @@ ReaderFileError open_settings_source(const std::string& given, ReaderExecutable&
     if (!given.empty()) return open_reader_executable(given, out, access);
     std::string user = common::user_settings_path();
     if (!user.empty() && dos::exists(user)) return open_user_file(user, out, access);
+    // Showing writes nothing, and with no home to keep a settings file in
+    // the executable's block is the only one the reader reads.
+    if (access == Access::ReadOnly || user.empty()) return open_reader_executable("", out, access);
 
-    ReaderFileError e = open_reader_executable("", out, access);
-    if (e != ReaderFileError::CannotOpen || user.empty()) return e;
-    // An installed reader belongs to root: the user's own file starts from its block.
+    // Never the executable itself: the next install of the reader would
+    // replace it, and the settings with it.
     ReaderExecutable installed;
     common::ConfigurationBlock block;
-    e = open_reader_executable(out.path, installed, Access::ReadOnly);
+    ReaderFileError e = open_reader_executable("", installed, Access::ReadOnly);
     if (e == ReaderFileError::None) e = read_settings(installed, block);
-    if (e != ReaderFileError::None) return e;
+    if (e != ReaderFileError::None) {
+        out.path = installed.path;
+        return e;
+    }
     if (!common::create_settings_file(user, block)) {
         out.path = user;
         return ReaderFileError::CannotCreate;

@@ -18,7 +18,7 @@ namespace {
 
 class Form {
 public:
-    Form(WindowHandle w, std::vector<FormField>& fields) : w_(w), fields_(fields) {}
+    Form(WindowHandle w, std::vector<FormField>& fields, size_t start) : w_(w), fields_(fields), start_(start) {}
 
     FormResult run();
 
@@ -40,7 +40,10 @@ private:
 
     WindowHandle w_;
     std::vector<FormField>& fields_;
+    size_t start_;
     std::vector<int> lengths_;
+    std::vector<int> widths_;  // columns shown
+    std::vector<int> first_;   // first position shown
     std::vector<std::string> original_;
     int cur_ = -1;
     int pos_ = 0;
@@ -56,14 +59,28 @@ int Form::trimmed_length(size_t i) const {
 
 void Form::draw(size_t i) {
     if (!enterable(i)) return;
-    write_text(w_, fields_[i].row, fields_[i].col, std::string(fields_[i].buffer, static_cast<size_t>(length(i))), fields_[i].attr);
+    write_text(w_, fields_[i].row, fields_[i].col,
+               std::string(fields_[i].buffer + first_[i], static_cast<size_t>(widths_[i])), fields_[i].attr);
 }
 
 void Form::place_cursor() {
-    if (cur_ >= 0) cursor_to_window(w_, field().row, field().col + pos_);
+    if (cur_ < 0) return;
+    const size_t i = static_cast<size_t>(cur_);
+    // A field wider than its columns scrolls to keep the cursor in view.
+    int first = std::clamp(first_[i], pos_ - widths_[i] + 1, pos_);
+    if (first != first_[i]) {
+        first_[i] = first;
+        draw(i);
+    }
+    cursor_to_window(w_, field().row, field().col + pos_ - first_[i]);
 }
 
 void Form::enter(int i) {
+    // The field left shows its start again.
+    if (cur_ >= 0 && first_[static_cast<size_t>(cur_)] != 0) {
+        first_[static_cast<size_t>(cur_)] = 0;
+        draw(static_cast<size_t>(cur_));
+    }
     cur_ = i;
     end_filled_ = false;
     fresh_ = field().type_over;
@@ -143,7 +160,8 @@ bool Form::type(uint8_t ch) {
         pos_ = 0;
         end_filled_ = false;
         fresh_ = false;
-    } else if (!mask_accepts(field().mask, pos_, ch)) {
+    } else if (end_filled_ || !mask_accepts(field().mask, pos_, ch)) {
+        // The last position is typed already: a further key must not replace it.
         bell();
         return false;
     }
@@ -187,8 +205,9 @@ void Form::edit_key(uint16_t key) {
         pos_ = 0;
         end_filled_ = false;
     } else if (key == keys::End) {
+        // After the text; in a full field on its last character, as if just typed.
         pos_ = std::min(trimmed_length(i), length(i) - 1);
-        end_filled_ = false;
+        end_filled_ = trimmed_length(i) >= length(i);
     } else {
         return;  // not an editing key: type-over stays armed
     }
@@ -201,6 +220,8 @@ FormResult Form::run() {
     for (FormField& f : fields_) {
         int n = f.buffer && f.mask ? mask_length(f.mask) : 0;
         lengths_.push_back(n);
+        widths_.push_back(f.width > 0 && f.width < n ? f.width : n);
+        first_.push_back(0);
         if (n == 0) {
             original_.emplace_back();
             continue;
@@ -221,6 +242,8 @@ FormResult Form::run() {
     show_cursor();
 
     int first = -1;
+    for (size_t i = start_; i < fields_.size() && first < 0; ++i)
+        if (enterable(i)) first = static_cast<int>(i);
     for (size_t i = 0; i < fields_.size() && first < 0; ++i)
         if (enterable(i)) first = static_cast<int>(i);
     int last = -1;
@@ -266,9 +289,9 @@ FormResult Form::run() {
 
 }  // namespace
 
-FormResult run_form(WindowHandle w, std::vector<FormField>& fields) {
+FormResult run_form(WindowHandle w, std::vector<FormField>& fields, size_t start) {
     if (!find(w)) return FormResult::Abandoned;  // no window to edit in
-    Form form(w, fields);
+    Form form(w, fields, start);
     return form.run();
 }
 

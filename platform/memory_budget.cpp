@@ -7,11 +7,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <unistd.h>
+
 namespace platform {
 
 namespace {
 
-constexpr uint64_t default_limit = 64ull * 1024 * 1024;
+constexpr uint64_t least_default = 64ull * 1024 * 1024;
 // Keeps the caller's block aligned as malloc's own.
 constexpr size_t header_size = alignof(std::max_align_t);
 static_assert(header_size >= 2 * sizeof(size_t));
@@ -23,7 +25,7 @@ static_assert(header_size >= 2 * sizeof(size_t));
 constexpr size_t large_block = 256 * 1024;
 
 struct Budget {
-    uint64_t limit = default_limit;
+    uint64_t limit = least_default;
     uint64_t in_use = 0;
     uint64_t peak = 0;
     bool configured = false;
@@ -118,8 +120,17 @@ uint64_t budget_in_use() { return budget.in_use; }
 uint64_t budget_peak() { return budget.peak; }
 void reset_budget_peak() { budget.peak = budget.in_use; }
 
+// A packet a real machine can hold is held whole; the rest of the machine
+// keeps most of its memory.
+uint64_t default_budget() {
+    long pages = sysconf(_SC_PHYS_PAGES);
+    long page = sysconf(_SC_PAGESIZE);
+    uint64_t eighth = pages > 0 && page > 0 ? uint64_t(pages) * uint64_t(page) / 8 : 0;
+    return std::max(least_default, eighth);
+}
+
 void init_budget_from_env() {
-    uint64_t limit = default_limit;
+    uint64_t limit = default_budget();
     // Only a plain decimal number of bytes counts; anything else keeps the default.
     if (const char* text = std::getenv("TAVRIN_INDEX_BUDGET"); text && *text) {
         uint64_t value = 0;

@@ -1,5 +1,6 @@
 // The memory budget of the Message index: exceeding it is the system's
-// allocation failure (default 64 MiB; TAVRIN_INDEX_BUDGET overrides).
+// allocation failure (by default an eighth of the machine's memory, at
+// least 64 MiB; TAVRIN_INDEX_BUDGET overrides).
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -20,5 +21,7 @@ uint64_t budget_peak();
 void reset_budget_peak();
 // Reads TAVRIN_INDEX_BUDGET (or sets the default).
 void init_budget_from_env();
+// What the budget is without TAVRIN_INDEX_BUDGET.
+uint64_t default_budget();
 
 }  // namespace platform

@@ -205,6 +205,9 @@ struct FormField {
     // Runs when the field is left or the form accepted in it: 0 accepts,
     // otherwise the column (from 1) to put the cursor at.
     std::function<int(const char* text)> check;
+    // Columns shown; 0 shows the whole mask. A longer field scrolls under
+    // the cursor.
+    int width = 0;
     int unmapped = 0;  // out: how many keys::Unmapped were typed into it, each a '?'
 };
 
@@ -220,7 +223,8 @@ bool mask_accepts(const char* mask, int position, uint8_t ch);
 // accepts; Esc abandons and gives every field back its value from the start.
 // Buffers are padded with blanks to their length while the form runs and
 // keep that padding afterwards (callers trim).
-FormResult run_form(WindowHandle w, std::vector<FormField>& fields);
+// The cursor starts in field `start` (or the first enterable one after it).
+FormResult run_form(WindowHandle w, std::vector<FormField>& fields, size_t start = 0);
 
 // Formatted line input: typed characters replace the old text from the first
 // position; Backspace takes back the last one; Enter ends with exactly what

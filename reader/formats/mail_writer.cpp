@@ -29,31 +29,27 @@ bool reads_as_header_line(const char* p, size_t n) {
     return n >= kSeparatorLength && p[0] == ' ' && std::memcmp(p, kSeparator, kSeparatorLength) == 0;
 }
 
-MailFileWriter::MailFileWriter(dos::File& f) : f_(f), buffer_(new char[kBufferSize]) {}
-
-void MailFileWriter::room(size_t n) {
-    if (used_ + n > kBufferSize) flush();
-}
-
-void MailFileWriter::put(const char* p, size_t n) {
-    while (n > 0) {
-        room(std::min(n, kBufferSize));
-        size_t k = std::min(n, kBufferSize - used_);
-        std::memcpy(buffer_.get() + used_, p, k);
-        used_ += k;
-        p += k;
-        n -= k;
-    }
+MailFileWriter::MailFileWriter(dos::File* f, std::string room) : f_(f), buffer_(std::move(room)) {
+    buffer_.clear();
+    if (f_) buffer_.reserve(kFlushAt + (64u << 10));
 }
 
 bool MailFileWriter::flush() {
-    if (used_ && !failed_) failed_ = f_.write(buffer_.get(), used_) != used_;
-    flushed_ += used_;
-    used_ = 0;
+    if (!buffer_.empty() && !failed_ && f_) failed_ = f_->write(buffer_.data(), buffer_.size()) != buffer_.size();
+    flushed_ += buffer_.size();
+    buffer_.clear();
     return !failed_;
 }
 
-void MailFileWriter::label_line(const char* label, const std::string& value) {
+void MailFileWriter::put_written(const char* p, size_t n) {
+    if (!f_ || n < (256u << 10)) return put(p, n);
+    // A large part goes straight to the file, not through the buffer.
+    flush();
+    if (!failed_) failed_ = f_->write(p, n) != n;
+    flushed_ += n;
+}
+
+void MailFileWriter::label_line(const char* label, std::string_view value) {
     // An empty value would trim to a line without its label's blank.
     if (value.empty()) return;
     put(label, kLabelWidth);
@@ -64,28 +60,38 @@ void MailFileWriter::label_line(const char* label, const std::string& value) {
 void MailFileWriter::header(const std::string& mark, int year, int month, int day, int hour, int minute,
                             int second, const std::string& from, const std::string& user) {
     char line[64];
-    put("FASTMAIL " + mark);
+    put("FASTMAIL ", 9);
+    put(mark);
     end_line();
     std::snprintf(line, sizeof line, "Downloaded %02d/%02d/%04d - %02d:%02d:%02d", month % 100, day % 100,
                   year % 10000, hour % 100, minute % 100, second % 100);
     put(line, std::strlen(line));
     end_line();
-    put("From " + from);
+    put("From ", 5);
+    put(from);
     end_line();
-    put("For " + user.substr(0, kValueMax));
+    put("For ", 4);
+    put(std::string_view(user).substr(0, kValueMax));
     end_line();
 }
 
-void MailFileWriter::block_head(const std::string& area, uint32_t number, int year, int month, int day,
-                                const std::string& from, const std::string& to, const std::string& subject) {
+void MailFileWriter::block_head(std::string_view area, uint32_t number, int year, int month, int day,
+                                std::string_view from, std::string_view to, std::string_view subject) {
     label_line(kLabels[0], area);
-    // The number from column 9, the date from column 16: a number of more
-    // than six digits keeps its last six.
-    char line[32];
-    std::snprintf(line, sizeof line, " Msg No: %-6u %02d/%02d/%02d", unsigned(number % 1000000), month % 100,
-                  day % 100, year % 100);
-    put(line, std::strlen(line));
-    end_line();
+    // The number from column 9 (its last six digits), the date from column 16.
+    char line[] = " Msg No:        00/00/00\r\n";
+    char digits[8];
+    int n = 0;
+    uint32_t v = number % 1000000;
+    do digits[n++] = char('0' + v % 10);
+    while ((v /= 10) != 0);
+    for (int i = 0; i < n; ++i) line[9 + i] = digits[n - 1 - i];
+    int parts[3] = {month % 100, day % 100, year % 100};
+    for (int i = 0; i < 3; ++i) {
+        line[16 + 3 * i] = char('0' + parts[i] / 10);
+        line[17 + 3 * i] = char('0' + parts[i] % 10);
+    }
+    put(line, sizeof line - 1);
     label_line(kLabels[2], from);
     label_line(kLabels[3], to);
     label_line(kLabels[4], subject);
@@ -100,7 +106,12 @@ void MailFileWriter::text_line(const char* p, size_t n) {
         std::replace(blanked.begin(), blanked.end(), '\0', ' ');
         p = blanked.data();
     }
-    room(n + n / kPiece + 3);
+    if (n <= kPiece && !(n >= 8 && (p[7] == ':' || p[0] == ' ') && reads_as_header_line(p, n))) {
+        // Most lines: one piece, plain text.
+        put(p, n);
+        end_line();
+        return;
+    }
     for (;;) {
         size_t piece = kPiece;
         if (reads_as_header_line(p, n)) {
@@ -130,7 +141,6 @@ size_t MailFileWriter::text_pieces(const char* p, size_t n) {
         bool shifted = reads_as_header_line(piece_text.data(), look);
         if (shifted) --piece;
         if (n - taken <= piece) return taken;
-        room(piece + 1);
         if (shifted) put(" ", 1);
         put(piece_text.data(), piece);
         taken += piece;

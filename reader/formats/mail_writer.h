@@ -4,8 +4,8 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/dos.h"
 
@@ -13,7 +13,10 @@ namespace tavrin {
 
 class MailFileWriter {
 public:
-    explicit MailFileWriter(dos::File& f);
+    // Into the file, 4 MB at a time; without one, into memory, as a part of
+    // a Mail file written out later (`buffer`).
+    // `room`: a buffer to write into, emptied first (its memory kept).
+    explicit MailFileWriter(dos::File* f, std::string room = {});
     MailFileWriter(const MailFileWriter&) = delete;
     MailFileWriter& operator=(const MailFileWriter&) = delete;
 
@@ -21,8 +24,8 @@ public:
     void header(const std::string& mark, int year, int month, int day, int hour, int minute, int second,
                 const std::string& from, const std::string& user);
     // The header lines of one block; a value left empty gets no line.
-    void block_head(const std::string& area, uint32_t number, int year, int month, int day,
-                    const std::string& from, const std::string& to, const std::string& subject);
+    void block_head(std::string_view area, uint32_t number, int year, int month, int day, std::string_view from,
+                    std::string_view to, std::string_view subject);
     // One line of text without its line end, made safe: NULs become blanks,
     // and each piece the reader's Line buffer takes begins as text.
     void text_line(const char* p, size_t n);
@@ -31,22 +34,27 @@ public:
     // a later text_line.
     size_t text_pieces(const char* p, size_t n);
     void block_end();
-    // Bytes written so far: the next block's offset in the file.
-    uint64_t offset() const { return flushed_ + used_; }
+    // Bytes already written out in one piece (a part made in memory).
+    void put_written(const char* p, size_t n);
+    // Bytes written so far: the next block's offset in the file (or part).
+    uint64_t offset() const { return flushed_ + buffer_.size(); }
+    std::string& buffer() { return buffer_; }
     // False when a write failed; every later write is then dropped.
     bool flush();
     bool failed() const { return failed_; }
 
 private:
-    void room(size_t n);
-    void put(const char* p, size_t n);
-    void put(const std::string& s) { put(s.data(), s.size()); }
+    void put(const char* p, size_t n) {
+        buffer_.append(p, n);
+        if (f_ && buffer_.size() >= kFlushAt) flush();
+    }
+    void put(std::string_view s) { put(s.data(), s.size()); }
     void end_line() { put("\r\n", 2); }
-    void label_line(const char* label, const std::string& value);
+    void label_line(const char* label, std::string_view value);
+    static constexpr size_t kFlushAt = 4u << 20;
 
-    dos::File& f_;
-    std::unique_ptr<char[]> buffer_;
-    size_t used_ = 0;
+    dos::File* f_;
+    std::string buffer_;
     uint64_t flushed_ = 0;
     bool failed_ = false;
 };

@@ -50,6 +50,12 @@ struct PacketFormat {
     std::string (*reply_address)(const std::string& mail_file_name, uint64_t message_offset);
     // The board's name as its packet gives it, "" when none.
     std::string (*board_name)(const std::string& mail_file_name);
+    // Once the index is built: the replies of an earlier reply packet of the
+    // board `id`, not yet sent, offered for editing as Reply files again.
+    void (*replies_back)(dos::File& mail_file, const std::string& id);
+    // Whether the message whose block starts at that offset was sent as
+    // private, so that a reply to it starts as private too.
+    bool (*message_private)(const std::string& mail_file_name, uint64_t message_offset) = nullptr;
 };
 
 // Every such format, in the order Unpack takes their packets.
@@ -65,5 +71,6 @@ const PacketFormat* mail_file_format(dos::File& mail_file, std::string& id);
 AreaReplyRules open_mail_reply_rules(const std::string& area_name);
 std::string open_mail_reply_address(uint64_t message_offset);
 std::string open_mail_board_name();
+bool open_mail_message_private(uint64_t message_offset);
 
 }  // namespace tavrin

@@ -54,6 +54,12 @@ std::string open_mail_reply_address(uint64_t message_offset) {
     return format && format->reply_address ? format->reply_address(name, message_offset) : std::string();
 }
 
+bool open_mail_message_private(uint64_t message_offset) {
+    std::string name;
+    const PacketFormat* format = open_mail_format(name);
+    return format && format->message_private && format->message_private(name, message_offset);
+}
+
 std::string open_mail_board_name() {
     std::string name;
     const PacketFormat* format = open_mail_format(name);

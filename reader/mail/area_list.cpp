@@ -62,18 +62,12 @@ void toggle_unread_areas(SelectionList& list) {
     int32_t on = area_at_row(list.selected);
     m.areas_unread_only = !m.areas_unread_only;
     make_area_rows(false, -1);
-    list.count = int32_t(m.area_rows.size());
-    list.drawn = 0;
     // The area highlighted stays so when it is still shown, else the next one shown.
     int32_t row = 0;
-    while (row < list.count && m.area_rows[size_t(row)] < on) ++row;
-    if (row >= list.count) row = std::max(list.count - 1, int32_t(0));
-    int32_t page = std::max(kit::inner_rows(list.window) - 1, 1);
-    list.selected = row;
-    list.selected_row = std::min(row + 1, page);
+    int32_t count = int32_t(m.area_rows.size());
+    while (row < count && m.area_rows[size_t(row)] < on) ++row;
     show_unread_label(list.window);
-    kit::clear_window(list.window);
-    list_key(list, 0);
+    show_items_again(list, count, std::min(row, count - 1));
 }
 
 const char* format_area_row(int32_t area_index, uint8_t& attr) {

@@ -18,6 +18,8 @@ MessageRecord* load_area_messages(MessageIndex& index, AreaRecord& area) {
     if (area.list_length == 0 || area.messages) return area.messages;
 
     MailState& mail = reader().mail;
+    // Its side files, as an open's, are looked for in one listing.
+    dos::ListingScope side_files;
     // The flags of the list about to go are kept on disk, to come back with it.
     save_read_marks();
     hold_read_marks();

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/worker_thread.h"
+#include "reader/mail/string_pool.h"
 
 namespace tavrin {
 
@@ -17,6 +18,7 @@ struct Packed {
     uint32_t offset;
     uint32_t line_count;
     uint32_t hash[BlockTexts::kPooled];
+    uint32_t id[BlockTexts::kPooled];  // among the chunk's distinct texts, from 1
     uint32_t number;
     uint16_t date;
     uint8_t started;
@@ -36,23 +38,69 @@ constexpr int64_t kMostChunk = 8 * 1024 * 1024;
 constexpr int kAheadPerWorker = 2;
 constexpr int64_t kNoLine = INT64_MAX;
 
-size_t round_to_pages(int64_t bytes) {
-    int64_t page = int64_t(ReadAhead::kPage);
-    return size_t((bytes + page - 1) / page * page);
-}
+}  // namespace
 
-size_t pack(unsigned char* out, const BlockTexts& t, bool found, int64_t end) {
-    Packed p{end, t.offset, t.line_count, {t.hash[0], t.hash[1], t.hash[2]}, t.number, t.date,
+// The distinct From, To and Subject texts of the chunk being packed, by
+// where the first of each sits among its packed bytes: the builder then
+// takes a repeat by its number instead of looking for it in the pool.
+class ChunkTexts {
+public:
+    void clear() {
+        ++stamp_;
+        count_ = 0;
+    }
+    uint32_t count() const { return count_; }
+    // The number of the `length` bytes at `at`, a new one when none before were the same.
+    uint32_t id_of(const unsigned char* bytes, size_t at, uint32_t length, uint32_t hash) {
+        if (2 * (size_t(count_) + 1) > slots_.size()) grow();
+        size_t mask = slots_.size() - 1;
+        for (size_t i = hash & mask;; i = (i + 1) & mask) {
+            Slot& s = slots_[i];
+            if (s.stamp != stamp_) {
+                s = {stamp_, hash, length, ++count_, at};
+                return count_;
+            }
+            if (s.hash == hash && s.length == length && std::memcmp(bytes + s.at, bytes + at, length) == 0) return s.id;
+        }
+    }
+
+private:
+    struct Slot {
+        uint32_t stamp, hash, length, id;
+        size_t at;
+    };
+    void grow() {
+        std::vector<Slot> old = std::move(slots_);
+        slots_.assign(std::max<size_t>(1024, 2 * old.size()), Slot{});
+        size_t mask = slots_.size() - 1;
+        for (const Slot& s : old) {
+            if (s.stamp != stamp_) continue;
+            size_t i = s.hash & mask;
+            while (slots_[i].stamp == stamp_) i = (i + 1) & mask;
+            slots_[i] = s;
+        }
+    }
+    std::vector<Slot> slots_;
+    uint32_t stamp_ = 1;  // slots of other stamps are free
+    uint32_t count_ = 0;
+};
+
+namespace {
+
+// Packs the block at `at` of `bytes`, its texts numbered by `texts`.
+size_t pack(unsigned char* bytes, size_t at, const BlockTexts& t, bool found, int64_t end, ChunkTexts& texts) {
+    Packed p{end, t.offset, t.line_count, {t.hash[0], t.hash[1], t.hash[2]}, {}, t.number, t.date,
              uint8_t(t.started), uint8_t(found), uint8_t(t.to_user), {}};
-    size_t n = sizeof p;
+    size_t n = at + sizeof p;
     for (int f = 0; f < BlockTexts::kFields; ++f) {
         p.length[f] = t.seen[f] ? uint8_t(f == BlockTexts::kMsgNo ? 0 : t.length[f]) : kUnseen;
         if (!t.seen[f] || f == BlockTexts::kMsgNo) continue;
-        std::memcpy(out + n, t.text[f], t.length[f]);
+        std::memcpy(bytes + n, t.text[f], t.length[f]);
+        if (f < BlockTexts::kPooled) p.id[f] = texts.id_of(bytes, n, t.length[f], t.hash[f]);
         n += t.length[f];
     }
-    std::memcpy(out, &p, sizeof p);
-    return n;
+    std::memcpy(bytes + at, &p, sizeof p);
+    return n - at;
 }
 
 }  // namespace
@@ -66,8 +114,7 @@ BlockStream::BlockStream(dos::File& file, int64_t start, const char* user_name, 
                                 : std::clamp<int64_t>(length / (4 * int64_t(workers)), kLeastChunk, kMostChunk);
     chunk_bytes_ = chunk;
     chunk_count_ = length <= chunk ? 1 : (length + chunk - 1) / chunk;
-    // One chunk, or no one to share the work with: one pass, here. Its
-    // buffers are the file's size when that is less than a part.
+    // One chunk, or no one to share the work with: one pass, here.
     bool alone = chunk_count_ == 1 || (chunk_bytes == 0 && processors == 1);
     if (!alone) {
         int64_t count = std::min<int64_t>(workers, chunk_count_);
@@ -78,11 +125,7 @@ BlockStream::BlockStream(dos::File& file, int64_t start, const char* user_name, 
             workers_.push_back(std::move(worker));
         }
     }
-    if (workers_.empty()) {
-        ReadAhead::Shape shape;
-        shape.part = std::min(ReadAhead::kPart, round_to_pages(length + int64_t(ReadAhead::kPage)));
-        serial_ = std::make_unique<MailScanner>(file, start, shape);
-    }
+    if (workers_.empty()) serial_ = std::make_unique<MailScanner>(file, start);
 }
 
 BlockStream::~BlockStream() { stop(); }
@@ -106,6 +149,7 @@ int64_t BlockStream::line_start(int64_t k) const {
 
 void BlockStream::work() {
     auto texts = std::make_unique<BlockTexts>();
+    ChunkTexts numbered;
     for (;;) {
         int64_t k;
         {
@@ -118,14 +162,16 @@ void BlockStream::work() {
             k = next_chunk_++;
         }
         Chunk& chunk = chunks_[size_t(k) % chunks_.size()];
-        scan_chunk(k, chunk, *texts);
+        numbered.clear();
+        scan_chunk(k, chunk, *texts, numbered);
+        chunk.ids = numbered.count();
         std::lock_guard lock(mutex_);
         chunk.ready = true;
         changed_.notify_all();
     }
 }
 
-void BlockStream::scan_chunk(int64_t k, Chunk& chunk, BlockTexts& texts) {
+void BlockStream::scan_chunk(int64_t k, Chunk& chunk, BlockTexts& texts, ChunkTexts& numbered) {
     chunk.used = 0;
     int64_t begin = k == 0 ? start_ : line_start(k);
     int64_t until = line_start(k + 1);
@@ -136,11 +182,17 @@ void BlockStream::scan_chunk(int64_t k, Chunk& chunk, BlockTexts& texts) {
     // The first chunk begins with a block; any other after its first separator.
     if (k > 0 && !scanner.pass_separator(until)) return;
     for (;;) {
-        if (chunk.bytes.size() - chunk.used < kLargest) chunk.bytes.resize(std::max(2 * chunk.bytes.size(), 64 * kLargest));
+        if (chunk.bytes.size() - chunk.used < kLargest) {
+            // A block's texts are about a quarter of it, and bodies are left out.
+            KeptBuffer larger(std::max({2 * chunk.bytes.size(), 64 * kLargest, size_t(chunk_bytes_ / 4)}));
+            if (chunk.used) std::memcpy(larger.data(), chunk.bytes.data(), chunk.used);
+            chunk.bytes = std::move(larger);
+        }
         texts.reset(true);
         bool found = scanner.read_block(texts);
         if (texts.started) texts.settle(user_name_);
-        chunk.used += pack(chunk.bytes.data() + chunk.used, texts, found, scanner.position());
+        chunk.used += pack(reinterpret_cast<unsigned char*>(chunk.bytes.data()), chunk.used, texts, found,
+                           scanner.position(), numbered);
         // A block without a label ends the index: nothing after it counts.
         if (!found || stopping_) return;
         // The next chunk goes on after a separator that begins in it.
@@ -175,8 +227,16 @@ bool BlockStream::read_block(BlockTexts& texts) {
         }
         changed_.wait(lock, [&] { return chunk->ready; });
         have_chunk_ = true;
+        // Its texts' numbers follow the chunks' before it.
+        id_base_ = uint32_t(ids_.size() - 1);
+        ids_.resize(ids_.size() + chunk->ids);
     }
-    const unsigned char* in = chunk->bytes.data() + at_;
+    if (ids_generation_ != pool_generation()) {
+        // The pool was freed, and the texts known with it.
+        std::fill(ids_.begin(), ids_.end(), nullptr);
+        ids_generation_ = pool_generation();
+    }
+    const unsigned char* in = reinterpret_cast<const unsigned char*>(chunk->bytes.data()) + at_;
     Packed p;
     std::memcpy(&p, in, sizeof p);
     size_t n = sizeof p;
@@ -195,7 +255,13 @@ bool BlockStream::read_block(BlockTexts& texts) {
         texts.seen[f] = seen && (texts.pool_texts || (f != BlockTexts::kFrom && f != BlockTexts::kSubject));
         if (texts.seen[f]) {
             texts.length[f] = uint32_t(length);
-            std::memcpy(texts.text[f], in + n, length);
+            if (f < BlockTexts::kPooled) {
+                uint32_t id = id_base_ + p.id[f];
+                texts.id[f] = id;
+                texts.known[f] = ids_[id];
+            }
+            // A text pooled already is not needed again.
+            if (f >= BlockTexts::kPooled || !texts.known[f]) std::memcpy(texts.text[f], in + n, length);
         }
         n += length;
     }

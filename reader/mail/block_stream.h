@@ -22,10 +22,13 @@
 #include <vector>
 
 #include "platform/dos.h"
+#include "reader/mail/kept_buffers.h"
 #include "reader/mail/mail_scanner.h"
 #include "reader/mail/message_labels.h"
 
 namespace tavrin {
+
+class ChunkTexts;
 
 class BlockStream {
 public:
@@ -42,15 +45,19 @@ public:
     bool read_block(BlockTexts& texts);
     // Ends reading and puts the file after the last block taken.
     void hand_back();
+    // The pooled text of each numbered text once it is known (see
+    // BlockTexts::id), for the TextBatch that pools them.
+    std::vector<const char*>* text_ids() { return &ids_; }
 
 private:
     struct Chunk {
-        std::vector<unsigned char> bytes;  // its blocks, packed
+        KeptBuffer bytes;  // its blocks, packed
         size_t used = 0;
+        uint32_t ids = 0;    // distinct texts numbered in it
         bool ready = false;  // scanned, not yet taken apart by the builder
     };
     void work();
-    void scan_chunk(int64_t k, Chunk& chunk, BlockTexts& texts);
+    void scan_chunk(int64_t k, Chunk& chunk, BlockTexts& texts, ChunkTexts& numbered);
     int64_t chunk_begin(int64_t k) const;
     int64_t line_start(int64_t k) const;
     void stop();
@@ -76,6 +83,10 @@ private:
     size_t at_ = 0;            // in it
     bool ended_ = false;
     int64_t end_;        // where the last block taken ends
+    // Numbered texts: entry 0 for none, then each chunk's after the ones before.
+    std::vector<const char*> ids_{nullptr};
+    uint32_t id_base_ = 0;
+    uint32_t ids_generation_ = 0;
 };
 
 }  // namespace tavrin

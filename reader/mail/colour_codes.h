@@ -4,7 +4,9 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace tavrin {
 
@@ -61,7 +63,12 @@ public:
 
     // Reads one byte; `out(const CodeStep&)` gets what it shows or does.
     template <class Out>
-    void feed(uint8_t b, Out&& out);
+    [[gnu::always_inline]] inline void feed(uint8_t b, Out&& out);
+    // Reads a whole code at p (no code half read, p[0] starts one) in one go:
+    // the bytes it took, or 0 when it is not whole in the n bytes or not
+    // plain (then feed it byte by byte). `out` as for feed.
+    template <class Out>
+    [[gnu::always_inline]] inline size_t feed_code(const uint8_t* p, size_t n, Out&& out);
     // At the end of a line or of the text: a code cut short shows as the
     // characters it was (pipe and @X) or nothing (ESC, Ctrl-A).
     template <class Out>
@@ -103,8 +110,8 @@ private:
     uint8_t base_;
     CodeColour colour_;
     Mode mode_ = kGround;
-    uint8_t held_[2] = {};  // pipe and @X: the digits read so far
-    int params_[kMaxParams] = {};
+    uint8_t held_[2];  // pipe and @X: the digit read so far
+    int params_[kMaxParams];  // set as a sequence is read
     int param_count_ = 0;
     bool private_ = false;  // a CSI with '?' or another marker: never an attribute
 };
@@ -144,7 +151,7 @@ void CodeReader::ground(uint8_t b, Out& out) {
 }
 
 template <class Out>
-void CodeReader::feed(uint8_t b, Out&& out) {
+inline void CodeReader::feed(uint8_t b, Out&& out) {
     switch (mode_) {
         case kGround:
             ground(b, out);
@@ -191,7 +198,10 @@ void CodeReader::feed(uint8_t b, Out&& out) {
             return;
         case kCtrlA:
             mode_ = kGround;
-            ctrl_a(b, out);
+            if (b == '\n' || b == '\r')
+                ground(b, out);  // Ctrl-A at a line's end
+            else
+                ctrl_a(b, out);
             return;
         case kPipe:
             if (b >= '0' && b <= '9') {
@@ -257,6 +267,68 @@ void CodeReader::feed(uint8_t b, Out&& out) {
             ground(b, out);
             return;
         }
+    }
+}
+
+template <class Out>
+inline size_t CodeReader::feed_code(const uint8_t* p, size_t n, Out&& out) {
+    switch (p[0]) {
+        case 0x1B: {
+            if (n < 3 || p[1] != '[') return 0;
+            param_count_ = 0;
+            params_[0] = 0;
+            private_ = false;
+            size_t i = 2;
+            for (; i < n; ++i) {
+                uint8_t b = p[i];
+                if (b >= '0' && b <= '9') {
+                    if (param_count_ == 0) param_count_ = 1;
+                    if (param_count_ <= kMaxParams) {
+                        int& v = params_[param_count_ - 1];
+                        v = v >= kParamMax ? kParamMax : v * 10 + (b - '0');
+                    }
+                } else if (b == ';') {
+                    if (param_count_ == 0) param_count_ = 1;
+                    if (param_count_ < kMaxParams) params_[param_count_] = 0;
+                    if (param_count_ <= kMaxParams) ++param_count_;
+                } else if (b >= 0x40 && b <= 0x7E) {
+                    if (param_count_ > kMaxParams) param_count_ = kMaxParams;
+                    if (!private_) csi_final(b, out);
+                    return i + 1;
+                } else {
+                    return 0;  // markers, intermediates, control bytes: byte by byte
+                }
+            }
+            return 0;
+        }
+        case 0x01:
+            if (n < 2 || p[1] == '\n' || p[1] == '\r') return 0;
+            ctrl_a(p[1], out);
+            return 2;
+        case '|': {
+            if (n < 3 || uint8_t(p[1] - '0') > 9 || uint8_t(p[2] - '0') > 9) return 0;
+            int v = (p[1] - '0') * 10 + (p[2] - '0');
+            if (v > 23) return 0;
+            if (v < 16)
+                colour_.attr = uint8_t((colour_.attr & 0xF0) | v);
+            else
+                colour_.attr = uint8_t((colour_.attr & 0x8F) | (v - 16) << 4);
+            return 3;
+        }
+        case '@': {
+            if (n < 4 || p[1] != 'X') return 0;
+            int bg = hex_value(p[2]), fg = hex_value(p[3]);
+            if (bg < 0 || fg < 0) return 0;
+            if (bg == 0 && fg == 0) {
+                normal();
+            } else {
+                colour_.attr = uint8_t((bg & 8 ? 0x80 : 0) | (bg & 7) << 4 | fg);
+                colour_.flags &= uint8_t(~CodeColour::kReverse);
+            }
+            return 4;
+        }
+        default:
+            return 0;
     }
 }
 
@@ -387,5 +459,32 @@ inline std::string codes_out(const std::string& s) { return codes_out(s.data(), 
 
 // Whether a text holds anything the interpreter would read as a code.
 bool may_hold_codes(const char* p, size_t n);
+// Whether a text holds a code for certain (ESC, Ctrl-A, a pipe and a digit,
+// "@X"): a text without one reads as it is. Fast enough for whole blocks.
+bool holds_codes(const char* p, size_t n);
+
+// A header field (From, To, Subject) as it shows: `text` itself when it holds
+// no code, else its text without codes, kept in `room`.
+const char* field_shown(const char* text, std::string& room);
+
+// A block of text with its codes taken out, and where each piece of it came
+// from, so that a place found in it leads back to the bytes.
+struct ShownText {
+    const char* data() const { return buf_.get(); }
+    size_t size() const { return size_; }
+    std::string text() const { return std::string(data(), size_); }
+    struct Run {
+        size_t shown;  // the first byte of the run in `text`
+        size_t raw;    // where it came from in the block
+    };
+    std::vector<Run> runs;
+    void build(const char* p, size_t n);
+    size_t raw_offset(size_t shown) const;
+
+private:
+    void room(size_t n);
+    std::unique_ptr<char[]> buf_;  // not cleared before each block: a block is large
+    size_t capacity_ = 0, size_ = 0;
+};
 
 }  // namespace tavrin

@@ -73,13 +73,14 @@ bool open_mail_file(const char* name) {
     begin_read_marks(name);
     mail.board_numbers.clear();
     std::string packet_id;
-    if (const PacketFormat* format = mail_file_format(*mail.mail_file, packet_id))
-        format->board_numbers(*mail.mail_file, mail.board_numbers);
+    const PacketFormat* format = mail_file_format(*mail.mail_file, packet_id);
+    if (format) format->board_numbers(*mail.mail_file, mail.board_numbers);
     if (!mail.mail_file->seek(0)) {
         show_error(index_texts::kErrorReading);
         return false;
     }
     if (!build_message_index(*mail.mail_file, mail.index)) return false;
+    if (format && format->replies_back) format->replies_back(*mail.mail_file, packet_id);
     // Matching first puts right a reply an editor run left in its own form.
     match_replies();
     scan_new_messages(nullptr);
@@ -105,6 +106,7 @@ bool build_message_index(dos::File& f, MessageIndex& index) {
 
     BlockStream lines(f, f.tell(), mail.user_name, g_chunk_bytes, g_workers);
     TextBatch batch;
+    batch.use_ids(lines.text_ids());
     BlockTarget target = reader_target();
     int32_t last = -1;
     uint32_t block = 0;

@@ -7,14 +7,17 @@ namespace tavrin {
 
 namespace {
 
-// Enough for a build's workers; more given back than this is freed.
+// Enough for a build's workers; more given back than this, or past this
+// many bytes, is freed: a large build's memory goes back to the system.
 constexpr int kKept = 128;
+constexpr size_t kKeptBytes = 64u << 20;
 
 struct Kept {
     std::mutex mutex;
     char* data[kKept] = {};
     size_t size[kKept] = {};
     int count = 0;
+    size_t bytes = 0;
 };
 
 Kept& kept() {
@@ -37,6 +40,7 @@ KeptBuffer::KeptBuffer(size_t bytes) {
         if (best >= 0) {
             data_ = k.data[best];
             size_ = k.size[best];
+            k.bytes -= size_;
             --k.count;
             k.data[best] = k.data[k.count];
             k.size[best] = k.size[k.count];
@@ -66,9 +70,10 @@ void KeptBuffer::give_back() {
     Kept& k = kept();
     {
         std::lock_guard lock(k.mutex);
-        if (k.count < kKept) {
+        if (k.count < kKept && k.bytes + size_ <= kKeptBytes) {
             k.data[k.count] = data_;
             k.size[k.count] = size_;
+            k.bytes += size_;
             ++k.count;
             data_ = nullptr;
             return;

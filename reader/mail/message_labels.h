@@ -26,6 +26,11 @@ struct BlockTexts {
     uint32_t length[kFields] = {};
     uint32_t hash[kPooled] = {};
     char text[kFields][kLineBufferSize];  // the values after the labels
+    // A text's number among the distinct texts of a build's chunks (0:
+    // none), and the pooled text when one of that number is pooled already:
+    // a repeat is then taken without a look into the pool.
+    uint32_t id[kPooled] = {};
+    const char* known[kPooled] = {};
     // Worked out from the values by settle, once the block has ended.
     bool settled = false;
     bool to_user = false;
@@ -37,6 +42,10 @@ struct BlockTexts {
         started = false;
         settled = false;
         for (bool& s : seen) s = false;
+        for (int f = 0; f < kPooled; ++f) {
+            id[f] = 0;
+            known[f] = nullptr;
+        }
     }
     // The lookup hashes of the texts to be pooled, the number and date, and
     // whether the block is to `user_name` (a User name's kNameMax + 1 bytes).

@@ -6,6 +6,14 @@ namespace tavrin {
 
 ReadAhead::ReadAhead(dos::File& file, int64_t start, Preparer* preparer, Shape shape)
     : file_(file), preparer_(preparer), shape_(shape), next_offset_(start) {
+    // A file shorter than a part is read into buffers its size (a page more
+    // for where it starts in its first page, and one for the read that
+    // finds the end).
+    int64_t size = file.size();
+    if (size >= 0 && size >= start) {
+        uint64_t wanted = (uint64_t(size - start) + 2 * kPage + kPage - 1) / kPage * kPage;
+        if (wanted < shape_.part) shape_.part = size_t(wanted);
+    }
     for (int i = 0; i < kSlots; ++i) slots_[i].part.slot = i;
 }
 

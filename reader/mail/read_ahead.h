@@ -45,7 +45,7 @@ public:
     };
 
     struct Shape {
-        size_t part = kPart;    // bytes of a part, a multiple of kPage, at most kPart
+        size_t part = kPart;    // bytes of a part, a multiple of kPage, at most kPart (less for a short file)
         bool thread = true;     // false: read when asked, whatever the length
     };
     ReadAhead(dos::File& file, int64_t start, Preparer* preparer = nullptr) : ReadAhead(file, start, preparer, Shape{}) {}

@@ -6,13 +6,24 @@
 
 namespace tavrin {
 
+TextBatch::Recent* TextBatch::recent_table() {
+    // Only the builder's thread pools texts.
+    static Recent* table = new Recent[kRecent]();
+    return table;
+}
+
+uint64_t TextBatch::new_epoch() {
+    static uint64_t epoch = 0;
+    return ++epoch;
+}
+
 void TextBatch::commit(MessageIndex& index, int32_t area, int32_t position) {
     Entry& e = entries_[current_ * kSize + count_[current_]];
     e.area = area;
     e.position = position;
     if (generation_ != pool_generation()) {
         // The pool was freed: so were the recent texts.
-        for (Recent& r : recent_) r = Recent{};
+        epoch_ = new_epoch();
         generation_ = pool_generation();
     }
     for (int f = 0; f < BlockTexts::kPooled; ++f) {
@@ -20,10 +31,15 @@ void TextBatch::commit(MessageIndex& index, int32_t area, int32_t position) {
         e.found[f] = {};
         e.sure[f] = false;
         if (!e.texts.seen[f]) continue;
+        if (e.texts.known[f]) {
+            e.found[f] = {e.texts.known[f], e.texts.length[f]};
+            e.sure[f] = true;
+            continue;
+        }
         uint32_t hash = e.texts.hash[f];
         uint32_t length = e.texts.length[f];
         const Recent& r = recent_[hash % kRecent];
-        if (r.text && r.hash == hash && r.length == length && std::memcmp(r.text, e.texts.text[f], length) == 0) {
+        if (r.epoch == epoch_ && r.hash == hash && r.length == length && std::memcmp(r.text, e.texts.text[f], length) == 0) {
             e.found[f] = {r.text, length};
             e.sure[f] = true;
         } else {
@@ -74,13 +90,15 @@ void TextBatch::resolve_group(MessageIndex& index, int group) {
         for (int f = 0; f < BlockTexts::kPooled; ++f) {
             if (e.sure[f]) {
                 *field[f] = e.found[f].text;
+                if (ids_ && e.texts.id[f] && !e.texts.known[f]) (*ids_)[e.texts.id[f]] = e.found[f].text;
                 continue;
             }
             const char* text = pooled_text(e.texts, BlockTexts::Field(f), e.found[f]);
             *field[f] = text;
             if (e.texts.seen[f] && *text) {
+                if (ids_ && e.texts.id[f]) (*ids_)[e.texts.id[f]] = text;
                 uint32_t hash = e.texts.hash[f];
-                recent_[hash % kRecent] = {hash, e.texts.length[f], text};
+                recent_[hash % kRecent] = {epoch_, hash, e.texts.length[f], text};
             }
         }
     }

@@ -6,6 +6,7 @@
 // that, whose texts have come, is pooled.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "reader/mail/message_index.h"
 #include "reader/mail/message_labels.h"
@@ -28,6 +29,8 @@ public:
     void commit(MessageIndex& index, int32_t area, int32_t position);
     // Pools every waiting text and puts it into its record.
     void resolve(MessageIndex& index);
+    // Where the pooled text of each numbered text is kept (BlockTexts::id).
+    void use_ids(std::vector<const char*>* ids) { ids_ = ids; }
     // The waiting records have gone (the lists were dropped).
     void discard() {
         for (int& c : count_) c = 0;
@@ -44,19 +47,26 @@ private:
         BlockTexts texts;
     };
     // Texts pooled lately, by their hash: most From and To lines name one of
-    // a few hundred people, found here without a look into the pool.
+    // a few hundred people, found here without a look into the pool. One
+    // table serves every batch; an entry counts only for the batch (and the
+    // pool) of its epoch, so a new batch needs no clearing of it.
     struct Recent {
+        uint64_t epoch = 0;
         uint32_t hash = 0;
         uint32_t length = 0;
         const char* text = nullptr;
     };
     static constexpr uint32_t kRecent = 4096;
+    static Recent* recent_table();
+    static uint64_t new_epoch();
     void prefetch_texts(int group);
     void resolve_group(MessageIndex& index, int group);
     int previous() const { return (current_ + kGroups - 1) % kGroups; }
 
     Entry entries_[kGroups * kSize];
-    Recent recent_[kRecent];
+    Recent* recent_ = recent_table();
+    std::vector<const char*>* ids_ = nullptr;
+    uint64_t epoch_ = new_epoch();
     uint32_t generation_ = 0;  // of the pool the recent texts are in
     int count_[kGroups] = {};
     int current_ = 0;  // the group being filled

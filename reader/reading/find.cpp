@@ -11,6 +11,7 @@
 #include "common/configuration_block.h"
 #include "platform/window_kit.h"
 #include "reader/mail/area_list.h"
+#include "reader/mail/colour_codes.h"
 #include "reader/reading/list_view.h"
 #include "reader/reading/mail_search.h"
 #include "reader/reading/message_list.h"
@@ -35,8 +36,11 @@ void trim_blanks(char* text) {
     while (n > 0 && text[n - 1] == ' ') text[--n] = '\0';
 }
 
+// The fields as the list shows them, codes taken out.
 bool holds(const TextFinder& finder, const MessageRecord& m) {
-    return finder.in(m.from) || finder.in(m.to) || finder.in(m.subject);
+    std::string room;
+    return finder.in(field_shown(m.from, room)) || finder.in(field_shown(m.to, room)) ||
+           finder.in(field_shown(m.subject, room));
 }
 
 void show_row_on_top(int32_t row) {

@@ -30,6 +30,10 @@ RowSource source_of(LineCache& cache) {
     src.width = cache.width;
     src.blank_rows_until = cache.blank_rows_until;
     src.line_reads = &cache.line_reads;
+    src.view = cache.view;
+    src.show_control = cache.show_control;
+    src.base_attr = cache.base_attr;
+    src.control_attr = cache.control_attr;
     return src;
 }
 
@@ -48,7 +52,7 @@ bool table_room(LineCache& cache) {
 
 void remember_start(LineCache& cache, uint32_t row, RowStart at) {
     if (cache.entries && row == cache.known && table_room(cache)) {
-        cache.entries[row] = LineCacheEntry{nullptr, at.offset, at.continued};
+        cache.entries[row] = LineCacheEntry{nullptr, at};
         ++cache.known;
         ++cache.offsets_found;
         return;
@@ -73,14 +77,14 @@ void end_at(LineCache& cache, uint32_t row) {
 
 // Reads row n into buf, walking from the nearest row whose start is known;
 // false past the message's end. `next_out`: where the row after it begins.
-bool reach_row(LineCache& cache, uint32_t n, char* buf, RowStart* next_out = nullptr) {
+bool reach_row(LineCache& cache, uint32_t n, char* buf, RowStart* next_out = nullptr, uint8_t* attrs = nullptr) {
     buf[0] = '\0';
     if (!cache.source || (cache.end_found && n >= cache.rows_seen)) return false;
     uint32_t at = 0;
     RowStart start;
     if (cache.known > 0) {
         at = n < cache.known ? n : cache.known - 1;
-        start = {cache.entries[at].offset, cache.entries[at].continued};
+        start = cache.entries[at].at;
     }
     if (n >= cache.known && cache.trail_end > cache.trail_begin) {
         uint32_t t = n < cache.trail_end ? n : cache.trail_end - 1;
@@ -94,7 +98,7 @@ bool reach_row(LineCache& cache, uint32_t n, char* buf, RowStart* next_out = nul
     bool positioned = false;
     RowStart next;
     for (;;) {
-        bool ok = read_row(src, start, at == n ? buf : nullptr, next, positioned);
+        bool ok = read_row(src, start, at == n ? buf : nullptr, next, positioned, at == n ? attrs : nullptr);
         cache.blank_rows_until = src.blank_rows_until;
         if (!ok) {
             end_at(cache, at);
@@ -132,6 +136,11 @@ void start_line_cache(dos::File* source, dos::FilePtr owned, int64_t start_offse
     cache.rows_seen = 0;
     cache.end_found = false;
     cache.blank_rows_until = 0;
+    ReadingState& rs = reader().reading;
+    cache.view = rs.code_view;
+    cache.show_control = rs.show_control;
+    cache.base_attr = colour(common::ViewWindow, common::NormalText);
+    cache.control_attr = colour(common::ViewWindow, common::HighlightedText);
     // Most lines are one row; the table grows when wrapping makes more.
     uint32_t room = line_count < UINT32_MAX - 16 ? line_count + 16 : line_count;
     cache.entries = static_cast<LineCacheEntry*>(platform::budget_malloc(size_t(room) * sizeof(LineCacheEntry)));
@@ -139,8 +148,19 @@ void start_line_cache(dos::File* source, dos::FilePtr owned, int64_t start_offse
     cache.known = 0;
     if (cache.entries) {
         cache.entries[0] = LineCacheEntry{};  // row 0 begins the message
+        cache.entries[0].at.colour = CodeColour{cache.base_attr, 0};
         cache.known = 1;
     }
+}
+
+void restart_viewer_rows() {
+    LineCache& cache = reader().reading.cache;
+    if (!cache.source) return;
+    dos::File* source = cache.source;
+    dos::FilePtr owned = std::move(cache.own_file);
+    int64_t start = cache.start_offset;
+    uint32_t room = cache.entry_count > 16 ? cache.entry_count - 16 : 0;
+    start_line_cache(source, std::move(owned), start, room);
 }
 
 void rewrap_line_cache(SelectionList& list) {
@@ -148,17 +168,7 @@ void rewrap_line_cache(SelectionList& list) {
     if (!cache.source || cache.width == row_width()) return;
     uint32_t offset = 0;
     bool top_known = viewer_row_offset(list.selected - list.selected_row + 1, offset);
-    // Every row is found again at the new width; where blank lines end is the same.
-    for (uint32_t i = 0; i < cache.known; ++i) platform::budget_free(cache.entries[i].text);
-    cache.known = 0;
-    if (cache.entries) {
-        cache.entries[0] = LineCacheEntry{};
-        cache.known = 1;
-    }
-    cache.trail_begin = cache.trail_end = 0;
-    cache.rows_seen = 0;
-    cache.end_found = false;
-    cache.width = row_width();
+    restart_viewer_rows();  // at the new width
     int32_t top = top_known ? viewer_row_holding(offset, 0) : 0;
     list.count = 0;  // counted again as the rows are found
     list.selected = top < 0 ? 0 : top;
@@ -192,7 +202,7 @@ bool viewer_row_offset(int32_t row, uint32_t& offset) {
     if (!reach_row(cache, uint32_t(row), buf)) return false;
     uint32_t n = uint32_t(row);
     if (n < cache.known) {
-        offset = cache.entries[n].offset;
+        offset = cache.entries[n].at.offset;
         return true;
     }
     if (n >= cache.trail_begin && n < cache.trail_end) {
@@ -223,10 +233,26 @@ const char* read_viewer_line(int32_t line, uint8_t& attr) {
     attr = colour(common::ViewWindow, common::NormalText);
     buf[0] = '\0';
     if (!cache.source || line < 0) return buf;
+    const bool coded = cache.view != CodeView::Raw;
     uint32_t n = uint32_t(line);
-    if (n < cache.known && cache.entries[n].text) return cache.entries[n].text;
-    if (!reach_row(cache, n, buf)) return buf;  // past the end: an empty row
-    if (n < cache.known) cache.entries[n].text = platform::budget_strdup(buf);  // none when short: read again next time
+    if (n < cache.known && cache.entries[n].text) {
+        const char* text = cache.entries[n].text;
+        if (coded) rs.viewer.row_attrs = reinterpret_cast<const uint8_t*>(text + std::strlen(text) + 1);
+        return text;
+    }
+    uint8_t* attrs = coded ? rs.viewer_attrs : nullptr;
+    if (!reach_row(cache, n, buf, nullptr, attrs)) return buf;  // past the end: an empty row
+    if (coded) rs.viewer.row_attrs = attrs;
+    if (n < cache.known) {  // none when short: read again next time
+        size_t len = std::strlen(buf);
+        size_t size = coded ? 2 * len + 1 : len + 1;
+        char* kept = static_cast<char*>(platform::budget_malloc(size));
+        if (kept) {
+            std::memcpy(kept, buf, len + 1);
+            if (coded) std::memcpy(kept + len + 1, attrs, len);
+        }
+        cache.entries[n].text = kept;
+    }
     return buf;
 }
 

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "reader/mail/colour_codes.h"
 #include "reader/mail/index_builder.h"
 #include "reader/mail/message_labels.h"
 #include "reader/replies/reply_files.h"
@@ -22,6 +23,9 @@ constexpr size_t kBlockSize = 1 << 20;
 constexpr size_t kFirstLines = 4 * 1024;
 constexpr size_t kLinesBlock = 64 * 1024;
 constexpr size_t kSeparatorRoom = 64;  // more than a separator's 45 characters
+// Bytes of a block with codes kept for the next: room for a text of 40
+// characters with its codes, which a block's end may cut.
+constexpr size_t kCodeCarry = 1024;
 
 }  // namespace
 
@@ -30,8 +34,10 @@ int64_t find_in_file(dos::File& file, int64_t begin, int64_t limit, const TextFi
     if (m == 0 || begin < 0) return -1;
     // Small reads first: a hit is often near, and a search is started again after each.
     size_t block = kFirstBlock;
-    std::vector<char> buf(block + m);
-    size_t carry = 0;  // the last m-1 bytes of the block before: a hit may begin there
+    const size_t room = std::max(m, kCodeCarry);
+    std::vector<char> buf(block + room);
+    ShownText shown;
+    size_t carry = 0;  // the end of the block before: a hit may begin there
     int64_t pos = begin;
     while (limit < 0 || pos < limit) {
         size_t want = block;
@@ -39,15 +45,27 @@ int64_t find_in_file(dos::File& file, int64_t begin, int64_t limit, const TextFi
         size_t n = file.read_at(buf.data() + carry, want, pos);
         if (n == 0) break;
         size_t total = carry + n;
-        if (const char* hit = finder.find(buf.data(), buf.data() + total))
-            return pos - int64_t(carry) + (hit - buf.data());
         size_t keep = std::min(m - 1, total);
+        bool codes = false;
+        const char* hit = finder.find(buf.data(), buf.data() + total, codes);
+        // A "|" or "@" is often just itself: the closer look decides.
+        if (codes) codes = holds_codes(buf.data(), hit ? size_t(hit - buf.data()) + m : total);
+        if (!codes) {
+            if (hit) return pos - int64_t(carry) + (hit - buf.data());
+        } else {
+            // The text as it shows: codes may stand between its letters.
+            shown.build(buf.data(), total);
+            const char* t = shown.data();
+            if (const char* hit = finder.find(t, t + shown.size()))
+                return pos - int64_t(carry) + int64_t(shown.raw_offset(size_t(hit - t)));
+            keep = std::min(kCodeCarry, total);
+        }
         std::memmove(buf.data(), buf.data() + total - keep, keep);
         carry = keep;
         pos += int64_t(n);
         if (block < kBlockSize) {
             block = std::min(block * 8, kBlockSize);
-            buf.resize(block + m);
+            buf.resize(block + room);
         }
     }
     return -1;

@@ -132,7 +132,9 @@ int save_message(MessageRecord& message) {
     int64_t before = dos::file_size(out.name());
     out.putc('\n');
     int count = message.line_count > uint32_t(INT_MAX) ? INT_MAX : int(message.line_count);
-    bool written = copy_lines(*text.file, out, count, "");
+    // As the viewer shows codes: taken out in its Plain view, else the bytes as they are.
+    bool plain = rs.code_view == CodeView::Plain;
+    bool written = copy_text_lines(*text.file, out, count, "", plain, TextPart::Header);
     out.printf("\n%35c%s\n", ' ', "*---**---*");
     // A full disk shows only when the buffer goes out.
     bool flushed = out.flush() && !out.error();

@@ -8,13 +8,15 @@
 #include "common/configuration_block.h"
 #include "platform/keys.h"
 #include "platform/window_kit.h"
+#include "reader/mail/colour_codes.h"
+#include "reader/mail/index_builder.h"
 #include "reader/reading/find.h"
 #include "reader/reading/list_order.h"
 #include "reader/reading/list_view.h"
-#include "reader/mail/index_builder.h"
 #include "reader/reading/message_actions.h"
 #include "reader/reading/reading_windows.h"
 #include "reader/reading/viewer.h"
+#include "reader/replies/tagline_window.h"
 #include "reader/replies/writing.h"
 #include "reader/shell/command_bar.h"
 #include "reader/shell/configuration.h"
@@ -27,7 +29,7 @@ namespace tavrin {
 namespace {
 
 constexpr uint8_t kHelpMessageList = 2;
-constexpr const char* kListExtraKeys = "\r /\x1boOhH";
+constexpr const char* kListExtraKeys = "\r /\x1boOhHgG";
 constexpr uint16_t kListExtraCodes[] = {keys::F3, 0};
 constexpr const char* kListHeading = "   Msg# From             To               Subject";
 
@@ -82,16 +84,7 @@ void show_view_again(SelectionList& list, AreaRecord& area, bool keep_shown) {
     make_list_view(area, keep_shown);
     set_list_heading(list, area);
     redraw_heading(list);
-    list.count = view_count();
-    list.drawn = 0;
-    // The highlighted message keeps its row where it can, with the page full.
-    int32_t page = std::max(kit::inner_rows(list.window) - 1, 1);
-    int32_t old_top = list.selected - list.selected_row + 1;
-    list.selected = row_for(rs.current_index);
-    int32_t top = std::clamp(old_top, std::max(list.selected - page + 1, int32_t(0)), list.selected);
-    top = std::max(std::min(top, list.count - page), int32_t(0));
-    list.selected_row = list.selected - top + 1;
-    list_key(list, 0);
+    show_items_again(list, view_count(), row_for(rs.current_index));
 }
 
 // After the viewer: it may have deleted an own new message (Kill on it).
@@ -152,6 +145,10 @@ void run_message_list(AreaRecord& area, CommandBar* previous) {
             case 'O':
                 area.list_order = uint8_t(next_list_order(ListOrder(area.list_order)));
                 show_view_again(list, area, true);
+                break;
+            case 'g':
+            case 'G':
+                open_tagline_window(m);
                 break;
             case 'h':
             case 'H':
@@ -254,9 +251,11 @@ const char* format_message_row(int32_t item, uint8_t& attr) {
     int digits = std::snprintf(nullptr, 0, "%u", unsigned(m.number));
     int from_width = 16 - (digits > 4 ? digits - 4 : 0);
     int subject_width = 33 + screen_layout().extra_cols;
+    std::string from, to, subject;  // the fields as they show: codes taken out
     std::snprintf(rs.list_row, sizeof rs.list_row, "%c%c %4u %-*.*s %-16.16s %-*.*s", first_status_char(m.flags),
-                  second_status_char(m.flags), unsigned(m.number), from_width, from_width, text_or_empty(m.from),
-                  text_or_empty(m.to), subject_width, subject_width, text_or_empty(m.subject));
+                  second_status_char(m.flags), unsigned(m.number), from_width, from_width,
+                  text_or_empty(field_shown(m.from, from)), text_or_empty(field_shown(m.to, to)), subject_width,
+                  subject_width, text_or_empty(field_shown(m.subject, subject)));
     return rs.list_row;
 }
 

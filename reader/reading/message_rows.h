@@ -6,6 +6,8 @@
 
 #include "platform/dos.h"
 #include "platform/terminal_size.h"
+#include "reader/mail/colour_codes.h"
+#include "reader/mail/control_lines.h"
 
 namespace tavrin {
 
@@ -13,10 +15,19 @@ namespace tavrin {
 constexpr int kMaxRowWidth = platform::kMaxScreenCols;
 constexpr int kRowBufferSize = kMaxRowWidth + 1;
 
+// How the viewer shows a text's colour codes.
+enum class CodeView : uint8_t {
+    Colours,  // as colours, taken out of the text
+    Plain,    // taken out, the text in the viewer's colour
+    Raw,      // the bytes as they are
+};
+
 // Where a row begins, relative to the message's first line.
 struct RowStart {
     uint32_t offset = 0;
     bool continued = false;  // the row goes on with a stored line, not at its start
+    TextPart part = TextPart::Header;
+    CodeColour colour{};     // what the codes before the row have set
 };
 
 struct RowSource {
@@ -26,6 +37,10 @@ struct RowSource {
     int width = 80;
     uint32_t blank_rows_until = 0;  // blank lines before this offset are known to be followed by text
     uint64_t* line_reads = nullptr; // counts the reads, when set
+    CodeView view = CodeView::Raw;
+    bool show_control = false;      // control lines shown (else they take no row)
+    uint8_t base_attr = 0x07;       // the viewer's text colour: "normal" for the codes
+    uint8_t control_attr = 0x0F;    // control lines, when shown
 };
 
 // Reads the row at `at` into `row` (kRowBufferSize bytes, tabs kept, trailing
@@ -33,7 +48,11 @@ struct RowSource {
 // there. False when the message has ended before `at` (its separator, the end
 // of the file, or only blank lines up to one of them) or on a read error.
 // `positioned`: the file already stands at `at`.
-bool read_row(RowSource& source, RowStart at, char* row, RowStart& next, bool positioned = false);
+// `attrs`, when given, gets one attribute per character of the row.
+bool read_row(RowSource& source, RowStart at, char* row, RowStart& next, bool positioned = false,
+              uint8_t* attrs = nullptr);
+// The same for the views that read codes (Colours, Plain).
+bool read_coded_row(RowSource& source, RowStart at, char* row, uint8_t* attrs, RowStart& next, bool positioned);
 
 // The window width rows are wrapped at.
 int row_width();

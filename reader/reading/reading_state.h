@@ -14,9 +14,8 @@
 namespace tavrin {
 
 struct LineCacheEntry {
-    char* text = nullptr;
-    uint32_t offset = 0;     // where the row begins, relative to the message's first line
-    bool continued = false;  // the row goes on with a stored line
+    char* text = nullptr;  // the row, then (when coded) one attribute per character after its end
+    RowStart at;           // where the row begins
 };
 
 // The rows of the shown message: each stored line wrapped at the window's
@@ -44,6 +43,10 @@ struct LineCache {
     RowStart trail[kTrailRows] = {};
     uint32_t trail_begin = 0;           // rows trail_begin .. trail_end-1 are in the trail
     uint32_t trail_end = 0;
+    CodeView view = CodeView::Raw;  // as the viewer's mode was when the message was shown
+    bool show_control = false;
+    uint8_t base_attr = 0x07;
+    uint8_t control_attr = 0x0F;
     // Reads from the text source for the message shown (the benchmark and tests look at them).
     uint64_t line_reads = 0;
     uint64_t offsets_found = 0;
@@ -77,6 +80,10 @@ struct ReadingState {
     };
     std::string status_line;  // as wide as the screen
     char viewer_line[kRowBufferSize] = {};
+    uint8_t viewer_attrs[kRowBufferSize] = {};
+    // How the viewer shows codes and control lines; kept for the run.
+    CodeView code_view = CodeView::Colours;
+    bool show_control = false;
     LineCache cache;
     bool viewer_open = false;
 

@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tavrin {
 
 namespace {
@@ -77,6 +81,74 @@ const char* TextFinder::find(const char* begin, const char* end) const {
             return reinterpret_cast<const char*>(p);
     }
     return nullptr;
+}
+
+const char* TextFinder::find(const char* begin, const char* end, bool& codes) const {
+    codes = false;
+    size_t m = needle_.size();
+    if (m == 0 || !begin || end < begin || size_t(end - begin) < m) return nullptr;
+    const uint8_t* n = reinterpret_cast<const uint8_t*>(needle_.data());
+    const uint8_t* p = reinterpret_cast<const uint8_t*>(begin);
+    const uint8_t* e = reinterpret_cast<const uint8_t*>(end);
+    const uint8_t* stop = e - m + 1;
+    uint8_t first = n[0], last = n[m - 1];
+    uint8_t first_other = kFold.other[first], last_other = kFold.other[last];
+    auto first_at = [&](uint8_t c) { return (c == first) | (c == first_other); };
+    auto last_at = [&](uint8_t c) { return (c == last) | (c == last_other); };
+    // The bytes a code starts with (ESC, Ctrl-A, a pipe, "@"): the caller looks closer.
+    auto code_at = [](uint8_t c) { return (c == 0x1B) | (c == 0x01) | (c == '|') | (c == '@'); };
+    auto same = [&](const uint8_t* at) {
+        for (size_t i = 1; i + 1 < m; ++i)
+            if (kFold.lower[at[i]] != n[i]) return false;
+        return true;
+    };
+    constexpr int kStep = 64;
+    bool seen = false;
+#if defined(__SSE2__)
+    const __m128i f1 = _mm_set1_epi8(char(first)), f2 = _mm_set1_epi8(char(first_other)),
+                  l1 = _mm_set1_epi8(char(last)), l2 = _mm_set1_epi8(char(last_other));
+    const __m128i esc = _mm_set1_epi8(0x1B), ctl = _mm_set1_epi8(0x01), bar = _mm_set1_epi8('|'),
+                  at = _mm_set1_epi8('@');
+#endif
+    while (stop - p >= kStep) {
+        bool any = false;
+#if defined(__SSE2__)
+        // Candidates and code bytes from the same loads.
+        __m128i cand = _mm_setzero_si128(), code = _mm_setzero_si128();
+        for (int k = 0; k < kStep; k += 16) {
+            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
+            __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k + m - 1));
+            cand = _mm_or_si128(cand, _mm_and_si128(_mm_or_si128(_mm_cmpeq_epi8(v, f1), _mm_cmpeq_epi8(v, f2)),
+                                                    _mm_or_si128(_mm_cmpeq_epi8(w, l1), _mm_cmpeq_epi8(w, l2))));
+            code = _mm_or_si128(code, _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, esc), _mm_cmpeq_epi8(v, ctl)),
+                                                   _mm_or_si128(_mm_cmpeq_epi8(v, bar), _mm_cmpeq_epi8(v, at))));
+        }
+        any = _mm_movemask_epi8(cand) != 0;
+        seen |= _mm_movemask_epi8(code) != 0;
+#else
+        for (int i = 0; i < kStep; ++i) any |= first_at(p[i]) & last_at(p[i + m - 1]);
+        for (int i = 0; i < kStep; ++i) seen |= code_at(p[i]);
+#endif
+        if (any) {
+            for (int i = 0; i < kStep; ++i) {
+                if (first_at(p[i]) && last_at(p[i + m - 1]) && same(p + i)) {
+                    codes = seen;
+                    return reinterpret_cast<const char*>(p + i);
+                }
+            }
+        }
+        p += kStep;
+    }
+    const char* hit = nullptr;
+    for (const uint8_t* q = p; q < stop; ++q) {
+        if (first_at(q[0]) && last_at(q[m - 1]) && same(q)) {
+            hit = reinterpret_cast<const char*>(q);
+            break;
+        }
+    }
+    for (const uint8_t* q = p; q < e && !seen; ++q) seen = code_at(*q);
+    codes = seen;
+    return hit;
 }
 
 bool TextFinder::in(const char* text) const { return text && find(text, text + std::strlen(text)); }

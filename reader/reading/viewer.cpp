@@ -11,8 +11,10 @@
 #include "reader/reading/find.h"
 #include "reader/reading/list_view.h"
 #include "reader/reading/message_actions.h"
+#include "reader/reading/picture_view.h"
 #include "reader/reading/reading_windows.h"
 #include "reader/replies/reply_files.h"
+#include "reader/replies/tagline_window.h"
 #include "reader/replies/writing.h"
 #include "reader/shell/command_bar.h"
 #include "reader/shell/message_box.h"
@@ -24,7 +26,9 @@ namespace tavrin {
 namespace {
 
 constexpr uint8_t kHelpViewer = 3;
-constexpr const char* kViewerExtraKeys = "+-/\x1b";
+// C cycles the code views, H shows or hides control lines, P plays the text
+// as a picture, G opens the taglines.
+constexpr const char* kViewerExtraKeys = "+-/\x1b" "cChHpPgG";
 constexpr uint16_t kViewerExtraCodes[] = {keys::F3, 0};
 
 // Positions of the viewer bar's items.
@@ -71,6 +75,28 @@ void refresh_status(const MessageRecord& m, bool items_too) {
 }
 
 constexpr int32_t kNoTarget = INT32_MIN;
+
+// The rows change with the view; the text on the top row stays on top.
+void show_rows_again() {
+    SelectionList& list = reader().reading.viewer;
+    int32_t top = list.selected - list.selected_row + 1;
+    uint32_t offset = 0;
+    bool known = viewer_row_offset(top, offset);
+    restart_viewer_rows();
+    list.count = 0;
+    int32_t row = known ? viewer_row_holding(offset, 0) : 0;
+    list.selected = row < 0 ? 0 : row;
+    list.selected_row = 1;
+    list.drawn = 0;
+}
+
+CodeView next_view(CodeView v) {
+    switch (v) {
+        case CodeView::Colours: return CodeView::Plain;
+        case CodeView::Plain: return CodeView::Raw;
+        default: return CodeView::Colours;
+    }
+}
 
 }  // namespace
 
@@ -170,6 +196,20 @@ void open_viewer(int32_t message_index) {
             case 'M':
                 m->flags |= kMarked | kRowChanged;
                 break;
+            case 'c':
+            case 'C':
+                rs.code_view = next_view(rs.code_view);
+                show_rows_again();
+                break;
+            case 'h':
+            case 'H':
+                rs.show_control = !rs.show_control;
+                show_rows_again();
+                break;
+            case 'p':
+            case 'P':
+                view_message_picture();
+                break;
             case '/':
                 if (ask_find_text()) find_in_viewer();
                 break;
@@ -178,6 +218,10 @@ void open_viewer(int32_t message_index) {
                 break;
             case 'Q':
                 collect_quote(*m);
+                break;
+            case 'g':
+            case 'G':
+                open_tagline_window(m);
                 break;
             case 'R':
                 reply_to_message(area, *m);

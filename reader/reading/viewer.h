@@ -25,6 +25,9 @@ bool same_thread(const MessageRecord& candidate, const char* reference_subject);
 // Line cache of the shown message.
 void start_line_cache(dos::File* source, dos::FilePtr owned, int64_t start_offset, uint32_t line_count);
 void release_line_cache();
+// The shown message's rows found again from its text, as the viewer's code
+// view and control lines are now.
+void restart_viewer_rows();
 // The window took a new width: the shown message's rows are wrapped anew and
 // the row that was on top stays on top.
 void rewrap_line_cache(SelectionList& list);

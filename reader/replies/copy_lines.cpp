@@ -2,6 +2,8 @@
 // dropped, and a prefix never stands alone on an empty line.
 #include <cstring>
 
+#include "reader/mail/colour_codes.h"
+#include "reader/mail/control_lines.h"
 #include "reader/replies/reply_files.h"
 #include "reader/shell/message_box.h"
 
@@ -21,7 +23,27 @@ bool begins_with_separator(const char* head, int n) {
 }  // namespace
 
 bool copy_lines(dos::File& source, dos::File& destination, int count, const char* prefix) {
+    return copy_text_lines(source, destination, count, prefix, false, TextPart::Header);
+}
+
+bool copy_text_lines(dos::File& source, dos::File& destination, int count, const char* prefix, bool plain,
+                     TextPart part) {
     const char* lead = prefix ? prefix : "";
+    CodeReader codes;
+    auto out = [&](const CodeStep& s) {
+        if (s.op == CodeOp::Text) {
+            destination.putc(s.ch);
+        } else if (s.op == CodeOp::Right) {
+            for (int i = 0; i < s.n && i < 256; ++i) destination.putc(' ');
+        }
+    };
+    auto put = [&](int ch) {
+        if (ch == '\r') return;
+        if (plain)
+            codes.feed(uint8_t(ch), out);
+        else
+            destination.putc(ch);
+    };
     for (; count > 0; --count) {
         int c = source.getc();
         if (c == EOF) break;
@@ -35,13 +57,22 @@ bool copy_lines(dos::File& source, dos::File& destination, int count, const char
         // Line counts take a line of 199 characters or more as several, so a
         // count can reach past the message: its block ends at the separator.
         if (begins_with_separator(head, n)) break;
+        bool blank = true;
+        for (int i = 0; i < n && blank; ++i) blank = head[i] == ' ' || head[i] == '\t' || head[i] == '\r';
+        bool control = plain && part != TextPart::Header && is_control_line(head, size_t(n), part == TextPart::Top);
+        if (plain) part = part_after(part, control, blank && (c == '\n' || c == EOF));
+        if (control) {
+            while (c != '\n' && c != EOF) c = source.getc();
+            if (c == EOF) break;
+            continue;
+        }
         if (first != '\r' && first != '\n') destination.puts(lead);
-        for (int i = 0; i < n; ++i)
-            if (head[i] != '\r') destination.putc(head[i]);
+        for (int i = 0; i < n; ++i) put(head[i]);
         while (c != '\n' && c != EOF) {
-            if (c != '\r') destination.putc(c);
+            put(c);
             c = source.getc();
         }
+        if (plain) codes.flush(out);
         destination.putc('\n');
         if (c == EOF) break;
     }

@@ -1,10 +1,12 @@
 #include "reader/replies/packing.h"
 
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "platform/dos.h"
+#include "platform/file_time.h"
 #include "platform/temporary_files.h"
 #include "reader/formats/packet_format.h"
 #include "reader/mail/index_builder.h"
@@ -21,6 +23,8 @@ namespace tavrin {
 
 namespace {
 
+constexpr const char* kReplyPackets = "fastrply.*";
+
 std::vector<std::string> matching(const char* pattern) {
     dos::DirSearch search;
     std::vector<std::string> names;
@@ -29,6 +33,47 @@ std::vector<std::string> matching(const char* pattern) {
         while (search.next());
     }
     return names;
+}
+
+// The reply packets that may be there, with their sizes and times, to tell
+// afterwards which one the archiver made or changed: that is the file to
+// upload. `pattern`: "fastrply.*", or the board's packet id with any extension.
+struct Seen {
+    int64_t size;
+    dos::FileTime time;
+};
+std::map<std::string, Seen> packets_now(const std::string& pattern) {
+    std::map<std::string, Seen> files;
+    dos::DirSearch search;
+    if (search.first(pattern)) {
+        do {
+            Seen s{dos::file_size(search.name()), {}};
+            if (!dos::file_time(search.name(), s.time)) s.time = {};
+            files[search.name()] = s;
+        } while (search.next());
+    }
+    return files;
+}
+
+bool same_time(const dos::FileTime& a, const dos::FileTime& b) {
+    return a.year == b.year && a.month == b.month && a.day == b.day && a.hour == b.hour && a.minute == b.minute &&
+           a.second == b.second;
+}
+
+// Says which file to upload: the one made or changed since `before`.
+void report_packet(const std::string& pattern, const std::map<std::string, Seen>& before) {
+    std::string made;
+    for (const auto& [name, now] : packets_now(pattern)) {
+        auto it = before.find(name);
+        if (it == before.end() || it->second.size != now.size || !same_time(it->second.time, now.time)) {
+            made = name;
+            if (it == before.end()) break;  // a new file before a changed one
+        }
+    }
+    if (made.empty()) return;
+    std::string dir = dos::to_posix(dos::current_directory());
+    if (dir.empty() || dir.back() != '/') dir += '/';
+    show_notice("Replies packed into " + dir + made + ": upload it to your board");
 }
 
 }  // namespace
@@ -71,9 +116,13 @@ void pack_replies() {
     if (!program_found(archiver)) return;
     std::string packet_id;
     if (const PacketFormat* format = mail_file_format(*mail.mail_file, packet_id)) {
-        format->pack(packet_id, files);
+        // The board's reply packet is named after its packet id.
+        const std::string pattern = packet_id + ".*";
+        const auto before = packets_now(pattern);
+        if (format->pack(packet_id, files)) report_packet(pattern, before);
         return;
     }
+    const auto before = packets_now(kReplyPackets);
 
     // Registered before it exists: a hang-up at any point leaves none behind.
     dos::TemporaryFile registered("fastrply.hdr");
@@ -99,6 +148,7 @@ void pack_replies() {
     }
 
     forget_packed_replies(files);
+    report_packet(kReplyPackets, before);
 }
 
 void forget_packed_replies(const std::vector<std::string>& files) {

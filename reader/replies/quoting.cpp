@@ -66,8 +66,8 @@ bool quote_message(const MessageRecord& m, const char* writer, dos::File& out) {
     }
     bool written = true;
     if (found && remaining > 0)
-        written = copy_lines(*text.file, out, static_cast<int>(remaining),
-                             common::field_text(config().quote_string).c_str());
+        written = copy_text_lines(*text.file, out, static_cast<int>(remaining),
+                                  common::field_text(config().quote_string).c_str(), true, TextPart::Top);
     out.puts("\n");
     return written;
 }

@@ -1,8 +1,10 @@
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/window_kit.h"
 #include "reader/replies/editor_text.h"
+#include "reader/replies/reply_state.h"
 #include "reader/replies/writing.h"
 #include "reader/shell/configuration.h"
 #include "reader/shell/message_box.h"
@@ -13,7 +15,9 @@ namespace tavrin {
 
 namespace {
 
-constexpr const char kThirtyAny[] = "??????????????????????????????";
+// Any character in each position; the field shows 30 columns and scrolls.
+const std::string kLongAny(kHeaderFieldLength, '?');
+constexpr int kShownColumns = 30;
 
 // Trailing blanks go; the first character always stays.
 void trim_field(char* text) {
@@ -38,9 +42,11 @@ int reply_header_form(char kind, char* addressee, char* subject, char* privacy) 
         std::strcpy(addressee, "All");
         subject[0] = 0;
     }
-    privacy[0] = 'N';
+    // A reply may start as private; anything else starts as None.
+    if (std::strchr("PK", privacy[0]) == nullptr || privacy[0] == 0) privacy[0] = 'N';
     privacy[1] = 0;
-    subject[30] = 0;
+    addressee[kHeaderFieldLength] = 0;
+    subject[kHeaderFieldLength] = 0;
 
     kit::Attr attr = colour(common::SelectWindows, common::SelectionBar);
     // Type-over, as in every other form: the first printable key replaces the
@@ -53,23 +59,21 @@ int reply_header_form(char kind, char* addressee, char* subject, char* privacy) 
         f.mask = mask;
         f.attr = attr;
         f.type_over = true;
+        f.width = kShownColumns;
         return f;
     };
+    // The addressee of a reply is the sender, and may be changed too.
     std::vector<kit::FormField> fields;
-    if (kind == '@') {
-        fields.push_back(field(1, addressee, kThirtyAny));
-    } else {
-        kit::clear_to_end_of_row(w, 1, 12);
-        kit::write_text(w, 1, 12, addressee, colour(common::SelectWindows, common::HighlightedText));
-    }
-    fields.push_back(field(3, subject, kThirtyAny));
+    fields.push_back(field(1, addressee, kLongAny.c_str()));
+    fields.push_back(field(3, subject, kLongAny.c_str()));
     fields.push_back(field(5, privacy, "<pPkKnN\r\n>"));
 
-    kit::FormResult result = kit::run_form(w, fields);
+    // A reply starts at its Subject: the sender is its usual addressee.
+    kit::FormResult result = kit::run_form(w, fields, kind == '@' ? 0 : 1);
     kit::hide_window(w);
     kit::hide_cursor();
     if (result == kit::FormResult::Abandoned) return 0;
-    if (kind == '@') trim_field(addressee);
+    trim_field(addressee);
     trim_field(subject);
     int unmapped = 0;
     for (const kit::FormField& f : fields) unmapped += f.unmapped;

@@ -1,5 +1,6 @@
 #include "reader/replies/writing.h"
 
+
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -12,12 +13,14 @@
 #include "platform/temporary_files.h"
 #include "platform/window_kit.h"
 #include "reader/formats/packet_format.h"
+#include "reader/mail/colour_codes.h"
 #include "reader/mail/index_builder.h"
 #include "reader/mail/mail_format.h"
 #include "reader/reading/viewer.h"
 #include "reader/replies/editor_command.h"
 #include "reader/replies/editor_text.h"
 #include "reader/replies/reply_files.h"
+#include "reader/replies/taglines.h"
 #include "reader/replies/unchanged_reply.h"
 #include "reader/shell/configuration.h"
 #include "reader/shell/message_box.h"
@@ -119,11 +122,12 @@ void reply_to_message(AreaRecord& a, MessageRecord& m) {
     if (!was_replied) {
         AreaReplyRules rules = open_mail_reply_rules(a.name);
         if (!may_post(rules, a)) return;
-        // "Re: " and up to 29 characters, then cut to the field's 30.
-        char full[40];
-        std::snprintf(full, sizeof full, "Re: %.29s", thread_subject(m.subject ? m.subject : ""));
-        std::snprintf(rs.subject, sizeof rs.subject, "%.30s", full);
-        std::snprintf(rs.addressee, sizeof rs.addressee, "%s", m.from ? m.from : "");
+        // Whole, as far as the field holds; as it shows, codes taken out.
+        std::string shown, from;
+        std::snprintf(rs.subject, sizeof rs.subject, "Re: %s", thread_subject(m.subject ? field_shown(m.subject, shown) : ""));
+        std::snprintf(rs.addressee, sizeof rs.addressee, "%s", m.from ? field_shown(m.from, from) : "");
+        // What was said in private is answered in private, unless the user says otherwise.
+        rs.privacy[0] = open_mail_message_private(m.offset) ? 'P' : 'N';
         if (!reply_header_form('_', rs.addressee, rs.subject, rs.privacy)) return;
         if (!reply_address(rules, &m, rs.address)) return;
     }
@@ -141,7 +145,7 @@ void reply_to_message(AreaRecord& a, MessageRecord& m) {
         // The reply exists: only the newly collected quotes follow its text.
         written = append_collected_quotes(*f);
     } else {
-        write_reply_header(*f, a.name, m.from ? m.from : "", rs.subject, rs.privacy[0], rs.address);
+        write_reply_header(*f, a.name, rs.addressee, rs.subject, rs.privacy[0], rs.address);
         written = append_collected_quotes(*f);
         uint8_t mode = config().quote_mode;
         if (written &&
@@ -165,6 +169,9 @@ void reply_to_message(AreaRecord& a, MessageRecord& m) {
         m.flags = uint8_t((m.flags & ~kReplied) | kRowChanged);
         --a.replies_count;
         --index.replies_total;
+    } else if (fresh) {
+        // Only a first reply known to have changed: an unchanged one must not look changed.
+        sign_reply(name);
     }
 }
 
@@ -176,6 +183,7 @@ int add_new_message(AreaRecord& a) {
     if (!may_post(rules, a)) return 0;
     rs.addressee[0] = 0;
     rs.subject[0] = 0;
+    rs.privacy[0] = 'N';
     if (!reply_header_form('@', rs.addressee, rs.subject, rs.privacy)) return 0;
     if (!reply_address(rules, nullptr, rs.address)) return 0;
     std::string name = reply_file_name(kNewKind, index.highest_new + 1);
@@ -202,6 +210,7 @@ int add_new_message(AreaRecord& a) {
         --a.list_length;
         return 0;
     }
+    sign_reply(name);
     f = open_or_report(name, "rt");
     if (!f) {
         // The record added above is not a message of the Mail file: take it back.

@@ -17,6 +17,7 @@
 #include "reader/shell/host_list.h"
 #include "reader/shell/message_box.h"
 #include "reader/shell/program_run.h"
+#include "reader/shell/named_file.h"
 #include "reader/shell/reader.h"
 #include "reader/shell/selection_list.h"
 
@@ -80,6 +81,23 @@ void refresh_main_menu() {
     set_command_item(sh.main_items[kItemOpen], dos::any_match("*.qv?"));
     sh.side_files = SideFiles::Undecided;
     set_command_item(sh.main_items[kItemPack], pack_replies_enabled());
+}
+
+void open_named_file(const char* arg) {
+    ShellState& sh = reader().shell;
+    std::string name;
+    NamedFile what = take_named_file(arg, name);
+    refresh_main_menu();
+    if (what == NamedFile::Unpack) {
+        const char* made = unpack_mail();
+        if (made) {
+            set_command_item(sh.main_items[kItemUnpack], false);
+            after_open(sh, open_mail_file(made));
+        }
+    } else if (what == NamedFile::Open) {
+        after_open(sh, open_mail_file(name.c_str()));
+    }
+    reset_side_file_presence();
 }
 
 int run_main_menu() {

@@ -16,6 +16,10 @@ int run_main_menu();
 // reader (the process then ends).
 void leave_reader();
 
+// After start-up, the packet or Mail file named on the command line: as
+// "Unpack mail" or "Open mail" do.
+void open_named_file(const char* arg);
+
 void refresh_main_menu();
 void reset_side_file_presence();
 void set_side_file_presence_no();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/keys.h"
 #include "platform/window_kit.h"
@@ -65,6 +66,42 @@ void show_error(const char* text) {
     kit::read_key();
     kit::close_window(w);
     kit::cursor_to(cur_r, cur_c);
+}
+
+void show_notice(const std::string& text) {
+    const ScreenLayout& layout = screen_layout();
+    // The box keeps to the first 80 columns, as every box does.
+    const int width = std::min(layout.cols, 80) - 8;
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < text.size() && lines.size() < 8;) {
+        size_t n = std::min(text.size() - at, size_t(width));
+        if (at + n < text.size()) {
+            size_t blank = text.rfind(' ', at + n);
+            if (blank != std::string::npos && blank > at) n = blank - at;
+        }
+        lines.push_back(text.substr(at, n));
+        at += n;
+        while (at < text.size() && text[at] == ' ') ++at;
+    }
+    int longest = 0;
+    for (const auto& l : lines) longest = std::max(longest, int(l.size()));
+    int r0 = std::max(1, (layout.rows - int(lines.size()) - 2) / 2);
+    int c0 = (std::min(layout.cols, 80) - longest - 4) / 2;
+    kit::WindowHandle box = kit::open_window(r0, c0, r0 + int(lines.size()) + 1, c0 + longest + 3, kit::Double,
+                                             colour(common::ConfirmBox, common::Border),
+                                             colour(common::ConfirmBox, common::NormalText));
+    if (!box) {
+        show_error(text);
+        return;
+    }
+    kit::set_title(box, "[ Note ]", kit::TitlePos::Centre, colour(common::ConfirmBox, common::Title));
+    kit::set_shadow(box, 0x07);
+    for (size_t i = 0; i < lines.size(); ++i)
+        kit::write_text(box, int(i), 1, lines[i], colour(common::ConfirmBox, common::NormalText));
+    // Keys typed before the box must not close it unseen.
+    kit::flush_keys();
+    kit::read_key();
+    kit::close_window(box);
 }
 
 bool ask_confirm(const char* question) {

@@ -9,7 +9,7 @@ namespace {
 constexpr const char* kVersion = "Tavrin Version 1.0a\n";
 
 constexpr const char* kUsage =
-    "Usage: tavrin [LETTERS]\n"
+    "Usage: tavrin [LETTERS | PACKET | MAIL-FILE]\n"
     "       tavrin --help | --version\n"
     "\n"
     "The offline mail reader for bulletin-board callers, full screen in a\n"
@@ -19,6 +19,10 @@ constexpr const char* kUsage =
     "  B  BIOS output (no visible effect in a terminal)\n"
     "  M  the monochrome colours when the video mode setting is Default\n"
     "  S  snow checking (only ever on a CGA: no effect in a terminal)\n"
+    "An argument that names an existing file is a packet (FASTMAIL, QWK, Blue\n"
+    "Wave) to unpack or a Mail file to open, as Unpack mail and Open mail do: in\n"
+    "the board whose directory holds it, else in the mail directory (a packet\n"
+    "from elsewhere is copied there first; a Mail file is opened where it is).\n"
     "\n"
     "The settings are changed with tavset. Press F1 in the reader for help.\n";
 

@@ -27,6 +27,9 @@ ScreenLayout compute_layout(int rows, int cols) {
     // File names only: nothing in it would take more room.
     l.mail_files = {2, 18, 12, 33};
     l.find_box = centred_box(l, 8, 10, 50);
+    // Room for a whole tagline ("... " and 72) on each row.
+    l.tagline_list = centred_box(l, 4, rows - 5, 78);
+    l.tagline_entry = centred_box(l, rows / 2 - 1, rows / 2 + 1, 78);
     l.bottom_row = rows - 1;
     // Past row 20 there is no room below the cursor; a 24-row screen has one row less down there.
     l.lowest_box_cursor = std::min(20, rows - 5);

@@ -27,6 +27,8 @@ struct ScreenLayout {
     WindowPlace board_list;
     WindowPlace mail_files;
     WindowPlace find_box;
+    WindowPlace tagline_list;
+    WindowPlace tagline_entry;
     // Where a message goes whose box finds no room.
     int bottom_row = 24;
     // The lowest cursor row an Error box still opens below.

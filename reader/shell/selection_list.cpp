@@ -79,8 +79,16 @@ void draw_row(SelectionList& list, int32_t row, int32_t item) {
     // The formatter is never asked for an item the owner does not have.
     if (item < 0 || item >= list.count || row < 1 || row > item_rows(list)) return;
     uint8_t attr = kit::text_attr(list.window);
+    list.row_attrs = nullptr;
     const char* text = list.formatter ? list.formatter(item, attr) : "";
     if (!text) text = "";
+    if (list.row_attrs && list.view_only) {
+        const uint8_t* attrs = list.row_attrs;
+        list.row_attrs = nullptr;
+        if (item == list.selected) list.selected_row = row;
+        for (int c = 0; text[c]; ++c) kit::write_char(list.window, row, c, uint8_t(text[c]), attrs[c]);
+        return;
+    }
     if (item == list.selected) {
         list.selected_row = row;
         if (!list.view_only) attr = colour(common::SelectWindows, common::SelectionBar);
@@ -274,6 +282,20 @@ void select_item(SelectionList& list, int32_t n) {
     if (!list.window) return;
     bring_to_front(list);
     move_to(list, n);
+}
+
+void show_items_again(SelectionList& list, int32_t count, int32_t n) {
+    if (!list.window) return;
+    bring_to_front(list);
+    int32_t page = std::max(item_rows(list), int32_t(1));
+    int32_t old_top = top_item(list);
+    list.count = std::max(count, int32_t(0));
+    n = std::clamp(n, int32_t(0), std::max(list.count - 1, int32_t(0)));
+    int32_t top = std::clamp(old_top, std::max(n - page + 1, int32_t(0)), n);
+    top = std::max(std::min(top, list.count - page), int32_t(0));
+    list.selected = n;
+    list.selected_row = n - top + 1;
+    draw_page(list, top);
 }
 
 void redraw_item(SelectionList& list, int32_t n) {

@@ -33,12 +33,19 @@ struct SelectionList {
     // wraps its text): called when the window has taken a new size, before
     // the page is drawn again.
     std::function<void(SelectionList&)> resized;
+    // Set by the formatter for a row whose characters each have their own
+    // attribute (one per character of the text it returned); cleared before each call.
+    const uint8_t* row_attrs = nullptr;
 };
 
 void reset_list(SelectionList& list);
 void list_key(SelectionList& list, uint16_t key);
 uint8_t run_list(SelectionList& list);      // returns 0x0D or 0x1B
 void select_item(SelectionList& list, int32_t n);
+// After the items changed (a new order, a filter, an item added): `count`
+// items, item n selected and kept on its row where it can be, the page as
+// full as the items allow, everything drawn again.
+void show_items_again(SelectionList& list, int32_t count, int32_t n);
 void redraw_item(SelectionList& list, int32_t n);
 void redraw_heading(SelectionList& list);
 void item_inserted(SelectionList& list, int32_t n);

@@ -13,6 +13,7 @@
 #include "reader/shell/host_list.h"
 #include "reader/shell/main_menu.h"
 #include "reader/shell/message_box.h"
+#include "reader/shell/named_file.h"
 #include "reader/shell/reader.h"
 #include "reader/shell/screen_windows.h"
 
@@ -77,7 +78,8 @@ void start_up(int argc, char** argv) {
     platform::DisplayInfo display = platform::terminal().display();
 
     bool letter_b = false, letter_m = false, letter_s = false;
-    if (argc > 1 && argv[1]) {
+    // An argument that names a file is that file, not letters.
+    if (argc > 1 && argv[1] && !names_a_file(argv[1])) {
         for (const char* p = argv[1]; *p; ++p) {
             char up = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
             letter_b |= up == 'B';
@@ -170,7 +172,10 @@ void start_up(int argc, char** argv) {
 }
 
 int reader_main(int argc, char** argv) {
+    // Looked at where the reader was started, before it moves to the mail directory.
+    bool named = argc > 1 && names_a_file(argv[1]);
     start_up(argc, argv);
+    if (named) open_named_file(argv[1]);
     return run_main_menu();
 }
 

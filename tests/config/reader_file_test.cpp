@@ -54,7 +54,7 @@ TEST_F(ReaderFileTest, WriteBackKeepsInodeModeLinksAndOtherBytes) {
     ASSERT_EQ(stat(path.c_str(), &before), 0);
     std::string original = read_file(path);
 
-    CliResult r = cli({"--set", "editor=nano", "quote-mode=prompt", "colour.menu-bar.normal=4f"});
+    CliResult r = cli({"--file", "tavrin", "--set", "editor=nano", "quote-mode=prompt", "colour.menu-bar.normal=4f"});
     ASSERT_EQ(r.status, 0) << r.err;
 
     struct stat after;
@@ -72,14 +72,14 @@ TEST_F(ReaderFileTest, WriteBackKeepsInodeModeLinksAndOtherBytes) {
         EXPECT_LT(i, block + 573) << "byte " << i << " outside the settings changed";
     }
     EXPECT_EQ(changed, read_file(dir().path() + "/second-name"));
-    EXPECT_EQ(shown("editor"), "nano");
-    EXPECT_EQ(shown("quote-mode"), "prompt");
-    EXPECT_EQ(shown("colour.menu-bar.normal"), "4F");
+    EXPECT_EQ(shown("editor", {"--file", "tavrin"}), "nano");
+    EXPECT_EQ(shown("quote-mode", {"--file", "tavrin"}), "prompt");
+    EXPECT_EQ(shown("colour.menu-bar.normal", {"--file", "tavrin"}), "4F");
 }
 
 TEST_F(ReaderFileTest, SignatureFoundAfterExtraHashes) {
     std::string path = make_reader("tavrin", kHead + "###" + tavset_testing::shipped_block_bytes() + kTail);
-    ASSERT_EQ(cli({"--set", "archive-program=zip"}).status, 0);
+    ASSERT_EQ(cli({"--file", "tavrin", "--set", "archive-program=zip"}).status, 0);
     std::string bytes = read_file(path);
     EXPECT_EQ(bytes.substr(0, kHead.size() + 3), kHead + "###");
     EXPECT_EQ(std::string(block_in(path).archive_program), "zip");
@@ -89,7 +89,7 @@ TEST_F(ReaderFileTest, SignatureFoundAfterExtraHashes) {
 TEST_F(ReaderFileTest, SignatureTwiceChangesOnlyTheFirst) {
     std::string block = tavset_testing::shipped_block_bytes();
     std::string path = make_reader("tavrin", kHead + block + kTail + block + kTail);
-    ASSERT_EQ(cli({"--set", "mail-directory=/home/ann/qvmail"}).status, 0);
+    ASSERT_EQ(cli({"--file", "tavrin", "--set", "mail-directory=/home/ann/qvmail"}).status, 0);
     std::string bytes = read_file(path);
     std::string first_mail = bytes.substr(kHead.size() + 10, 16);
     EXPECT_EQ(first_mail, std::string("/home/ann/qvmail"));
@@ -101,7 +101,7 @@ TEST_F(ReaderFileTest, SignatureAcrossReadPieces) {
     // The scan reads 64 KiB at a time: a signature straddling the boundary is found.
     std::string head(65536 - 4, 'h');
     std::string path = make_reader("tavrin", head + tavset_testing::shipped_block_bytes() + kTail);
-    ASSERT_EQ(cli({"--set", "preferred-bbs=FIRST"}).status, 0) << cli({"--show"}).err;
+    ASSERT_EQ(cli({"--file", "tavrin", "--set", "preferred-bbs=FIRST"}).status, 0);
     EXPECT_STREQ(block_in(path).preferred_bbs, "FIRST");
     EXPECT_EQ(read_file(path).substr(0, head.size()), head);
 }
@@ -114,11 +114,11 @@ TEST_F(ReaderFileTest, RefusedFilesAreLeftUntouched) {
     };
     const std::string block = tavset_testing::shipped_block_bytes();
     const Case cases[] = {
-        {"version 101", kHead + tavset_testing::block_bytes_of_version("101") + kTail, "Incorrect version of Tavrin"},
-        {"no signature", kHead + kTail, "Incorrect version of Tavrin"},
-        {"empty file", "", "Incorrect version of Tavrin"},
-        {"signature last", kHead + block.substr(0, 10), "Options of TAVRIN.EXE are incomplete"},
-        {"one byte short", kHead + block.substr(0, 572), "Options of TAVRIN.EXE are incomplete"},
+        {"version 101", kHead + tavset_testing::block_bytes_of_version("101") + kTail, "Cannot find the reader's settings in "},
+        {"no signature", kHead + kTail, "Cannot find the reader's settings in "},
+        {"empty file", "", "Cannot find the reader's settings in "},
+        {"signature last", kHead + block.substr(0, 10), "The reader's settings in "},
+        {"one byte short", kHead + block.substr(0, 572), "The reader's settings in "},
     };
     for (const Case& c : cases) {
         std::string path = make_reader("tavrin", c.bytes);
@@ -141,7 +141,7 @@ TEST_F(ReaderFileTest, ReadOnlyReaderIsNotOpened) {
     ASSERT_EQ(chmod(path.c_str(), 0444), 0);
     CliResult r = cli({"--file", "tavrin", "--set", "editor=vi"});
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "tavset: Cannot open TAVRIN.EXE for updating (tavrin)\n");
+    EXPECT_EQ(r.err, "tavset: Cannot open tavrin for updating\n");
     EXPECT_EQ(read_file(path), before);
     // Showing the settings needs no right to change them.
     EXPECT_EQ(shown("editor", {"--file", "tavrin"}), "");
@@ -156,16 +156,16 @@ TEST_F(ReaderFileTest, CurrentDirectoryThenPathThenGivenFile) {
 
     CliResult missing = cli({"--show", "--file", "nothing-here"});
     EXPECT_EQ(missing.status, 2);
-    EXPECT_EQ(missing.err, "tavset: Cannot find TAVRIN.EXE (nothing-here)\n");
+    EXPECT_EQ(missing.err, "tavset: Cannot find the reader's settings in nothing-here\n");
 
     // Only on the PATH: found there.
-    ASSERT_EQ(cli({"--set", "editor=from-path"}).status, 0);
-    EXPECT_STREQ(block_in(dir().path() + "/bin/tavrin").editor, "from-path");
+    ASSERT_EQ(cli({"--file", dir().path() + "/bin/tavrin", "--set", "editor=from-path"}).status, 0);
+    EXPECT_EQ(shown("editor"), "from-path");
 
     // A copy in the current directory wins over the one on the PATH.
     make_reader("tavrin", kHead + block);
-    ASSERT_EQ(cli({"--set", "editor=from-cwd"}).status, 0);
-    EXPECT_STREQ(block_in(dir().path() + "/tavrin").editor, "from-cwd");
+    ASSERT_EQ(cli({"--file", "tavrin", "--set", "editor=from-cwd"}).status, 0);
+    EXPECT_EQ(shown("editor"), "from-cwd");
     EXPECT_STREQ(block_in(dir().path() + "/bin/tavrin").editor, "from-path");
 
     // --file names another file and no search is made.
@@ -174,12 +174,16 @@ TEST_F(ReaderFileTest, CurrentDirectoryThenPathThenGivenFile) {
     EXPECT_STREQ(block_in(dir().path() + "/copy").editor, "given");
     EXPECT_EQ(shown("editor", {"--file=copy"}), "given");
     EXPECT_EQ(shown("editor"), "from-cwd");
+    // The settings file is made from the block of the reader the search finds.
+    ASSERT_EQ(cli({"--set", "quote-string=: "}).status, 0);
+    EXPECT_STREQ(block_in(dir().settings_path()).editor, "from-cwd");
+    ASSERT_EQ(remove(dir().settings_path().c_str()), 0);
 
     unsetenv("PATH");
     ASSERT_EQ(remove((dir().path() + "/tavrin").c_str()), 0);
     CliResult none = cli({"--show"});
     EXPECT_EQ(none.status, 2);
-    EXPECT_EQ(none.err, "tavset: Cannot find TAVRIN.EXE\n");
+    EXPECT_EQ(none.err, "tavset: Cannot find tavrin in the current directory or along PATH\n");
 }
 
 TEST(ProgramSearch, PathEntriesJoinedAsDosDoes) {

@@ -44,7 +44,7 @@ TEST_F(TavsetOn80x24, TooSmallATerminalInAFormLosesNothingTyped) {
     term().queue_keys({keys::Esc});
     ASSERT_EQ(run_menus(), 0);
     EXPECT_EQ(term().keys_dropped(), 6);
-    common::ConfigurationBlock b = block_in(path);
+    common::ConfigurationBlock b = block_in(dir().settings_path());
     EXPECT_STREQ(b.mail_directory, "mail");
     EXPECT_STREQ(b.preferred_bbs, "FIRST");
 }

@@ -39,7 +39,7 @@ TEST_F(ScriptedSettingsTest, EverySettingRoundTrips) {
               "tavset: warning: unarchive-program: cannot find unzip\n");
     CliResult s = cli({"--show"});
     EXPECT_EQ(s.out.substr(0, s.out.find("colour.")),
-              "file: " + dir().path() + "/tavrin\n"
+              "file: " + dir().settings_path() + "\n"
               "mail-directory: c:\\qvmail\\net\n"
               "editor: nano\n"
               "editor-options: -w\n"
@@ -55,7 +55,7 @@ TEST_F(ScriptedSettingsTest, EverySettingRoundTrips) {
               "video-mode: customise\n");
     EXPECT_NE(s.out.find("colour.confirm-box.title: A7\n"), std::string::npos);
     EXPECT_NE(s.out.find("colour.view-window.title: 00\n"), std::string::npos);
-    block = block_in(path);
+    block = block_in(dir().settings_path());
     EXPECT_EQ(block.quote_mode, 1);
     EXPECT_EQ(block.stop_snow, 1);
     EXPECT_EQ(block.video_mode, 4);
@@ -69,7 +69,7 @@ TEST_F(ScriptedSettingsTest, EverySettingRoundTrips) {
 TEST_F(ScriptedSettingsTest, LongestValuesFitTheirFieldsWithTheRestKept) {
     std::string fifty(50, 'd');
     ASSERT_EQ(cli({"--set", "mail-directory=" + fifty, "preferred-bbs=ABCDEFGH"}).status, 0);
-    block = block_in(path);
+    block = block_in(dir().settings_path());
     EXPECT_EQ(std::string(block.mail_directory, 51), fifty + '\0');
     // The 14 bytes after the terminator were zeros in the shipped block and stay so.
     EXPECT_EQ(std::string(block.mail_directory + 51, 14), std::string(14, '\0'));
@@ -78,7 +78,7 @@ TEST_F(ScriptedSettingsTest, LongestValuesFitTheirFieldsWithTheRestKept) {
 
     // A shorter value ends at its terminator; the old text after it stays.
     ASSERT_EQ(cli({"--set", "mail-directory=short"}).status, 0);
-    block = block_in(path);
+    block = block_in(dir().settings_path());
     EXPECT_STREQ(block.mail_directory, "short");
     EXPECT_EQ(std::string(block.mail_directory + 6, 44), fifty.substr(6));
 }
@@ -119,6 +119,42 @@ TEST_F(ScriptedSettingsTest, BadSettingsNameThemAndChangeNothing) {
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(read_file(path), before) << c.error;
+    }
+}
+
+TEST_F(ScriptedSettingsTest, TextInTheTerminalsCharacterSetIsStoredInThePcs) {
+    struct Case {
+        const char* lc_all;
+        const char* charset;
+        std::string typed;   // the quote string and the mail directory, as typed
+        std::string stored;  // their bytes in the block
+    } cases[] = {
+        {"C.UTF-8", nullptr, "\xC2\xBB ~/Caf\xC3\xA9", "\xAF ~/Caf\x82"},
+        {"C.UTF-8", "cp437", "\xAF ~/Caf\x82", "\xAF ~/Caf\x82"},
+        {"C", nullptr, "\xAF ~/Caf\x82", "\xAF ~/Caf\x82"},
+    };
+    for (const Case& c : cases) {
+        testing_support::EnvSetting lc("LC_ALL", c.lc_all);
+        testing_support::EnvSetting charset("TAVRIN_CHARSET", c.charset);
+        const std::string quote = c.typed.substr(0, c.typed.find(' ') + 1);
+        const std::string mail = c.typed.substr(c.typed.find(' ') + 1);
+        CliResult r = cli({"--set", "quote-string=" + quote, "mail-directory=" + mail});
+        ASSERT_EQ(r.status, 0) << r.err;
+        block = block_in(dir().settings_path());
+        EXPECT_EQ(std::string(block.quote_string) + block.mail_directory, c.stored) << c.lc_all;
+        EXPECT_EQ(shown("quote-string"), quote) << c.lc_all;
+        EXPECT_EQ(shown("mail-directory"), mail) << c.lc_all;
+    }
+
+    // What the PC cannot show is refused, never stored as '?'; the picture of
+    // a control byte is no character either.
+    testing_support::EnvSetting lc("LC_ALL", "C.UTF-8");
+    const std::string before = read_file(dir().settings_path());
+    for (const std::string typed : {"~/\xE6\x97\xA5\xE6\x9C\xAC", "\xE2\x86\x92 "}) {
+        CliResult r = cli({"--set", "mail-directory=" + typed});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, "tavset: mail-directory: \"" + typed + "\" has characters the PC's code page does not have\n");
+        EXPECT_EQ(read_file(dir().settings_path()), before);
     }
 }
 

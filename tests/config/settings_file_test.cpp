@@ -26,7 +26,7 @@ protected:
     // A reader with a mail directory of its own, which nobody may write.
     std::string installed_reader() {
         std::string path = make_reader("tavrin", kHead + tavset_testing::shipped_block_bytes() + "tail");
-        EXPECT_EQ(cli({"--set", "mail-directory=/srv/mail"}).status, 0);
+        EXPECT_EQ(cli({"--file", path, "--set", "mail-directory=/srv/mail"}).status, 0);
         EXPECT_EQ(chmod(path.c_str(), 0555), 0);
         return path;
     }
@@ -56,12 +56,24 @@ TEST(UserSettingsPath, OwnVariableThenXdgThenHome) {
     }
 }
 
-TEST_F(SettingsFileTest, AWritableReaderIsEditedAndNoSettingsFileIsMade) {
+TEST_F(SettingsFileTest, AWritableReaderIsLeftAloneAndTheSettingsFileMadeFromItsBlock) {
+    // An install under the user's own prefix: the reader may be written, but
+    // the next install would replace it.
     std::string path = copy_reader();
-    ASSERT_EQ(cli({"--set", "editor=vi"}).status, 0);
-    EXPECT_STREQ(block_in(path).editor, "vi");
-    EXPECT_FALSE(dir().exists("user-settings"));
+    ASSERT_EQ(cli({"--file", path, "--set", "mail-directory=/srv/mail"}).status, 0);
+    const std::string before = read_file(path);
     EXPECT_EQ(first_line(cli({"--show"})), "file: " + path);
+    ASSERT_EQ(cli({"--set", "editor=vi"}).status, 0);
+    EXPECT_EQ(read_file(path), before);
+    common::ConfigurationBlock b = block_in(user());
+    EXPECT_STREQ(b.editor, "vi");
+    EXPECT_STREQ(b.mail_directory, "/srv/mail");
+    EXPECT_EQ(first_line(cli({"--show"})), "file: " + user());
+    // The menus too.
+    term().queue_keys({keys::key_of_char('v'), keys::key_of_char('y'), keys::Enter, keys::Enter, keys::Esc});
+    ASSERT_EQ(run_menus(), 0);
+    EXPECT_EQ(read_file(path), before);
+    EXPECT_EQ(block_in(user()).use_bios, 1);
 }
 
 TEST_F(SettingsFileTest, AReaderThatCannotBeWrittenGivesANewSettingsFileFromItsBlock) {
@@ -108,19 +120,20 @@ TEST_F(SettingsFileTest, AnExistingSettingsFileWinsOverAWritableReader) {
 TEST_F(SettingsFileTest, ADamagedSettingsFileIsRefusedAndLeftAsItWas) {
     copy_reader();
     const std::string block = tavset_testing::shipped_block_bytes();
+    const std::string wrong = user() + " is not a settings file of this version";
     struct Case {
         const char* what;
         std::string bytes;
-        const char* set_message;
-        const char* show_message;
+        std::string set_message;
+        std::string show_message;
     } cases[] = {
-        {"short", block.substr(0, 300), "Options of TAVRIN.EXE are incomplete", "Options of TAVRIN.EXE are incomplete"},
-        {"another version", tavset_testing::block_bytes_of_version("101"), "Incorrect version of Tavrin",
-         "Incorrect version of Tavrin"},
-        {"one byte longer", block + "x", "Incorrect version of Tavrin", "Incorrect version of Tavrin"},
-        {"a reader's file", kHead + block, "Incorrect version of Tavrin", "Incorrect version of Tavrin"},
-        {"empty", "", "Incorrect version of Tavrin", "Incorrect version of Tavrin"},
-        {"a directory", "", "Cannot open TAVRIN.EXE for updating", "Cannot read TAVRIN.EXE"},
+        {"short", block.substr(0, 300), "The reader's settings in " + user() + " are incomplete",
+         "The reader's settings in " + user() + " are incomplete"},
+        {"another version", tavset_testing::block_bytes_of_version("101"), wrong, wrong},
+        {"one byte longer", block + "x", wrong, wrong},
+        {"a reader's file", kHead + block, wrong, wrong},
+        {"empty", "", wrong, wrong},
+        {"a directory", "", "Cannot open " + user() + " for updating", "Cannot read " + user()},
     };
     ASSERT_EQ(mkdir((dir().path() + "/user-settings").c_str(), 0755), 0);
     for (const Case& c : cases) {
@@ -134,9 +147,9 @@ TEST_F(SettingsFileTest, ADamagedSettingsFileIsRefusedAndLeftAsItWas) {
         CliResult set = cli({"--set", "editor=vi"});
         CliResult show = cli({"--show"});
         EXPECT_EQ(set.status, 2) << c.what;
-        EXPECT_EQ(set.err, "tavset: " + std::string(c.set_message) + " (" + user() + ")\n") << c.what;
+        EXPECT_EQ(set.err, "tavset: " + c.set_message + "\n") << c.what;
         EXPECT_EQ(show.status, 2) << c.what;
-        EXPECT_EQ(show.err, "tavset: " + std::string(c.show_message) + " (" + user() + ")\n") << c.what;
+        EXPECT_EQ(show.err, "tavset: " + c.show_message + "\n") << c.what;
         EXPECT_EQ(show.out, "") << c.what;
         if (!directory) {
             EXPECT_EQ(read_file(user()), c.bytes) << c.what;
@@ -151,7 +164,7 @@ TEST_F(SettingsFileTest, ASettingsFileThatCannotBeMadeIsReportedAndLeavesNothing
     testing_support::write_file(dir().path() + "/user-settings", "in the way");
     CliResult r = cli({"--set", "editor=vi"});
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "tavset: Cannot create the settings file (" + user() + ")\n");
+    EXPECT_EQ(r.err, "tavset: Cannot create the settings file " + user() + "\n");
     EXPECT_EQ(read_file(dir().path() + "/user-settings"), "in the way");
     EXPECT_EQ(read_file(reader), before);
 }

@@ -69,12 +69,13 @@ TEST_F(TavsetScreensTest, StartsWithTitleAndReportsMissingReader) {
     session().screen().fill(0, 0, 24, 79, ' ', 0x07);
     keys({keys::None, keys::Esc});
     EXPECT_EQ(run_menus(), 0);
-    const platform::Screen* s = screen_with(3, "Cannot find TAVRIN.EXE");
+    const std::string missing = "Cannot find tavrin in the current directory or along PATH";
+    const platform::Screen* s = screen_with(3, missing);
     ASSERT_NE(s, nullptr) << session().screen().dump();
     EXPECT_EQ(s->row_text(0).substr(0, 32), "Tavset Version 1.0 (1990 May 29)");
     EXPECT_EQ(s->at(0, 0).attr, 0x1E);
     EXPECT_EQ(s->at(10, 40).attr, 0x1F);
-    EXPECT_EQ(s->row_text(3).substr(0, 25), "\xB3 Cannot find TAVRIN.EXE ");
+    EXPECT_EQ(s->row_text(3).substr(0, missing.size() + 3), "\xB3 " + missing + " ");
     EXPECT_EQ(s->at(3, 2).attr, 0x4E);
     EXPECT_EQ(s->at(2, 0).attr, 0x4F);
     // The end clears the screen in the attribute found under the cursor at the start.
@@ -245,9 +246,27 @@ TEST_F(TavsetScreensTest, DirectoryCheckStopsAtAFileInThePath) {
     EXPECT_EQ(tavset::check_directory("top"), 0);
     // An empty field leaves the reader in its start directory: nothing to ask.
     EXPECT_EQ(tavset::check_directory("     "), 0);
-    // A leading blank ends the path at once, however the text goes on.
+    // A leading blank is part of the name: " top" is not "top".
     keys({key('n')});
     EXPECT_EQ(tavset::check_directory(" top"), 1);
+    EXPECT_EQ(term().pending(), 0u);
+}
+
+TEST_F(TavsetScreensTest, BlanksInADirectoryPathArePartOfIt) {
+    testing_support::EnvSetting home("HOME", dir().path().c_str());
+    make_dir("qv");
+    keys({key('y'), key(' ')});
+    EXPECT_EQ(tavset::check_directory("~/qv mail/x   "), 0);
+    EXPECT_TRUE(is_dir("qv mail/x"));
+    EXPECT_FALSE(is_dir("qv/x"));
+    const platform::Screen& s = seen.back();  // at "Hit a key"
+    for (auto [row, line] : {std::pair<int, std::string>{13, " Create directory \"~/qv mail/x\" ? Y "},
+                             {14, " Creating \"~/qv mail\"  "},
+                             {15, " Creating \"~/qv mail/x\"  "}}) {
+        EXPECT_EQ(text(s, row, 9, line), line);
+    }
+    // Found as it is typed, blanks and all.
+    EXPECT_EQ(tavset::check_directory("~/qv mail"), 0);
     EXPECT_EQ(term().pending(), 0u);
 }
 
@@ -316,17 +335,20 @@ TEST_F(TavsetScreensTest, ProgramCheckAndReaderRunAgree) {
 
 TEST_F(TavsetScreensTest, RefusedReaderFilesAreReportedAndNotWritten) {
     const std::string block = tavset_testing::shipped_block_bytes();
+    const std::string path = dir().path() + "/tavrin";
     struct Case {
         std::string bytes;
         bool read_only;
-        const char* message;
+        std::string message;
     } cases[] = {
-        {"head" + tavset_testing::block_bytes_of_version("101") + "tail", false, "Incorrect version of Tavrin"},
-        {"head" + block, true, "Cannot open TAVRIN.EXE for updating"},
-        {"head" + block.substr(0, 300), false, "Options of TAVRIN.EXE are incomplete"},
+        {"head" + tavset_testing::block_bytes_of_version("101") + "tail", false,
+         "Cannot find the reader's settings in " + path},
+        {"head" + block, true, "Cannot open " + path + " for updating"},
+        {"head" + block.substr(0, 300), false, "The reader's settings in " + path + " are incomplete"},
+        {tavset_testing::block_bytes_of_version("101"), false, path + " is not a settings file of this version"},
     };
     for (const Case& c : cases) {
-        std::string path = make_reader("tavrin", c.bytes);
+        make_reader("tavrin", c.bytes);
         chmod(path.c_str(), c.read_only ? 0444 : 0644);
         seen.clear();
         keys({keys::None, keys::Enter});
@@ -346,6 +368,6 @@ TEST_F(TavsetScreensTest, FailedWriteBackIsReported) {
     // A stream that cannot be written stands for a disk that fails the write.
     keys({keys::None, keys::Enter});
     tavset::save_configuration();
-    EXPECT_NE(screen_with(3, "Cannot save changes to TAVRIN.EXE"), nullptr);
+    EXPECT_NE(screen_with(3, "Cannot save changes to " + t.reader.path + " "), nullptr);
     EXPECT_EQ(screen_with(24, "Saving"), nullptr) << "the status line is cleared before the pop-up";
 }

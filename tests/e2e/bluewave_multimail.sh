@@ -69,6 +69,7 @@ wait_for "Replies"
 keys p
 wait_for "Hit any key to continue"
 keys Space
+packed_box
 sleep 0.3
 [ -f "$mail/TAVBW.NEW" ] || fail "no TAVBW.NEW after packing"
 listing=$(unzip -l "$mail/TAVBW.NEW")

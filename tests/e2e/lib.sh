@@ -71,3 +71,25 @@ wait_exit() {
   done
   fail "program did not end"
 }
+
+# QWK packets by hand. pad TEXT N: TEXT cut or blank-padded to N bytes.
+pad() { local s=$1 n=$2; s=${s:0:n}; printf '%s%*s' "$s" $((n - ${#s})) ''; }
+# qwk_message NUMBER DATE TIME TO FROM SUBJECT CONFERENCE TEXT: one message
+# of MESSAGES.DAT, its text's line feeds made the board's line ends.
+qwk_message() {
+  local body=$WORK/body.tmp len records
+  printf '%s' "$8" | tr '\n' '\343' >"$body"
+  len=$(stat -c %s "$body")
+  records=$(((len + 127) / 128))
+  pad ' ' 1; pad "$1" 7; pad "$2" 8; pad "$3" 5; pad "$4" 25; pad "$5" 25; pad "$6" 25; pad '' 12; pad '' 8
+  pad $((records + 1)) 6
+  printf '\341'"\\x$(printf %02x $(($7 & 255)))\\x$(printf %02x $(($7 >> 8)))"'\0\0 '
+  cat "$body"
+  printf '%*s' $((records * 128 - len)) ''
+}
+
+# After a pack: the box that names the reply packet to upload, dismissed.
+packed_box() {
+  wait_for "Replies packed into" 10 || fail "no box naming the reply packet"
+  keys Enter
+}

@@ -84,6 +84,7 @@ room_again
 keys p
 wait_for "Hit any key to continue"
 keys Space
+packed_box
 wait_for "Mail from 123/456"
 pc_text_packed 20ef6600._01
 [ ! -f "$mail/tavedit.utf" ] || fail "the mark stayed after the pack"
@@ -113,6 +114,7 @@ room_again
 keys p
 wait_for "Hit any key to continue"
 keys Space
+packed_box
 wait_for "Mail from 123/456"
 pc_text_packed 20ef6600._02
 packed 20ef6600._02 | grep -q "$(printf '> Can you come on Friday?\r')" || fail "the quote is not packed"

@@ -22,19 +22,6 @@ chmod +x "$WORK/fake-editor"
 "$BUILD/tavset" --file "$WORK/bin/tavrin" --set "mail-directory=$mail" archive-program=zip \
   archive-options=-m unarchive-program=unzip unarchive-options=-n "editor=$WORK/fake-editor" quote-mode=never || fail "tavset --set"
 
-pad() { local s=$1 n=$2; s=${s:0:n}; printf '%s%*s' "$s" $((n - ${#s})) ''; }
-# qwk_message NUMBER DATE TIME TO FROM SUBJECT CONFERENCE TEXT
-qwk_message() {
-  local body=$WORK/body.tmp len records
-  printf '%s' "$8" | tr '\n' '\343' >"$body"
-  len=$(stat -c %s "$body")
-  records=$(((len + 127) / 128))
-  pad ' ' 1; pad "$1" 7; pad "$2" 8; pad "$3" 5; pad "$4" 25; pad "$5" 25; pad "$6" 25; pad '' 12; pad '' 8
-  pad $((records + 1)) 6
-  printf '\341'"\\x$(printf %02x $(($7 & 255)))\\x$(printf %02x $(($7 >> 8)))"'\0\0 '
-  cat "$body"
-  printf '%*s' $((records * 128 - len)) ''
-}
 printf 'Vertrauen BBS\r\nSomewhere\r\n555-1234\r\nThe Sysop\r\n12345,VERT\r\n12-23-2026,10:00:00\r\n' \
   >"$WORK/packet/CONTROL.DAT"
 printf 'FIRST USER\r\n\r\n0\r\n2\r\n2\r\n0\r\nPersonal\r\n1\r\nGeneral\r\n2\r\nGENERAL\r\n' >>"$WORK/packet/CONTROL.DAT"
@@ -80,6 +67,7 @@ wait_for "Replies"
 keys p
 wait_for "Hit any key to continue"
 keys Space
+packed_box
 sleep 0.3
 [ -f "$mail/VERT.REP" ] || fail "no VERT.REP: $(screen_text | grep -F 'not on the board' || true)"
 unzip -p "$mail/VERT.REP" VERT.MSG >"$WORK/VERT.MSG"

@@ -76,6 +76,7 @@ wait_for "Programming"
 keys p
 wait_for "Hit any key to continue"
 keys Space
+packed_box
 sleep 0.3
 [ -f "$mail/VERT.REP" ] || fail "no VERT.REP after the first pack"
 keys Down Enter
@@ -95,6 +96,7 @@ keys Space
 wait_for "updating: VERT.MSG"  # zip replaces it with the one holding both
 wait_for "Hit any key to continue"
 keys Space
+packed_box
 sleep 0.3
 # Listed first: grep -q leaving early would fail the pipe under pipefail.
 listing=$(unzip -l "$mail/VERT.REP")

@@ -58,6 +58,7 @@ wait_for "Replies"
 keys p
 wait_for "Hit any key to continue"
 keys Space
+packed_box
 sleep 0.3
 [ -f "$mail/fastrply.zip" ] || fail "no reply packet"
 # The listing is taken whole first: grep -q leaving early would kill unzip with SIGPIPE.

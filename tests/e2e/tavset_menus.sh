@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The real Tavset in a terminal: the Settings menu, the Directories form with
-# its create-directory question, Esc to save and leave; --show sees the change.
+# its create-directory question, Esc to save and leave; --show sees the change
+# in the settings file, made from the reader's block, and the reader is unchanged.
 source "$(dirname "$0")/lib.sh"
 
 mkdir -p "$WORK/run"
@@ -24,7 +25,9 @@ keys Escape
 [ "$(wait_exit)" = 0 ] || fail "tavset exit status"
 
 [ -d "$WORK/run/mail/new" ] || fail "directory not created"
-"$BUILD/tavset" --show --file "$WORK/run/tavrin" >"$WORK/shown" || fail "--show"
+cmp -s "$BUILD/tavrin" "$WORK/run/tavrin" || fail "the reader's own file was changed"
+"$BUILD/tavset" --show >"$WORK/shown" || fail "--show"
+grep -qx "file: $TAVRIN_CONFIG" "$WORK/shown" || fail "not the settings file: $(head -1 "$WORK/shown")"
 grep -qx 'mail-directory: mail\\new' "$WORK/shown" || fail "mail directory not saved: $(head -1 "$WORK/shown")"
 grep -qx 'preferred-bbs: FIRST' "$WORK/shown" || fail "preferred BBS not saved"
 [ "$(stat -c %a "$WORK/run/tavrin")" = 755 ] || fail "mode changed"

@@ -366,3 +366,36 @@ TEST(BwAddressTest, ParsedAndRefused) {
         }
     }
 }
+
+TEST_F(BwConvertTest, ManyMessagesAndLongTextsKeepTheirOrderAndOffsets) {
+    BwTestPacket p;
+    p.areas = {{"1", "A", "Alpha"}, {"2", "B", "Beta"}};
+    for (int i = 0; i < 3000; ++i) {
+        BwTestMessage m;
+        m.area = i < 1700 ? "1" : "2";
+        m.number = uint16_t(i + 1);
+        m.text = " Message " + std::to_string(i + 1) + "\r";
+        // Texts too long to hold whole, among the others and at a job's edge.
+        if (i == 5 || i == 1023 || i == 1024 || i == 2999) m.text = " " + std::string(1500000, 'x') + "\rEnd\r";
+        p.messages.push_back(m);
+    }
+    std::string mail = convert(p);
+    ASSERT_EQ(companion.messages.size(), 3000u);
+    for (size_t i = 0; i < companion.messages.size(); ++i) {
+        const BwCompanionMessage& m = companion.messages[i];
+        ASSERT_EQ(m.number, i + 1);
+        ASSERT_EQ(mail.compare(m.offset, 15, i < 1700 ? "   Area: Alpha\r" : "   Area: Beta\r\n"), 0) << i;
+        size_t next = i + 1 < companion.messages.size() ? companion.messages[i + 1].offset : mail.size();
+        std::string block = mail.substr(m.offset, next - m.offset);
+        bool long_text = i == 5 || i == 1023 || i == 1024 || i == 2999;
+        if (long_text) {
+            EXPECT_NE(block.find(std::string(199, 'x') + "\r\n"), std::string::npos) << i;
+            EXPECT_NE(block.find("\r\nEnd\r\n" + kSep), std::string::npos) << i;
+        } else {
+            EXPECT_NE(block.find("\r\n\r\nMessage " + std::to_string(i + 1) + "\r\n" + kSep), std::string::npos) << i;
+        }
+    }
+    ASSERT_TRUE(open_mail_file("20270102.qvm"));
+    EXPECT_EQ(reader().mail.index.areas[0].message_count, 1700);
+    EXPECT_EQ(reader().mail.index.areas[1].message_count, 1300);
+}

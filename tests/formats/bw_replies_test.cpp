@@ -19,6 +19,7 @@
 #include "reader/mail/area_list.h"
 #include "reader/mail/index_builder.h"
 #include "reader/replies/packing.h"
+#include "reader/replies/reply_files.h"
 #include "reader/replies/writing.h"
 #include "reader/shell/configuration.h"
 #include "reader/shell/reader.h"
@@ -335,4 +336,27 @@ TEST_F(BwRepliesTest, AFailedArchiverKeepsEveryReplyAndTheEarlierPacket) {
 TEST_F(BwRepliesTest, TheAreaListNamesTheBoardFromThePacket) {
     show_area_list();
     EXPECT_NE(session().screen().dump().find("Mail from Vertrauen"), std::string::npos) << session().screen().dump();
+}
+
+TEST_F(BwRepliesTest, AReplyToAPrivateMessageStartsAsPrivate) {
+    BwCompanion c;
+    ASSERT_TRUE(read_bw_companion("20270102.qcm", c));
+    for (BwCompanionMessage& m : c.messages)
+        if (m.offset == message(1).offset) m.flags |= kBwMessagePrivate;
+    ASSERT_TRUE(write_bw_companion("20270102.qcm", c));
+    // Subject and privacy as offered.
+    keys({keys::Enter, keys::Enter});
+    reply_to_message(area(1), message(1));
+    EXPECT_NE(file(name('_', 2)).find("Subject: Re: Meeting\r\n Status: Private\r\n"), std::string::npos)
+        << file(name('_', 2));
+    // The user may still say otherwise; a public message starts as public.
+    keys({keys::Enter});
+    type("n");
+    keys({keys::Enter});
+    unreply(area(1), message(1));
+    reply_to_message(area(1), message(1));
+    EXPECT_EQ(file(name('_', 2)).find("Status:"), std::string::npos) << file(name('_', 2));
+    keys({keys::Enter, keys::Enter, keys::Enter});
+    reply_to_message(area(0), message(0));
+    EXPECT_EQ(file(name('_', 1)).find("Status:"), std::string::npos);
 }

@@ -19,6 +19,7 @@
 #include "reader/shell/configuration.h"
 #include "reader/shell/reader.h"
 #include "tests/support/box_watch.h"
+#include "tests/support/disk_limit.h"
 #include "tests/support/mail_builder.h"
 #include "tests/support/reader_fixture.h"
 
@@ -63,7 +64,8 @@ class RepPacketTest : public ReaderTest {
 protected:
     BoxWatch boxes{term(), session().screen()};
     std::string log;
-    std::string answer = "y";  // to every question
+    std::string answer = "y";   // to every question
+    std::string extract = "n";  // but taking an earlier REP's replies back when the Mail file opens
 
     void SetUp() override {
         log = dir().path() + "/argv.log";
@@ -89,7 +91,9 @@ protected:
         boxes.watch = [this] {
             if (term().pending() != 0) return;
             if (session().row(24).find("Hit any key") != std::string::npos) term().queue_key(0x011B);
-            if (session().screen().dump().find("(Y/N)?") != std::string::npos) term().queue_text(answer);
+            std::string shown = session().screen().dump();
+            if (shown.find("(Y/N)?") != std::string::npos)
+                term().queue_text(shown.find("Extract messages from") != std::string::npos ? extract : answer);
         };
     }
     void archiver(int status) {
@@ -140,6 +144,9 @@ TEST_F(RepPacketTest, RepliesAndNewMessagesInTheBoardsLayout) {
     pack();
 
     EXPECT_EQ(read_lines(log), (std::vector<std::string>{config().archive_program, "/m", "VERT.REP", "VERT.MSG"}));
+    // The user is told which file to upload, with its whole path.
+    EXPECT_EQ(boxes.notices(), std::vector<std::string>{"Replies packed into " + dir().path() +
+                                                        "/VERT.REP: upload it to your board"});
     std::string bytes = msg();
     ASSERT_GE(bytes.size(), 128u);
     EXPECT_EQ(bytes.substr(0, 128), pad("VERT", 128));
@@ -231,6 +238,93 @@ TEST_F(RepPacketTest, EachReplyGoesToItsOwnConference) {
     EXPECT_EQ(boxes.errors(), std::vector<std::string>{"Warning: 1 character \xE3 was sent as ?"});
 }
 
+// The messages of a REP with their written date and time blanked.
+std::vector<std::string> undated(std::vector<std::string> messages) {
+    for (std::string& m : messages) m.replace(8, 13, 13, ' ');
+    std::sort(messages.begin(), messages.end());
+    return messages;
+}
+
+TEST_F(RepPacketTest, RepliesOfAnEarlierRepComeBackAsReplyFiles) {
+    reply_file("20ef6600._02", "   Area: General Chat\r\n     To: Fourth User\r\nSubject: Re: Later\r\n\r\n"
+                               "> Bye.\r\n\r\nSee you.\r\n");
+    reply_file("20ef6600._03", "   Area: Programming\r\n     To: Third User\r\nSubject: Re: Pointers\r\n"
+                               " Status: Private\r\n\r\nBecause.\r\n");
+    reply_file("20ef6600.@01", "   Area: General Chat\r\n     To: Everybody who reads this area today\r\n"
+                               "Subject: A subject far longer than the field\r\n\r\nNews.\r\n");
+    reply_file("20ef6600.@02", "   Area: Programming\r\n     To: Sysop\r\nSubject: Hi\r\n\r\n");
+    ASSERT_TRUE(open_mail_file("19900315.qvm"));
+    pack();
+    const std::string packed = msg();
+    ASSERT_EQ(messages_of(packed).size(), 4u);
+    dir().write("earlier.msg", packed);
+    unarchiver(0);
+
+    extract = "y";
+    // A REP written before the Mail file holds an earlier packet's replies: not offered.
+    utimbuf long_ago{100000, 100000};
+    utime((dir().path() + "/VERT.REP").c_str(), &long_ago);
+    ASSERT_TRUE(open_mail_file("19900315.qvm"));
+    EXPECT_TRUE(boxes.questions().empty());
+    EXPECT_TRUE(dir().exists("VERT.REP"));
+    utime((dir().path() + "/VERT.REP").c_str(), nullptr);
+    ASSERT_TRUE(open_mail_file("19900315.qvm"));
+    EXPECT_EQ(boxes.questions(), std::vector<std::string>{"Extract messages from VERT.REP (Y/N)?"});
+    EXPECT_TRUE(boxes.errors().empty());
+    EXPECT_FALSE(dir().exists("VERT.REP")) << "its messages are Reply files again";
+    EXPECT_FALSE(dir().exists("VERT.$MS"));
+    EXPECT_EQ(dir().read("20ef6600._02"), "   Area: General Chat\r\n     To: Fourth User\r\nSubject: Re: Later\r\n\r\n"
+                                          "> Bye.\r\n\r\nSee you.\r\n");
+    EXPECT_EQ(dir().read("20ef6600._03"), "   Area: Programming\r\n     To: Third User\r\nSubject: Re: Pointers\r\n"
+                                          " Status: Private\r\n\r\nBecause.\r\n");
+    // New messages are numbered in the REP's order.
+    std::vector<std::string> own = {dir().read("20ef6600.@01"), dir().read("20ef6600.@02")};
+    std::sort(own.begin(), own.end());
+    EXPECT_EQ(own, (std::vector<std::string>{"   Area: General Chat\r\n     To: Everybody who reads this area today\r\n"
+                                             "Subject: A subject far longer than the field\r\n\r\nNews.\r\n",
+                                             "   Area: Programming\r\n     To: Sysop\r\nSubject: Hi\r\n\r\n"}));
+    EXPECT_EQ(index().replies_total, 2);
+    EXPECT_EQ(index().new_total, 2);
+
+    // Packed again, the board gets the same messages.
+    pack();
+    EXPECT_EQ(undated(messages_of(msg())), undated(messages_of(packed)));
+
+    // A reply written since for the same message is the user's: the REP stays.
+    dir().write("earlier.msg", packed);
+    dir().write("VERT.REP", "the packet");
+    dir().write("20ef6600._02", "   Area: General Chat\r\n     To: Fourth User\r\nSubject: Re: Later\r\n\r\nNewer.\r\n");
+    boxes.clear();
+    ASSERT_TRUE(open_mail_file("19900315.qvm"));
+    EXPECT_EQ(boxes.errors(), std::vector<std::string>{"Not every reply of VERT.REP was taken back: it is kept"});
+    EXPECT_EQ(dir().read("VERT.REP"), "the packet");
+    EXPECT_NE(dir().read("20ef6600._02").find("Newer."), std::string::npos);
+    EXPECT_TRUE(dir().exists("20ef6600._03"));
+}
+
+TEST_F(RepPacketTest, ADiskFullWhileTakingRepliesBackKeepsTheRep) {
+    reply_file("20ef6600.@01", "   Area: General Chat\r\n     To: All\r\nSubject: One\r\n\r\n" + std::string(300, 'x') +
+                                   "\r\n");
+    pack();
+    dir().write("earlier.msg", msg());
+    dir().write("VERT.REP", "the packet");
+    // The stand-in unarchiver has room; the Reply file does not.
+    std::string prog = make_recording_program(dir().path(), "fake-unzip", dir().path() + "/unzip.log",
+                                              "ulimit -f unlimited; cp earlier.msg VERT.MSG", 0);
+    std::strcpy(config().unarchive_program, prog.c_str());
+    extract = "y";
+    boxes.clear();
+    {
+        DiskLimit full(200);
+        ASSERT_TRUE(open_mail_file("19900315.qvm"));
+    }
+    EXPECT_EQ(boxes.errors(), (std::vector<std::string>{"Error writing to file",
+                                                        "Not every reply of VERT.REP was taken back: it is kept"}));
+    EXPECT_EQ(dir().read("VERT.REP"), "the packet");
+    EXPECT_FALSE(dir().exists("20ef6600.@01")) << "no part of a reply";
+    EXPECT_FALSE(dir().exists("VERT.$MS"));
+}
+
 TEST_F(RepPacketTest, AnEarlierRepKeepsItsMessagesWhenAsked) {
     reply_file("20ef6600.@01", "   Area: General Chat\r\n     To: All\r\nSubject: One\r\n\r\nFirst.\r\n");
     pack();
@@ -242,6 +336,8 @@ TEST_F(RepPacketTest, AnEarlierRepKeepsItsMessagesWhenAsked) {
 
     reply_file("20ef6600.@02", "   Area: Programming\r\n     To: All\r\nSubject: Two\r\n\r\nSecond.\r\n");
     ASSERT_TRUE(open_mail_file("19900315.qvm"));
+    ASSERT_EQ(boxes.questions(), std::vector<std::string>{"Extract messages from VERT.REP (Y/N)?"});
+    boxes.clear();
     pack();
     ASSERT_EQ(boxes.questions().size(), 1u);
     EXPECT_NE(boxes.questions()[0].find("Keep the replies already in VERT.REP"), std::string::npos);

@@ -4,7 +4,10 @@
 // archiver and unarchiver are stubbed: they start nothing; the unarchiver
 // hands over the input's earlier "<id>.MSG", the archiver checks that
 // "<id>.MSG" is whole 128-byte records in the board's layout; each succeeds
-// or fails as the input says.
+// or fails as the input says. With an earlier REP there, opening the Mail
+// file first takes its replies back as Reply files (the question answered
+// Yes too): the REP goes only when all of them came back, and neither its
+// message file nor a copy is left.
 // Input: a byte of choices (bit 0: the archiver fails, bit 1: an earlier
 // REP is there and kept, bit 2: the unarchiver fails), the companion up to
 // a line "=====", the earlier "<id>.MSG" up to another, then Reply files,
@@ -158,6 +161,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     session.write(kMailName, kMail);
     try {
         if (!open_mail_file(kMailName)) std::abort();
+        if (dos::exists("VERT.MSG") || dos::exists("VERT.$MS")) std::abort();
+        if (g_earlier && g_unarchiver_status != 0 && !dos::exists("VERT.REP")) std::abort();
         std::set<std::string> replies, news;
         for (int n = 0; n < kMostFiles && !in.empty(); ++n) {
             std::string name(in.line());

@@ -220,3 +220,43 @@ TEST(LineInput, StopsAtTheMaskLengthAndBackspaceStopsAtTheStart) {
     EXPECT_EQ(std::string(out), std::string(50, 'a'));
     EXPECT_EQ(s.ch(13, 21), 'a');
 }
+
+TEST(InputForm, TypingPastTheEndKeepsTheLastCharacter) {
+    FormFixture f;
+    f.type("abcdefghijXYZ");  // ten positions, three keys too many
+    f.keys({keys::Enter, keys::Enter, keys::Enter});
+    EXPECT_EQ(f.run(), kit::FormResult::Accepted);
+    EXPECT_EQ(std::string(f.a), "abcdefghij");
+}
+
+TEST(InputForm, AFieldWiderThanItsColumnsScrollsUnderTheCursor) {
+    FormFixture f;
+    f.fields[0].width = 4;
+    int checked = 0;
+    f.s.term().set_before_key([&] {
+        size_t n = f.s.term().keys_read();
+        if (n == 0) {
+            EXPECT_EQ(f.s.text(4, 13, 4), "old ");
+            EXPECT_EQ(f.s.attr(4, 17), 0x1F) << "only its columns are drawn";
+        }
+        if (n == 7) {  // "abcdefg" typed: the end is in view, the cursor after it
+            EXPECT_EQ(f.s.text(4, 13, 4), "efg ");
+            EXPECT_EQ(f.s.screen().cursor_col(), 13 + 3);
+            ++checked;
+        }
+        if (n == 8) {  // Home
+            EXPECT_EQ(f.s.text(4, 13, 4), "abcd");
+            EXPECT_EQ(f.s.screen().cursor_col(), 13);
+            ++checked;
+        }
+        if (n == 10) {  // End, then on to the next field: the start shows again
+            EXPECT_EQ(f.s.text(4, 13, 4), "abcd");
+            ++checked;
+        }
+    });
+    f.type("abcdefg");
+    f.keys({keys::Home, keys::End, keys::Enter, keys::Enter, keys::Enter});
+    EXPECT_EQ(f.run(), kit::FormResult::Accepted);
+    EXPECT_EQ(std::string(f.a), "abcdefg   ");
+    EXPECT_EQ(checked, 3);
+}

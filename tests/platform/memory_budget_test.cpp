@@ -1,3 +1,6 @@
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -83,15 +86,19 @@ TEST_F(MemoryBudget, ReallocBeyondTheLimitKeepsTheOldBlock) {
 }
 
 TEST_F(MemoryBudget, LimitFromTheEnvironment) {
+    // Without a usable setting: an eighth of the machine's memory, at least 64 MiB.
+    uint64_t fallback = platform::default_budget();
+    uint64_t eighth = uint64_t(sysconf(_SC_PHYS_PAGES)) * uint64_t(sysconf(_SC_PAGESIZE)) / 8;
+    EXPECT_EQ(fallback, std::max(eighth, uint64_t(64) << 20));
     struct Case { const char* value; uint64_t limit; };
     const Case cases[] = {
         {"4096", 4096},
         {"0", 0},
-        {nullptr, 64ull << 20},
-        {"", 64ull << 20},
-        {"12k", 64ull << 20},
-        {"-5", 64ull << 20},
-        {"99999999999999999999999", 64ull << 20},
+        {nullptr, fallback},
+        {"", fallback},
+        {"12k", fallback},
+        {"-5", fallback},
+        {"99999999999999999999999", fallback},
     };
     const char* old = std::getenv("TAVRIN_INDEX_BUDGET");
     std::string kept = old ? old : "";

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/keys.h"
+#include "reader/replies/reply_state.h"
 #include "reader/replies/writing.h"
 #include "reader/shell/reader.h"
 #include "reader/shell/main_menu.h"
@@ -45,8 +46,8 @@ TEST_F(ReaderTest, ReplyFormTypesOverThePrefilledText) {
     char* argv[] = {prog, nullptr};
     start_up(1, argv);
     for (const Case& c : cases) {
-        char addressee[31] = "Second User";
-        char subject[31] = "Re: Meeting";
+        char addressee[kHeaderFieldLength + 1] = "Second User";
+        char subject[kHeaderFieldLength + 1] = "Re: Meeting";
         char privacy[2] = "N";
         for (uint16_t k : c.keys) term().queue_key(k);
         keys({keys::Enter});
@@ -68,8 +69,8 @@ TEST_F(ReaderTest, ReplyFormKeepsACharacterWithoutAPcFormAsAQuestionMark) {
     start_up(1, argv);
     BoxWatch boxes{term(), session().screen()};
     // "déjà – x" typed in a UTF-8 terminal: the dash has no PC form.
-    char addressee[31] = "";
-    char subject[31] = "";
+    char addressee[kHeaderFieldLength + 1] = "";
+    char subject[kHeaderFieldLength + 1] = "";
     char privacy[2] = "N";
     keys({ch('J'), keys::Unmapped, keys::Enter});
     keys({ch('d'), 0x0082, ch('j'), 0x0085, ch(' '), keys::Unmapped, ch(' '), ch('x'), keys::Enter, keys::Enter});

@@ -94,10 +94,13 @@ TEST_F(WritingTest, FieldsWithoutTerminatorEndAtTheirField) {
     EXPECT_EQ(argv[1], std::string(common::kTextField, 'o'));
 }
 
-TEST_F(WritingTest, ReplySubjectKeepsOneReAndIsCutToThirty) {
+TEST_F(WritingTest, ReplySubjectKeepsOneReAndHoldsWholeNames) {
+    const std::string long_name = "Bartholomew Fitzgerald-Montgomery III";
+    const std::string longest(140, 'x');
     MailBuilder mail;
     mail.add({"General", 1, "Second User", "All", "Re: Meeting", {"x"}});
-    mail.add({"General", 2, "Second User", "All", "A subject that is far longer than thirty", {"x"}});
+    mail.add({"General", 2, long_name, "All", "A subject line that is much longer", {"x"}});
+    mail.add({"General", 3, "Second User", "All", longest, {"x"}});
     open_mail(mail);
     config().quote_mode = common::QuoteNever;
     keys({keys::Enter, keys::Enter});
@@ -105,7 +108,28 @@ TEST_F(WritingTest, ReplySubjectKeepsOneReAndIsCutToThirty) {
     EXPECT_NE(file("20ef6600._01").find("Subject: Re: Meeting\r\n"), std::string::npos);
     keys({keys::Enter, keys::Enter});
     reply_to_message(area(), message(1));
-    EXPECT_NE(file("20ef6600._02").find("Subject: Re: A subject that is far long\r\n"), std::string::npos);
+    EXPECT_NE(file("20ef6600._02").find("     To: " + long_name + "\r\nSubject: Re: A subject line that is much longer\r\n"),
+              std::string::npos)
+        << file("20ef6600._02");
+    // As much as the field holds; typing on at its end changes nothing.
+    keys({keys::End});
+    type("yz");
+    keys({keys::Enter, keys::Enter});
+    reply_to_message(area(), message(2));
+    EXPECT_NE(file("20ef6600._03").find("Subject: Re: " + std::string(124, 'x') + "\r\n"), std::string::npos)
+        << file("20ef6600._03");
+}
+
+TEST_F(WritingTest, ReplyToCanBeChanged) {
+    open_mail(meeting_mail());
+    config().quote_mode = common::QuoteNever;
+    // Up from the Subject to the To field, and a new name typed over the sender's.
+    keys({keys::Up});
+    type("The Moderator");
+    keys({keys::Enter, keys::Enter, keys::Enter});
+    reply_to_message(area(), message(0));
+    EXPECT_NE(file("20ef6600._01").find("     To: The Moderator\r\nSubject: Re: Meeting\r\n"), std::string::npos)
+        << file("20ef6600._01");
 }
 
 TEST_F(WritingTest, SecondReplyAsksNothingAndAppendsNewQuotes) {
@@ -416,6 +440,22 @@ TEST_F(PackingTest, OnlyOwnNewMessagesGiveOnlyTheirFiles) {
     keys({keys::Enter, keys::Enter, keys::Enter});
     ASSERT_EQ(add_new_message(area()), 1);
     EXPECT_TRUE(dir().exists("20ef6600.@02"));
+}
+
+// After the archiver made the packet, a box names it with its whole path.
+TEST_F(PackingTest, TheBoxNamesThePacketToUpload) {
+    open_mail(meeting_mail());
+    write_file(dir().path() + "/20ef6600.@01", "   Area: General\r\n     To: All\r\nSubject: Hi\r\n\r\nText\r\n");
+    ASSERT_TRUE(open_mail_file("19900315.qvm"));
+    write_file(dir().path() + "/fastrply.zip", "an older packet");  // the archiver adds to it
+    std::strcpy(config().archive_program,
+                make_recording_program(dir().path(), "fake-zip", log, "echo packed >> fastrply.zip").c_str());
+    BoxWatch boxes{term(), session().screen()};
+    keys({keys::Esc});  // "Hit any key to continue ..."
+    pack_replies();
+    EXPECT_EQ(boxes.notices(),
+              std::vector<std::string>{"Replies packed into " + dir().path() + "/fastrply.zip: upload it to your board"});
+    EXPECT_TRUE(boxes.errors().empty());
 }
 
 TEST_F(PackingTest, FailingArchiverKeepsEveryReplyFile) {

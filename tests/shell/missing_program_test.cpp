@@ -83,7 +83,7 @@ TEST_F(MissingProgramTest, PackNamesTheArchiverAndKeepsTheReplies) {
 
 TEST_F(MissingProgramTest, UnpackNamesTheUnarchiverAndLeavesNoWorkDirectory) {
     std::strcpy(config().unarchive_program, "unzipp");
-    for (const char* packet : {"fastmail.zip", "VERT.QWK"}) {
+    for (const char* packet : {"fastmail.zip", "VERT.QWK", "VERT.TH1"}) {
         for (const std::string& n : files()) std::filesystem::remove_all(dir().path() + "/" + n);
         write_file(dir().path() + "/" + packet, "packet");
         boxes.clear();

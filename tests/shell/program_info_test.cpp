@@ -34,7 +34,7 @@ TEST(ProgramInfo, VersionAndHelpOnlyAsTheWholeFirstArgument) {
     EXPECT_EQ(v.out, "Tavrin Version 1.0a\n");
     Printed h = info({"--help"});
     EXPECT_TRUE(h.answered);
-    EXPECT_EQ(h.out.rfind("Usage: tavrin [LETTERS]\n", 0), 0u) << h.out;
+    EXPECT_EQ(h.out.rfind("Usage: tavrin [LETTERS | PACKET | MAIL-FILE]\n", 0), 0u) << h.out;
     EXPECT_NE(h.out.find("80x24"), std::string::npos);
     // Anything else is the letters of the first argument, read by the reader itself.
     for (auto args : {std::initializer_list<const char*>{}, {"--HELP"}, {"-help"}, {"--versions"}, {"bms", "--help"}}) {

@@ -40,9 +40,12 @@ public:
 
     const std::vector<std::string>& errors() const { return errors_; }
     const std::vector<std::string>& questions() const { return questions_; }
+    // The text of each "[ Note ]" box, its rows joined by a blank.
+    const std::vector<std::string>& notices() const { return notices_; }
     void clear() {
         errors_.clear();
         questions_.clear();
+        notices_.clear();
     }
 
 private:
@@ -56,6 +59,13 @@ private:
                 term_.queue_key(0x1C0D);  // Enter
             }
             if (row.find(" Confirm ") != std::string::npos) questions_.push_back(inner(screen_.row_text(r + 1)));
+            if (row.find("[ Note ]") != std::string::npos && term_.pending() == 0) {
+                std::string text;
+                for (int k = r + 1; k < screen_.rows() && screen_.row_text(k).find('\xC8') == std::string::npos; ++k)
+                    text += (text.empty() ? "" : " ") + inner(screen_.row_text(k));
+                notices_.push_back(text);
+                term_.queue_key(0x1C0D);  // Enter
+            }
         }
     }
 
@@ -63,6 +73,7 @@ private:
     platform::Screen& screen_;
     std::vector<std::string> errors_;
     std::vector<std::string> questions_;
+    std::vector<std::string> notices_;
 };
 
 }  // namespace testing_support

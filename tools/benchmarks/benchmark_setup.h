@@ -148,6 +148,7 @@ inline int run_tavgen(std::vector<std::string> words) {
 struct MailShape {
     std::string size, messages, areas;
     bool interleave = false;
+    bool colours = false;
 };
 
 // Says what it makes, then has tavgen make it at `file`; false when tavgen failed.
@@ -158,6 +159,7 @@ inline bool generate_mail_file(const MailShape& shape, const std::string& file) 
     std::vector<std::string> words = {"--size", shape.size, "--messages", shape.messages, "--areas", shape.areas,
                                       "-o", file};
     if (shape.interleave) words.push_back("--interleave");
+    if (shape.colours) words.push_back("--colours");
     return run_tavgen(std::move(words)) == 0;
 }
 

@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bw_benchmark: BENCH.INF refused\n");
         return 1;
     }
-    std::vector<double> cp_times, convert_times;
+    std::vector<double> cp_times, convert_times, mail_times;
     size_t converted = 0;
     uint64_t mail_bytes = 0;
     for (int r = 0; r < runs; ++r) {
@@ -95,7 +95,9 @@ int main(int argc, char** argv) {
             tavrin::BwConvertOptions o;
             o.packet_time = {1990, 3, 15, 14, 30, 24};
             ok = fti && in && out && tavrin::convert_bw_packet(info, mix, *fti, *in, *out, o, companion) &&
-                 out->close() && tavrin::write_bw_companion("bench.qcm", companion);
+                 out->close();
+            mail_times.push_back(seconds_since(t0));
+            ok = ok && tavrin::write_bw_companion("bench.qcm", companion);
             converted = companion.messages.size();
         }
         convert_times.push_back(seconds_since(t0));
@@ -121,6 +123,8 @@ int main(int argc, char** argv) {
     std::printf("cp of the DAT: %.3f s (median of %d)\n", cp, runs);
     std::printf("conversion:    %.3f s (median of %d), %.2f x cp, %.0f MB/s\n", convert, runs, convert / cp,
                 double(bytes) / convert / 1e6);
+    std::printf("  of which the Mail file: %.3f s, the companion: %.3f s\n", median(mail_times),
+                convert - median(mail_times));
     std::printf("index of the Mail file: %.3f s\n", index);
     return 0;
 }

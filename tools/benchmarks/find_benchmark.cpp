@@ -2,7 +2,8 @@
 // message (the area list's "/", a full scan of the Mail file) and in every
 // From, To and Subject (the message list's "/"), timed against `wc -l` on
 // the same file, in the same run, with the file in the page cache.
-// --interleave mixes the areas' messages in the file.
+// --interleave mixes the areas' messages in the file; --colours puts board
+// colour codes in the texts, which the find then looks through.
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -24,7 +25,7 @@ using bench::seconds_since;
 constexpr const char* kMissing = "quagmirexq";
 
 const char kUsage[] =
-    "Usage: find_benchmark [--size BYTES] [--messages N] [--areas N] [--runs N] [--interleave]\n"
+    "Usage: find_benchmark [--size BYTES] [--messages N] [--areas N] [--runs N] [--interleave] [--colours]\n"
     "A Mail file is generated with tavgen (default 200M, 400000 messages, 40 areas;\n"
     "with --interleave the areas' messages mixed) in a temporary directory and\n"
     "deleted afterwards.\n";
@@ -53,7 +54,8 @@ int main(int argc, char** argv) {
                               {"--messages", &shape.messages},
                               {"--areas", &shape.areas},
                               {"--runs", &runs, 1},
-                              {"--interleave", &shape.interleave}},
+                              {"--interleave", &shape.interleave},
+                              {"--colours", &shape.colours}},
                              status))
         return status;
     bench::WorkDirectory work("/tmp/tavrin-find-bench-XXXXXX");

@@ -5,12 +5,15 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <time.h>
+
 #include <climits>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "platform/memory_budget.h"
+#include "platform/worker_thread.h"
 #include "reader/mail/index_builder.h"
 #include "reader/mail/string_pool.h"
 #include "reader/shell/reader.h"
@@ -27,12 +30,22 @@ const char kUsage[] =
     "Usage: index_benchmark [--file MAILFILE] [--size BYTES] [--messages N] [--areas N] [--runs N]\n"
     "       index_benchmark --build-once MAILFILE\n"
     "       index_benchmark --tiny-open [--messages N] [--runs N]\n"
+    "       index_benchmark --ladder [--runs N]\n"
     "The second builds the index of MAILFILE once and prints nothing: a process to be\n"
     "timed from outside, against `wc -l MAILFILE`. The third opens a small Mail file\n"
     "(default 30 messages) in the process again and again (default 2000 times) and\n"
     "prints the time of one open, the directory's side files looked for each time.\n"
+    "The fourth sets the open against `wc -l` at 1, 30, 10,000, 100,000, 400,000 and\n"
+    "1,000,000 messages (median of 9 runs each, the two taken in turn); run it under\n"
+    "`taskset -c 0,1` for the figures with two processors.\n"
     "Without --file a Mail file is generated with tavgen (default 200M, 400000\n"
     "messages, 40 areas) in a temporary directory and deleted afterwards.\n";
+
+double thread_cpu_seconds() {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
 
 std::string absolute(const std::string& path) {
     char cwd[PATH_MAX];
@@ -87,16 +100,63 @@ int tiny_open(const std::string& messages, int runs) {
     return 0;
 }
 
+// The open of Mail files of growing size against `wc -l` of each, in turn.
+int ladder(int runs) {
+    bench::WorkDirectory work("/tmp/tavrin-bench-XXXXXX");
+    if (!work.made()) return 1;
+    std::printf("%d processors; medians of %d runs\n", platform::usable_processors(), runs);
+    std::printf("%9s %10s %10s %10s %7s %7s  %s\n", "messages", "bytes", "wc -l ms", "open ms", "ratio", "target",
+                "");
+    for (int messages : {1, 30, 10000, 100000, 400000, 1000000}) {
+        std::string file = work.path() + "/19900315.qvm";
+        std::string count = std::to_string(messages);
+        bench::MailShape shape{std::to_string(uint64_t(messages) * 650), count, messages < 40 ? "3" : "40"};
+        uint64_t bytes = bench::generate_mail_file(shape, file) ? bench::warm(file) : 0;
+        if (bytes == 0) {
+            std::fprintf(stderr, "index_benchmark: tavgen failed\n");
+            return 1;
+        }
+        BudgetedSession headless;
+        std::vector<double> wc_times, open_times;
+        bool low_memory = false;
+        for (int r = 0; r < runs; ++r) {
+            if (!bench::time_run({"wc", "-l", file}, wc_times)) {
+                std::fprintf(stderr, "index_benchmark: wc -l failed\n");
+                return 1;
+            }
+            tavrin::reset_reader();
+            auto t0 = Clock::now();
+            bool ok = tavrin::open_mail_file(file.c_str());
+            open_times.push_back(seconds_since(t0));
+            if (!ok) {
+                std::fprintf(stderr, "index_benchmark: the Mail file did not open\n");
+                return 1;
+            }
+            low_memory = tavrin::reader().mail.low_memory != 0;
+        }
+        tavrin::reset_reader();
+        double ratio = median(open_times) / median(wc_times);
+        const char* target = messages < 100000 ? "" : platform::usable_processors() > 2 ? "1.5" : "3";
+        std::printf("%9d %10llu %10.2f %10.2f %7.2f %7s  %s\n", messages, (unsigned long long)bytes,
+                    median(wc_times) * 1e3, median(open_times) * 1e3, ratio, target,
+                    low_memory ? "Low-memory mode" : "held whole");
+        std::fflush(stdout);
+        std::remove(file.c_str());
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string file, once;
     bench::MailShape shape{"200M", "400000", "40"};
     int runs = 5, status;
-    bool tiny = false;
+    bool tiny = false, steps = false;
     if (!bench::read_options(argc, argv, kUsage,
                              {{"--build-once", &once},
                               {"--tiny-open", &tiny},
+                              {"--ladder", &steps},
                               {"--file", &file},
                               {"--size", &shape.size},
                               {"--messages", &shape.messages},
@@ -105,6 +165,7 @@ int main(int argc, char** argv) {
                              status))
         return status;
     if (!once.empty()) return build_once(once.c_str());
+    if (steps) return ladder(runs == 5 ? 9 : runs);
     if (tiny) return tiny_open(shape.messages == "400000" ? "30" : shape.messages, runs == 5 ? 2000 : runs);
 
     bool generated = file.empty();
@@ -127,7 +188,7 @@ int main(int argc, char** argv) {
     }
 
     BudgetedSession headless;
-    std::vector<double> wc_times, build_times;
+    std::vector<double> wc_times, build_times, builder_cpu;
     for (int r = 0; r < runs; ++r) {
         if (!bench::time_run({"wc", "-l", file}, wc_times)) {
             std::fprintf(stderr, "index_benchmark: wc -l failed\n");
@@ -136,9 +197,11 @@ int main(int argc, char** argv) {
 
         tavrin::reset_reader();
         platform::reset_budget_peak();
+        double cpu0 = thread_cpu_seconds();
         auto t0 = Clock::now();
         bool ok = tavrin::open_mail_file(file.c_str());
         build_times.push_back(seconds_since(t0));
+        builder_cpu.push_back(thread_cpu_seconds() - cpu0);
         if (!ok) {
             std::fprintf(stderr, "index_benchmark: the Mail file did not open\n");
             return 1;
@@ -180,6 +243,9 @@ int main(int argc, char** argv) {
                 bench::best_and_median(build_times).c_str(), build_times[0] * 1e3);
     std::printf("build / wc -l        %.2f (best to best), %.2f (median to median); target <= 3\n",
                 build_best / wc_best, median(build_times) / median(wc_times));
+    // The part no worker can take off it: what bounds the build on many processors.
+    std::printf("builder's own CPU    best %.1f ms, median %.1f ms\n", bench::best(builder_cpu) * 1e3,
+                median(builder_cpu) * 1e3);
     std::printf("throughput           %.0f MB/s\n", double(bytes) / build_best / 1e6);
     std::printf("index memory         %llu bytes in use, peak %llu bytes (budget %llu)\n", (unsigned long long)in_use,
                 (unsigned long long)peak, (unsigned long long)platform::budget_limit());

@@ -3,6 +3,8 @@
 // - a message of 200,000 lines: the time of End, then PgUp to the top and
 //   Home, and how often the viewer read a line from the Mail file (each
 //   line's offset should be found once); End again without a Line cache table;
+// - the same message with colour codes on every line: End with the codes
+//   shown as colours, against End on the message without codes;
 // - a message of one line of 1 MB: the first page, End and PgUp on its
 //   wrapped rows, and the index budget they take beyond what was in use;
 // - an area of 50,000 messages: the bytes the tty writer sends for Down
@@ -57,6 +59,12 @@ std::string mail_file() {
     for (int i = 0; wide.size() < kWideLine; ++i) wide += "word" + std::to_string(i % 1000) + ' ';
     wide.resize(kWideLine);
     out += wide + "\r\n--- the tagline\r\n" + separator;
+    out += "\r\n   Area: Coloured\r\n Msg No: 1      03/14/90\r\n   From: Ann Author\r\n     To: All\r\nSubject: A long one\r\n\r\n";
+    for (int i = 7; i <= kLongLines; ++i) {
+        std::snprintf(line, sizeof line, "\x1b[1;33mLine\x1b[0m %d of the |14long|07 message, with \x01Ga little\x01N text.\r\n", i);
+        out += line;
+    }
+    out += separator;
     return out;
 }
 
@@ -171,6 +179,36 @@ void wide_figures(platform::ScriptTerminal& term) {
                 double(platform::budget_peak() - before) / 1024.0);
 }
 
+// End on a message, best of a few runs, with the viewer showing codes as `view`.
+double end_ms(platform::ScriptTerminal& term, int area, tavrin::CodeView view) {
+    tavrin::reader().reading.code_view = view;
+    double best = 0;
+    for (int run = 0; run < 5; ++run) {
+        Script script{term, {}};
+        Clock::time_point t0;
+        double ms = 0;
+        script.before[term.keys_read() + 1] = [&] { t0 = Clock::now(); };
+        script.before[term.keys_read() + 2] = [&] { ms = ms_since(t0); };
+        script.install();
+        term.queue_keys({keys::Enter, keys::End, keys::Esc, keys::Esc});
+        tavrin::open_message_list(area);
+        if (run == 0 || ms < best) best = ms;
+    }
+    tavrin::reader().reading.code_view = tavrin::CodeView::Colours;
+    return best;
+}
+
+void colour_figures(platform::ScriptTerminal& term) {
+    double raw = end_ms(term, 0, tavrin::CodeView::Raw);
+    double plain = end_ms(term, 0, tavrin::CodeView::Colours);
+    double coloured = end_ms(term, 3, tavrin::CodeView::Colours);
+    std::printf("Viewer End, %d lines, best of 5\n", kLongLines);
+    std::printf("  without codes, raw bytes (the reading of old): %8.2f ms\n", raw);
+    std::printf("  without codes, colours view:                   %8.2f ms\n", plain);
+    std::printf("  codes on every line, colours view:             %8.2f ms  (%.2fx the message without codes; target <= 1.5)\n",
+                coloured, coloured / plain);
+}
+
 struct Bytes {
     size_t total = 0, max = 0, count = 0;
     double ms = 0;
@@ -244,6 +282,8 @@ int main() {
     viewer_figures(term);
     std::printf("\n");
     wide_figures(term);
+    std::printf("\n");
+    colour_figures(term);
     std::printf("\n");
     list_figures(term, platform::ColourMode::TrueColor, "truecolor");
     list_figures(term, platform::ColourMode::Palette256, "256-colour");

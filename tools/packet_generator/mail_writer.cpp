@@ -168,11 +168,25 @@ private:
 
     std::string text_line(int width) {
         std::string line;
-        while (int(line.size()) < width) {
-            if (!line.empty()) line += ' ';
-            line += text_word(r_);
+        int shown = 0;  // codes take no column
+        while (shown < width) {
+            if (!line.empty()) {
+                line += ' ';
+                ++shown;
+            }
+            if (o_.colours && r_.percent(30)) line += colour_code();
+            std::string word = text_word(r_);
+            shown += int(word.size());
+            line += word;
         }
         return line;
+    }
+
+    // One code in one of the forms boards use.
+    std::string colour_code() {
+        static const char* const kCodes[] = {"\x1b[1;33m", "\x1b[0m", "\x1b[32m", "\x1b[1;37;44m", "|14", "|07",
+                                             "|11", "\x01" "G", "\x01" "N", "\x01" "H", "@X1F", "@X07"};
+        return kCodes[r_.below(sizeof kCodes / sizeof kCodes[0])];
     }
 
     void quote(const std::string& to) {

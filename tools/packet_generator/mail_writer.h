@@ -22,6 +22,7 @@ struct MailOptions {
     double long_lines = 2.0;       // percent of body lines longer than 199 characters
     double to_user = 5.0;          // percent of messages to the user
     double replies = 55.0;         // percent of messages that continue a thread
+    bool colours = false;          // board colour codes (ANSI, Ctrl-A, pipe, @X) in the texts
 };
 
 struct MailSummary {

@@ -39,6 +39,7 @@ const char kUsage[] =
     "  --time HH:MM:SS         download time (default 14:30:24)\n"
     "  --board NET/NODE        address of the board (default 123/456)\n"
     "  --long-lines PERCENT    body lines longer than 199 characters (default 2)\n"
+    "  --colours               board colour codes in the texts (ANSI, Ctrl-A, pipe, @X)\n"
     "  --to-user PERCENT       messages addressed to the user (default 5)\n"
     "  --replies PERCENT       messages that continue a thread (default 55)\n"
     "  --huge-message LINES    add, first in the first area, one message of that\n"
@@ -245,6 +246,8 @@ int main(int argc, char** argv) {
                 return fail("time", v);
         } else if (a == "--board") {
             if (!take() || std::sscanf(v, "%d/%d", &o.net, &o.node) != 2) return fail("board", v);
+        } else if (a == "--colours") {
+            o.colours = true;
         } else if (a == "--long-lines") {
             if (!take() || !parse_percent(v, o.long_lines)) return fail("percentage", v);
         } else if (a == "--to-user") {

@@ -1,6 +1,7 @@
 #include "reader/formats/bluewave/bw_companion.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 
@@ -87,6 +88,12 @@ bool address_in(std::string_view& s, BwAddress& a) {
     return true;
 }
 
+void append_number(std::string& text, uint64_t v) {
+    char digits[24];
+    auto r = std::to_chars(digits, digits + sizeof digits, v);
+    text.append(digits, size_t(r.ptr - digits));
+}
+
 }  // namespace
 
 std::string format_bw_address(const BwAddress& a) {
@@ -132,11 +139,20 @@ bool write_bw_companion(const std::string& dos_path, const BwCompanion& c) {
                 one_line(a.echo_tag) + "\t" + one_line(a.name) + "\r\n";
     text += "Messages " + std::to_string(c.messages.size()) + "\r\n";
     text.reserve(text.size() + c.messages.size() * 32);
-    char line[96];
     for (const BwCompanionMessage& m : c.messages) {
-        int n = std::snprintf(line, sizeof line, "%llu %lu %u:%u/%u %u\r\n", (unsigned long long)m.offset,
-                              (unsigned long)m.number, m.origin.zone, m.origin.net, m.origin.node, m.flags);
-        text.append(line, size_t(n));
+        // A few hundred thousand lines: no printf.
+        append_number(text, m.offset);
+        text += ' ';
+        append_number(text, m.number);
+        text += ' ';
+        append_number(text, m.origin.zone);
+        text += ':';
+        append_number(text, m.origin.net);
+        text += '/';
+        append_number(text, m.origin.node);
+        text += ' ';
+        append_number(text, m.flags);
+        text += "\r\n";
     }
     if (dos::write_whole_file(dos_path, temporary_name(dos_path), text)) return true;
     show_error("Error writing to file");

@@ -1,7 +1,5 @@
 #include "reader/formats/bluewave/bw_dates.h"
 
-#include <vector>
-
 #include "platform/ascii_case.h"
 
 namespace tavrin {
@@ -40,8 +38,11 @@ int full_year(int y, size_t digits) {
 
 bool parse_bw_date(std::string_view text, BwDate& date) {
     // Words and numbers; blanks, '/', '-', ',' and '.' only part them.
-    std::vector<Token> date_part;
-    std::vector<int> time_part;
+    // Fixed room: a date text has 20 bytes.
+    Token date_part[12];
+    size_t date_parts = 0;
+    int time_part[4];
+    size_t time_parts = 0;
     size_t i = 0;
     while (i < text.size()) {
         char c = text[i];
@@ -58,13 +59,13 @@ bool parse_bw_date(std::string_view text, BwDate& date) {
         std::string_view word = text.substr(start, i - start);
         if (word.find(':') != std::string_view::npos) {
             // The time: H:MM or H:MM:SS.
-            time_part.clear();
+            time_parts = 0;
             int v = 0;
             size_t n = 0;
             for (char ch : word) {
                 if (ch == ':') {
-                    if (n == 0) return false;
-                    time_part.push_back(v);
+                    if (n == 0 || time_parts == 3) return false;
+                    time_part[time_parts++] = v;
                     v = 0, n = 0;
                 } else if (ch >= '0' && ch <= '9' && n < 4) {
                     v = v * 10 + (ch - '0');
@@ -74,7 +75,7 @@ bool parse_bw_date(std::string_view text, BwDate& date) {
                 }
             }
             if (n == 0) return false;
-            time_part.push_back(v);
+            time_part[time_parts++] = v;
             continue;
         }
         Token t{word, digits, 0};
@@ -85,13 +86,19 @@ bool parse_bw_date(std::string_view text, BwDate& date) {
                 t.value = t.value * 10 + (ch - '0');
             }
         }
-        date_part.push_back(t);
+        if (date_parts == 12) return false;
+        date_part[date_parts++] = t;
     }
     // A day name ("Fri") says nothing the date does not.
-    std::vector<Token> parts;
-    for (const Token& t : date_part)
-        if (t.number || !day_named(t.text) || month_named(t.text)) parts.push_back(t);
-    if (parts.size() != 3) return false;
+    Token parts[3];
+    size_t n_parts = 0;
+    for (size_t k = 0; k < date_parts; ++k) {
+        const Token& t = date_part[k];
+        if (!t.number && day_named(t.text) && !month_named(t.text)) continue;
+        if (n_parts == 3) return false;
+        parts[n_parts++] = t;
+    }
+    if (n_parts != 3) return false;
 
     int year = 0, month = 0, day = 0;
     if (!parts[1].number && (month = month_named(parts[1].text)) > 0) {
@@ -118,10 +125,10 @@ bool parse_bw_date(std::string_view text, BwDate& date) {
     }
     if (month < 1 || month > 12 || day < 1 || day > 31 || year < 1970 || year > 2069) return false;
     int hour = 0, minute = 0;
-    if (!time_part.empty()) {
-        if (time_part.size() > 3 || time_part.size() < 2) return false;
+    if (time_parts > 0) {
+        if (time_parts < 2) return false;
         hour = time_part[0], minute = time_part[1];
-        if (hour > 23 || minute > 59 || (time_part.size() == 3 && time_part[2] > 59)) return false;
+        if (hour > 23 || minute > 59 || (time_parts == 3 && time_part[2] > 59)) return false;
     }
     date = {year, month, day, hour, minute};
     return true;

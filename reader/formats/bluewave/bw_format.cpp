@@ -39,6 +39,13 @@ std::string bw_reply_address(const std::string& mail_file_name, uint64_t message
     return m && (m->origin.zone || m->origin.net || m->origin.node) ? format_bw_address(m->origin) : "";
 }
 
+bool bw_message_private(const std::string& mail_file_name, uint64_t message_offset) {
+    BwCompanion c;
+    if (!read_bw_companion(companion_file_name(mail_file_name), c)) return false;
+    const BwCompanionMessage* m = c.message_at(message_offset);
+    return m && (m->flags & kBwMessagePrivate);
+}
+
 void bw_board_numbers(dos::File& mail_file, std::vector<uint32_t>& numbers) {
     BwCompanion c;
     if (!read_bw_companion(companion_file_name(mail_file.name()), c)) return;
@@ -63,7 +70,9 @@ const PacketFormat& bw_format() {
                                      .board_numbers = bw_board_numbers,
                                      .reply_rules = bw_reply_rules,
                                      .reply_address = bw_reply_address,
-                                     .board_name = bw_board_name};
+                                     .board_name = bw_board_name,
+                                     .replies_back = nullptr,
+                                     .message_private = bw_message_private};
     return format;
 }
 

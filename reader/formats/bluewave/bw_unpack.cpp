@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "common/configuration_block.h"
 #include "platform/ascii_case.h"
 #include "platform/dos.h"
 #include "platform/file_time.h"
@@ -11,6 +12,8 @@
 #include "reader/formats/bluewave/bw_convert.h"
 #include "reader/formats/bluewave/bw_packet.h"
 #include "reader/formats/packet_work.h"
+#include "reader/shell/configuration.h"
+#include "reader/shell/program_run.h"
 #include "reader/shell/message_box.h"
 
 namespace tavrin {
@@ -96,6 +99,8 @@ bool unpack_bw_packet(const std::string& packet, int64_t packet_size, char* resu
     uint64_t needed = 3 * static_cast<uint64_t>(packet_size < 0 ? 0 : packet_size);
     if (dos::free_space() < needed && !ask_confirm("Warning: running low on disk space. Proceed")) return false;
 
+    // Before the work directory: a missing program leaves nothing behind.
+    if (!program_found(common::field_text(config().unarchive_program))) return false;
     WorkDirectory work;
     if (!work.make("tavb")) {
         show_error("Cannot create work directory");

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/configuration_block.h"
 #include "platform/ascii_case.h"
 #include "platform/file_time.h"
 #include "platform/temporary_files.h"
@@ -12,6 +13,8 @@
 #include "reader/formats/bluewave/bw_records.h"
 #include "reader/formats/outgoing_reply.h"
 #include "reader/formats/packet_work.h"
+#include "reader/shell/configuration.h"
+#include "reader/shell/program_run.h"
 #include "reader/mail/index_builder.h"
 #include "reader/replies/packing.h"
 #include "reader/replies/reply_files.h"
@@ -58,8 +61,10 @@ bool replied_message_offset(int n, uint64_t& offset) {
 }
 
 // The records and texts of an earlier "<id>.NEW", taken out in a work
-// directory of their own; false after "Unpack failed".
+// directory of their own; false after "Unpack failed" or the unarchiver
+// found missing.
 bool take_earlier_replies(const std::string& id, const std::string& new_name, std::vector<Outgoing>& earlier) {
+    if (!program_found(common::field_text(config().unarchive_program))) return false;
     WorkDirectory work;
     bool ok = work.make("tavb") && run_unarchiver_in(work, new_name) == 0;
     std::string upl;

@@ -100,8 +100,11 @@ std::string qwk_field_value(const char* text, size_t length, size_t max) {
 }
 
 bool read_qwk_control(const std::string& dos_path, const std::string& packet, QwkControl& control) {
-    dos::FilePtr f = open_or_report(dos_path, "rb");
-    if (!f) return false;
+    dos::FilePtr f = dos::open_file(dos_path, "rb");
+    if (!f) {
+        show_error("Cannot open CONTROL.DAT of " + packet);
+        return false;
+    }
     control = QwkControl{};
     if (parse_control(*f, control)) return true;
     show_error("CONTROL.DAT of " + packet + " is damaged");

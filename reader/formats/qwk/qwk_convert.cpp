@@ -468,7 +468,12 @@ constexpr size_t kJobs = 2 * kWorkers + 2;
 class Converter {
 public:
     Converter(dos::File& messages, dos::File& mail, const QwkControl& control, const QwkLongHeaders& headers)
-        : in_(messages), behind_(mail), out_(&behind_), ctx_(control, headers), blocks_(ctx_) {}
+        : in_(messages),
+          behind_(mail, in_.small()),
+          // A small packet's Mail file in a buffer its size, grown if need be.
+          out_(&behind_, in_.small() ? room_for_text(size_t(std::max<int64_t>(messages.size(), 0))) : kOutputRoom),
+          ctx_(control, headers),
+          blocks_(ctx_) {}
     ~Converter() { stop_workers(); }
     bool run(QwkBoardAddress board, std::vector<uint32_t>& numbers);
     QwkDamage damage;
@@ -662,7 +667,7 @@ void Converter::submit(ConvertJob& job) {
 
 bool Converter::run(QwkBoardAddress board, std::vector<uint32_t>& numbers) {
     write_header(board);
-    bool parallel = start_workers();
+    bool parallel = !in_.small() && start_workers();
     // What the reader's own thread wrote goes out before any job's.
     out_.flush();
     size_t got = 0;

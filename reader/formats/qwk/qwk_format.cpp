@@ -3,6 +3,7 @@
 #include "reader/formats/qwk/qwk_companion.h"
 #include "reader/formats/qwk/qwk_unpack.h"
 #include "reader/formats/qwk/rep_packet.h"
+#include "reader/formats/qwk/rep_take_back.h"
 
 namespace tavrin {
 
@@ -24,7 +25,8 @@ const PacketFormat& qwk_format() {
                                      .board_numbers = companion_numbers,
                                      .reply_rules = nullptr,
                                      .reply_address = nullptr,
-                                     .board_name = nullptr};
+                                     .board_name = nullptr,
+                                     .replies_back = take_rep_replies_back};
     return format;
 }
 

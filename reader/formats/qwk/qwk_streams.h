@@ -25,14 +25,20 @@ constexpr size_t kOutputRoom = kOutputFlush + 8 * kWhole;
 
 // MESSAGES.DAT is read ahead on a thread of its own, into two buffers by
 // turns; without a thread, when asked. Each buffer has room before its data
-// for what is left of the one before.
+// for what is left of the one before. A file smaller than a buffer is read
+// at once into one its size, with no thread.
 class MessagesReader {
 public:
     explicit MessagesReader(dos::File& f) : f_(f) {
-        threaded_ = platform::start_worker(thread_, [this] { loop(); }, "tavrin-qwk-in");
+        int64_t left = f.size() - f.tell();
+        small_ = left >= 0 && uint64_t(left) < kInputBlock;
+        if (small_) first_block_ = size_t(left) + 1;
+        if (!small_) threaded_ = platform::start_worker(thread_, [this] { loop(); }, "tavrin-qwk-in");
         ask(0);
-        ask(1);
+        if (!small_) ask(1);
     }
+    // The whole file fits one buffer: no conversion beside this one is worth its threads.
+    bool small() const { return small_; }
     ~MessagesReader() {
         if (!threaded_) return;
         {
@@ -56,20 +62,29 @@ public:
 
 private:
     struct Buffer {
-        std::unique_ptr<char[]> bytes{new char[kWhole + kInputBlock]};
+        std::unique_ptr<char[]> bytes;
+        size_t room = 0, block = 0;  // before the data, and of the data
         size_t length = 0;
         bool last = false;   // the file ends in it
         bool ready = false;
     };
 
     void fill(Buffer& b) {
+        // Only the first part of a small file needs no room before it.
+        size_t room = first_block_ ? 0 : kWhole, block = first_block_ ? first_block_ : kInputBlock;
+        first_block_ = 0;
+        if (b.room < room || b.block < block) {
+            b.bytes.reset(new char[room + block]);
+            b.room = room;
+            b.block = block;
+        }
         b.length = 0;
-        while (b.length < kInputBlock) {
-            size_t n = f_.read(b.bytes.get() + kWhole + b.length, kInputBlock - b.length);
+        while (b.length < b.block) {
+            size_t n = f_.read(b.bytes.get() + b.room + b.length, b.block - b.length);
             if (n == 0) break;
             b.length += n;
         }
-        b.last = b.length < kInputBlock;
+        b.last = b.length < b.block;
     }
     void ask(int i) {
         if (!threaded_) {
@@ -100,13 +115,15 @@ private:
     void next_buffer() {
         int i = started_ ? 1 - current_ : 0;
         Buffer& b = buffers_[i];
+        // A small file that grew meanwhile goes on in a buffer of the usual size.
+        if (!threaded_ && !b.ready) ask(i);
         if (threaded_) {
             std::unique_lock<std::mutex> lock(mutex_);
             changed_.wait(lock, [&] { return b.ready; });
         }
         // What is left here goes just before the next buffer's data.
         size_t left = filled_ - pos_;
-        char* start = b.bytes.get() + kWhole - left;
+        char* start = b.bytes.get() + b.room - left;
         if (left) std::memmove(start, data_ + pos_, left);
         bool had_one = started_;
         int old = current_;
@@ -127,6 +144,8 @@ private:
     size_t filled_ = 0, pos_ = 0;
     uint64_t offset_ = 0;
     bool at_end_ = false;
+    bool small_ = false;
+    size_t first_block_ = 0;  // of the first part of a small file, until it is read
 
     std::thread thread_;
     bool threaded_ = false;
@@ -156,8 +175,9 @@ struct OutBuffer {
 // converted; without a thread, at once.
 class MailWriteBehind {
 public:
-    explicit MailWriteBehind(dos::File& f) : f_(f) {
-        threaded_ = platform::start_worker(thread_, [this] { loop(); }, "tavrin-qwk-out");
+    // `alone`: written at once, with no thread (a small packet's Mail file).
+    explicit MailWriteBehind(dos::File& f, bool alone = false) : f_(f), pending_(alone ? 0 : kOutputRoom) {
+        if (!alone) threaded_ = platform::start_worker(thread_, [this] { loop(); }, "tavrin-qwk-out");
     }
     ~MailWriteBehind() { finish(); }
     // Takes the buffer's bytes and gives back an empty buffer to fill.

@@ -113,10 +113,13 @@ QwkBoardAddress board_address() {
     return a;
 }
 
-bool convert(const WorkDirectory& work, const QwkControl& control, std::vector<uint32_t>& numbers,
-             QwkDamage& damage) {
-    dos::FilePtr messages = open_or_report(work.path("MESSAGES.DAT"), "rb");
-    if (!messages) return false;
+bool convert(const WorkDirectory& work, const std::string& packet, const QwkControl& control,
+             std::vector<uint32_t>& numbers, QwkDamage& damage) {
+    dos::FilePtr messages = dos::open_file(work.path("MESSAGES.DAT"), "rb");
+    if (!messages) {
+        show_error("Cannot open MESSAGES.DAT of " + packet);
+        return false;
+    }
     QwkLongHeaders headers = read_qwk_headers(work.path("HEADERS.DAT"));
     // A packet may hold a file of that name, even a link to one elsewhere.
     dos::remove_file(work.path(kMailTemp));
@@ -243,7 +246,7 @@ bool unpack_qwk_packet(const std::string& packet, int64_t packet_size, char* res
     companion.id = control.id;
     companion.conferences = control.conferences;
     QwkDamage damage;
-    if (!convert(work, control, companion.numbers, damage)) return false;
+    if (!convert(work, packet, control, companion.numbers, damage)) return false;
     // Nothing read: no Mail file, and the packet as it was.
     if (damage.damaged && companion.numbers.empty()) {
         report_damage(packet, control, damage);

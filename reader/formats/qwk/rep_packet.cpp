@@ -193,28 +193,6 @@ bool copy_earlier_messages(dos::File& from, dos::File& to) {
     }
 }
 
-// Takes "<id>.MSG" out of the existing "<id>.REP" as `earlier_name`, with
-// the unarchiver's command line for taking earlier replies back.
-bool take_earlier_replies(const std::string& id, const std::string& rep_name, const std::string& earlier_name) {
-    const common::ConfigurationBlock& c = config();
-    const std::string msg_name = id + ".MSG";
-    std::string unarchiver = common::field_text(c.unarchive_program);
-    if (!program_found(unarchiver)) return false;
-    dos::remove_file(msg_name);
-    dos::remove_file(earlier_name);
-    std::vector<std::string> argv{unarchiver};
-    add_options(argv, common::field_text(c.unarchive_options).c_str());
-    argv.push_back(rep_name);
-    argv.push_back(msg_name);
-    int status = run_program(unarchiver.c_str(), argv, true, "");
-    if (status != 0 || !dos::rename_file(msg_name, earlier_name)) {
-        dos::remove_file(msg_name);
-        show_error("Unpack failed");
-        return false;
-    }
-    return true;
-}
-
 // "<id>.MSG": the id's record, the earlier pack's messages (when taken
 // out), then the new ones. Every write is checked; a failed file is removed.
 bool write_message_file(const std::string& id, const std::string& msg_name, const std::string& earlier_name,
@@ -246,6 +224,28 @@ bool write_message_file(const std::string& id, const std::string& msg_name, cons
 }
 
 }  // namespace
+
+// Takes "<id>.MSG" out of the existing "<id>.REP" as `earlier_name`, with
+// the unarchiver's command line for taking earlier replies back.
+bool take_earlier_replies(const std::string& id, const std::string& rep_name, const std::string& earlier_name) {
+    const common::ConfigurationBlock& c = config();
+    const std::string msg_name = id + ".MSG";
+    std::string unarchiver = common::field_text(c.unarchive_program);
+    if (!program_found(unarchiver)) return false;
+    dos::remove_file(msg_name);
+    dos::remove_file(earlier_name);
+    std::vector<std::string> argv{unarchiver};
+    add_options(argv, common::field_text(c.unarchive_options).c_str());
+    argv.push_back(rep_name);
+    argv.push_back(msg_name);
+    int status = run_program(unarchiver.c_str(), argv, true, "");
+    if (status != 0 || !dos::rename_file(msg_name, earlier_name)) {
+        dos::remove_file(msg_name);
+        show_error("Unpack failed");
+        return false;
+    }
+    return true;
+}
 
 bool qwk_packet_id(dos::File& mail_file, std::string& id) {
     if (!mail_file.seek(0)) return false;

@@ -26,6 +26,10 @@ struct RepMessage {
 // True when the Mail file's first line is "FASTMAIL QWK <id>", with the id
 // as written (not yet checked); the file's position is left anywhere.
 bool qwk_packet_id(dos::File& mail_file, std::string& id);
+// Takes "<id>.MSG" out of the existing REP `rep_name` as `earlier_name`,
+// with the unarchiver's command line for taking earlier replies back;
+// false after a message.
+bool take_earlier_replies(const std::string& id, const std::string& rep_name, const std::string& earlier_name);
 // Header and text records of one message.
 std::string rep_message_bytes(const RepMessage& m);
 // Packs `files` (the Reply files of the open Mail file, in packing order)
