@@ -1,9 +1,11 @@
 #include "reader/formats/packet_work.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "common/configuration_block.h"
 #include "platform/dos.h"
+#include "platform/file_replace.h"
 #include "platform/temporary_files.h"
 #include "reader/formats/qwk/qwk_companion.h"
 #include "reader/shell/configuration.h"
@@ -73,27 +75,43 @@ int run_archiver_in(const WorkDirectory& work, const std::string& archive, const
 }
 
 bool is_reader_file_name(const std::string& name) {
-    static const char* const kPatterns[] = {"*.qv?",        "*.qw?",        "*.qc?",       "*.qs?",    "*.rep",
-                                            "*._??",        "*.@??",        "fastmail.*",  "fastrply.*", "mail*.txt",
-                                            "hostlist.txt", "tavquote.tmp", "tavsave.tmp", "tavrin.*", "*.$??",
-                                            "*.su?",        "*.mo?",        "*.tu?",       "*.we?",    "*.th?",
-                                            "*.fr?",        "*.sa?",        "*.new",       "tav*.tmp", "*.upl"};
+    static const char* const kPatterns[] = {
+        "*.qv?", "*.qw?", "*.qc?",    "*.qs?",    "*.rep",        "*.msg",  "*._??",    "*.@??", "*.$??",
+        "*.su?", "*.mo?", "*.tu?",    "*.we?",    "*.th?",        "*.fr?",  "*.sa?",    "*.new", "*.upl",
+        "fastmail.*", "fastrply.*", "mail*.txt", "hostlist.txt", "tav*.tmp", "tavedit.*", "tavrin.*"};
     for (const char* p : kPatterns)
         if (dos::wildcard_match(p, name)) return true;
     return false;
 }
 
-void move_display_files(const WorkDirectory& work, bool (*keep_in_work)(const std::string& name)) {
+void move_display_files(const WorkDirectory& work, const std::string& packet,
+                        bool (*keep_in_work)(const std::string& name)) {
     dos::DirSearch search;
     std::vector<std::string> names;
     if (search.first(work.path("*.*"))) {
         do names.push_back(search.name());
         while (search.next());
     }
+    std::vector<std::string> not_kept;
     for (const std::string& n : names) {
-        if (keep_in_work(n) || is_reader_file_name(n) || !dos::is_plain_file(work.path(n))) continue;
-        dos::rename_file(work.path(n), n);
+        if (keep_in_work(n) || !dos::is_plain_file(work.path(n))) continue;
+        // One of a name already there replaces that file: the board's current version of it.
+        if (!is_reader_file_name(n) && dos::replace_file(work.path(n), n)) continue;
+        not_kept.push_back(n);
     }
+    if (not_kept.empty()) return;
+    // The Error box holds one screen row: what does not fit is counted.
+    constexpr size_t kErrorWidth = 76;
+    std::string text = "Files of " + packet + " not kept: ";
+    size_t shown = 0;
+    for (; shown < not_kept.size(); ++shown) {
+        std::string more = (shown ? ", " : "") + not_kept[shown];
+        size_t after = shown + 1 < not_kept.size() ? std::strlen(" and 99 more") : 0;
+        if (shown > 0 && text.size() + more.size() + after > kErrorWidth) break;
+        text += more;
+    }
+    if (shown < not_kept.size()) text += " and " + std::to_string(not_kept.size() - shown) + " more";
+    show_error(text);
 }
 
 std::string companion_file_name(const std::string& mail_file_name) { return qwk_companion_name(mail_file_name); }

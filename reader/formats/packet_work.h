@@ -36,8 +36,11 @@ int run_archiver_in(const WorkDirectory& work, const std::string& archive, const
 // of such a name would pass for mail, a reply or a setting.
 bool is_reader_file_name(const std::string& name);
 // The work directory's plain files that `keep_in_work` leaves, moved into
-// the board's directory; an existing file there is never replaced.
-void move_display_files(const WorkDirectory& work, bool (*keep_in_work)(const std::string& name));
+// the board's directory: one of a name already there replaces it; what
+// cannot come up (a name of the reader's, a directory in the way) is named
+// once, with the packet.
+void move_display_files(const WorkDirectory& work, const std::string& packet,
+                        bool (*keep_in_work)(const std::string& name));
 // The companion file beside a Mail file: "19900315.qvm" -> "19900315.qcm".
 std::string companion_file_name(const std::string& mail_file_name);
 // Renames `temp` to the first free "%.8s.qv%c" of the date text (yyyymmdd)

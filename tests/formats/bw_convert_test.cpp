@@ -375,8 +375,10 @@ TEST_F(BwConvertTest, ManyMessagesAndLongTextsKeepTheirOrderAndOffsets) {
         m.area = i < 1700 ? "1" : "2";
         m.number = uint16_t(i + 1);
         m.text = " Message " + std::to_string(i + 1) + "\r";
-        // Texts too long to hold whole, among the others and at a job's edge.
+        // Texts too long to hold whole, among the others and at a job's edge;
+        // and a run of long texts too many for one job to hold.
         if (i == 5 || i == 1023 || i == 1024 || i == 2999) m.text = " " + std::string(1500000, 'x') + "\rEnd\r";
+        if (i >= 100 && i < 110) m.text = " " + std::string(900000, 'x') + "\rEnd\r";
         p.messages.push_back(m);
     }
     std::string mail = convert(p);
@@ -387,7 +389,7 @@ TEST_F(BwConvertTest, ManyMessagesAndLongTextsKeepTheirOrderAndOffsets) {
         ASSERT_EQ(mail.compare(m.offset, 15, i < 1700 ? "   Area: Alpha\r" : "   Area: Beta\r\n"), 0) << i;
         size_t next = i + 1 < companion.messages.size() ? companion.messages[i + 1].offset : mail.size();
         std::string block = mail.substr(m.offset, next - m.offset);
-        bool long_text = i == 5 || i == 1023 || i == 1024 || i == 2999;
+        bool long_text = i == 5 || i == 1023 || i == 1024 || i == 2999 || (i >= 100 && i < 110);
         if (long_text) {
             EXPECT_NE(block.find(std::string(199, 'x') + "\r\n"), std::string::npos) << i;
             EXPECT_NE(block.find("\r\nEnd\r\n" + kSep), std::string::npos) << i;

@@ -50,7 +50,7 @@ BwTestPacket board() {
         BwTestMessage m;
         m.area = areas[i];
         m.number = uint16_t(100 * (i + 1));
-        if (i == 0) m.zone = 2, m.net = 300, m.node = 40, m.from = "Sysop";
+        if (i == 0) m.zone = 2, m.net = 300, m.node = 40, m.from = "Sysop", m.flags = kBwMessagePrivate;
         if (i == 2) m.from = "someone@example.com";
         p.messages.push_back(m);
     }
@@ -172,11 +172,11 @@ protected:
 }  // namespace
 
 TEST_F(BwRepliesTest, NetmailAndEmailRepliesAskTheAddressAndKeepIt) {
-    // Subject kept, privacy accepted, the sender's address accepted.
+    // Subject kept, privacy accepted (private, as the message answered is), the sender's address accepted.
     keys({keys::Enter, keys::Enter, keys::Enter});
     reply_to_message(area(0), message(0));
     EXPECT_EQ(file(name('_', 1)), "   Area: Netmail\r\n     To: Sysop\r\nSubject: Re: Meeting\r\n"
-                                  "Address: 2:300/40\r\n\r\nMy text\r\n");
+                                  "Address: 2:300/40\r\n Status: Private\r\n\r\nMy text\r\n");
     // An e-mail reply starts from the sender when the sender is an address.
     keys({keys::Enter, keys::Enter, keys::Enter});
     reply_to_message(area(2), message(2));
@@ -357,6 +357,6 @@ TEST_F(BwRepliesTest, AReplyToAPrivateMessageStartsAsPrivate) {
     reply_to_message(area(1), message(1));
     EXPECT_EQ(file(name('_', 2)).find("Status:"), std::string::npos) << file(name('_', 2));
     keys({keys::Enter, keys::Enter, keys::Enter});
-    reply_to_message(area(0), message(0));
-    EXPECT_EQ(file(name('_', 1)).find("Status:"), std::string::npos);
+    reply_to_message(area(2), message(2));
+    EXPECT_EQ(file(name('_', 3)).find("Status:"), std::string::npos);
 }

@@ -120,6 +120,7 @@ TEST_F(BwUnpackTest, PacketBecomesAMailFileWithItsCompanion) {
     write_file(dir().path() + "/src/vert.req", "requests");
     write_file(dir().path() + "/src/fastrply.zip", "not a reply packet of ours");
     write_file(dir().path() + "/20270102.qvm", "an earlier Mail file");
+    write_file(dir().path() + "/WELCOME.BBS", "last week's welcome");
     fs::create_directory(dir().path() + "/elsewhere");
     write_file(dir().path() + "/elsewhere/own.txt", "the user's own");
     fs::create_symlink(dir().path() + "/elsewhere/own.txt", dir().path() + "/src/tavbw.tmp");
@@ -129,7 +130,8 @@ TEST_F(BwUnpackTest, PacketBecomesAMailFileWithItsCompanion) {
     const char* name = unpack_mail();
     ASSERT_NE(name, nullptr);
     EXPECT_STREQ(name, "20270102.qv1");
-    EXPECT_TRUE(boxes.errors().empty());
+    EXPECT_EQ(boxes.errors(), std::vector<std::string>{"Files of VERT.MO1 not kept: fastrply.zip"})
+        << "a name of the reader's own stays in the packet, with a word";
     EXPECT_EQ(file("elsewhere/own.txt"), "the user's own") << "no write through a link of the packet";
 
     std::vector<std::string> argv = read_lines(log);
@@ -139,6 +141,7 @@ TEST_F(BwUnpackTest, PacketBecomesAMailFileWithItsCompanion) {
     EXPECT_EQ(fs::path(read_lines(dir().path() + "/pwd.log").at(0)).parent_path(), fs::path(dir().path()));
 
     EXPECT_EQ(board_files(), (std::vector<std::string>{"20270102.qc1", "20270102.qv1", "20270102.qvm", "WELCOME.BBS"}));
+    EXPECT_EQ(file("WELCOME.BBS"), "new welcome") << "the board's current display file replaces the older";
     std::string mail = file("20270102.qv1");
     EXPECT_EQ(mail.substr(0, mail.find("   Area:")),
               "FASTMAIL BW VERT\r\nDownloaded 01/02/2027 - 10:20:30\r\nFrom 1:234/5\r\nFor First User\r\n");

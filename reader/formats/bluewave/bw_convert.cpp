@@ -145,11 +145,6 @@ std::string lower_ascii(std::string s) {
     return s;
 }
 
-template <size_t N>
-std::string field(const char (&f)[N]) {
-    return bw_field_text(f, N);
-}
-
 }  // namespace
 
 std::vector<std::string> bw_area_names(const BwInfo& info) {
@@ -168,7 +163,9 @@ namespace {
 
 constexpr uint32_t kBigText = 1u << 20;    // a text this long is streamed, not held
 constexpr size_t kJobMessages = 1024;
-constexpr uint64_t kJobText = 2u << 20;     // texts read at once for one job, at most
+constexpr uint64_t kJobText = 2u << 20;     // a span of texts read at once, at the least
+constexpr uint64_t kJobSpan = 16u << 20;    // and at the most
+constexpr uint64_t kJobOut = 4u << 20;      // a job's part; the texts after it are streamed
 constexpr int kMostWorkers = 8;
 
 // What every message's conversion reads and nothing changes.
@@ -307,7 +304,7 @@ void convert_job(const Context& ctx, const std::vector<std::string>& names, Job&
     }
     std::string& span = scratch.span;
     span.clear();
-    bool in_span = low < high && high - low <= std::max<uint64_t>(2 * total, kJobText);
+    bool in_span = low < high && high - low <= std::min(std::max<uint64_t>(2 * total, kJobText), kJobSpan);
     if (in_span) {
         span.resize(size_t(high - low));
         size_t got = 0;
@@ -327,7 +324,8 @@ void convert_job(const Context& ctx, const std::vector<std::string>& names, Job&
         job.converted.push_back(cm);
         uint64_t offset = le32(r.text_offset);
         uint32_t n = le32(r.text_length);
-        if (n > kBigText) {
+        // Memory follows neither a text's length nor how many long texts a job meets.
+        if (n > kBigText || out.offset() > kJobOut) {
             job.deferred.push_back({size_t(out.offset()), job.converted.size() - 1, r, areas[i]});
             continue;
         }

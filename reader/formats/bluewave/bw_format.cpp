@@ -46,12 +46,9 @@ bool bw_message_private(const std::string& mail_file_name, uint64_t message_offs
     return m && (m->flags & kBwMessagePrivate);
 }
 
-void bw_board_numbers(dos::File& mail_file, std::vector<uint32_t>& numbers) {
-    BwCompanion c;
-    if (!read_bw_companion(companion_file_name(mail_file.name()), c)) return;
-    numbers.reserve(c.messages.size());
-    for (const BwCompanionMessage& m : c.messages) numbers.push_back(m.number);
-}
+// Board numbers of Blue Wave have five digits: the Mail file's own Msg No
+// lines hold them whole, and the companion need not be read for them.
+void bw_board_numbers(dos::File&, std::vector<uint32_t>&) {}
 
 std::string bw_board_name(const std::string& mail_file_name) {
     BwCompanion c;
@@ -72,7 +69,11 @@ const PacketFormat& bw_format() {
                                      .reply_address = bw_reply_address,
                                      .board_name = bw_board_name,
                                      .replies_back = nullptr,
-                                     .message_private = bw_message_private};
+                                     .message_private = bw_message_private,
+                                     // Joining and dropping: "<ID>.OLC" when Blue Wave takes it.
+                                     .offered_areas = nullptr,
+                                     .conference_marks = nullptr,
+                                     .mark_conference = nullptr};
     return format;
 }
 

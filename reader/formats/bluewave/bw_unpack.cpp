@@ -153,7 +153,7 @@ bool unpack_bw_packet(const std::string& packet, int64_t packet_size, char* resu
         return false;
     }
     dos::remove_file(packet);
-    move_display_files(work, packet_only);
+    move_display_files(work, packet, packet_only);
     std::snprintf(result, result_size, "%s", name.c_str());
     return true;
 }
