@@ -17,6 +17,7 @@ ScreenLayout compute_layout(int rows, int cols) {
     l.cols = cols;
     l.extra_cols = std::max(cols - kBoxColumns, 0);
     const int e = l.extra_cols;
+    l.full_screen = {0, 0, rows - 1, cols - 1};
     l.menu_bar = {0, 0, 0, cols - 1};
     l.area_list = {6, 1, 15, 73 + e};
     l.message_list = {4, 2, rows - 3, 78 + e};

@@ -18,6 +18,7 @@ struct ScreenLayout {
     // Columns past 80: the lists grow by them to the right, and their
     // free-text column (area name, Subject, board name) takes them.
     int extra_cols = 0;
+    WindowPlace full_screen;
     WindowPlace menu_bar;
     WindowPlace area_list;
     WindowPlace message_list;
