@@ -1,6 +1,7 @@
 #include "reader/formats/qwk/qwk_format.h"
 
 #include "reader/formats/qwk/qwk_companion.h"
+#include "reader/formats/qwk/qwk_conference_marks.h"
 #include "reader/formats/qwk/qwk_unpack.h"
 #include "reader/formats/qwk/rep_packet.h"
 #include "reader/formats/qwk/rep_take_back.h"
@@ -27,7 +28,10 @@ const PacketFormat& qwk_format() {
                                      .reply_address = nullptr,
                                      .board_name = nullptr,
                                      .replies_back = take_rep_replies_back,
-                                     .message_private = nullptr};
+                                     .message_private = nullptr,
+                                     .offered_areas = qwk_offered_areas,
+                                     .conference_marks = qwk_conference_marks,
+                                     .mark_conference = qwk_mark_conference};
     return format;
 }
 
