@@ -167,6 +167,10 @@ SelectionList* show_area_list() {
     // The three texts live in three different buffers.
     // A board the host list does not name may be named by its own packet.
     std::string packet_board = board_listed(m.index.board_net, m.index.board_node) ? "" : open_mail_board_name();
+    // A host-list line may name the board by its packet id.
+    std::string id;
+    if (m.mail_file && mail_file_format(*m.mail_file, id))
+        if (const char* named = board_name_of_id(id)) packet_board = named;
     std::snprintf(m.area_title, sizeof m.area_title, " Mail from %.30s %s %s ",
                   packet_board.empty() ? board_name(m.index.board_net, m.index.board_node) : packet_board.c_str(),
                   format_date(m.index.download_date), format_time(m.index.download_time));

@@ -26,6 +26,8 @@ struct QwkCompanion {
     // be unpacked again unasked. Empty for a whole packet.
     std::string damaged_packet;
     int64_t damaged_size = 0;
+    // CONTROL.DAT's name of the board, for a board the host list does not name.
+    std::string board_name;
     // What the packet's DOOR.ID said of join and drop messages.
     QwkDoor door;
 };
