@@ -98,10 +98,10 @@ void MailFileWriter::block_head(std::string_view area, uint32_t number, int year
     end_line();
 }
 
-void MailFileWriter::text_line(const char* p, size_t n) {
+void MailFileWriter::text_line(const char* p, size_t n, bool has_nul) {
     // NULs are written as blanks, so the look for header lines is at the line so written.
     std::string blanked;
-    if (std::memchr(p, 0, n)) {
+    if (has_nul) {
         blanked.assign(p, n);
         std::replace(blanked.begin(), blanked.end(), '\0', ' ');
         p = blanked.data();

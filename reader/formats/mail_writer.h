@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -28,7 +29,8 @@ public:
                     std::string_view to, std::string_view subject);
     // One line of text without its line end, made safe: NULs become blanks,
     // and each piece the reader's Line buffer takes begins as text.
-    void text_line(const char* p, size_t n);
+    void text_line(const char* p, size_t n, bool has_nul);
+    void text_line(const char* p, size_t n) { text_line(p, n, std::memchr(p, 0, n) != nullptr); }
     // The first pieces of a line longer than one piece, as text_line would
     // write them, without a line end; the bytes taken. The rest follows in
     // a later text_line.

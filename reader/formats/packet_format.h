@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/dos.h"
@@ -56,6 +57,15 @@ struct PacketFormat {
     // Whether the message whose block starts at that offset was sent as
     // private, so that a reply to it starts as private too.
     bool (*message_private)(const std::string& mail_file_name, uint64_t message_offset) = nullptr;
+    // Conferences joined and dropped offline (Blue Wave's "<ID>.OLC" comes
+    // here when that format takes them). The areas the board offers beyond
+    // those with messages in the Mail file, by name;
+    void (*offered_areas)(dos::File& mail_file, std::vector<std::string>& names) = nullptr;
+    // the join (+1) and drop (-1) marks waiting for Pack, by area name;
+    void (*conference_marks)(dos::File& mail_file, std::vector<std::pair<std::string, int>>& marks) = nullptr;
+    // sets one (0 takes it away); false after a message, as when the board
+    // takes no such request.
+    bool (*mark_conference)(dos::File& mail_file, const std::string& area_name, int mark) = nullptr;
 };
 
 // Every such format, in the order Unpack takes their packets.

@@ -7,7 +7,9 @@
 
 #include "reader/formats/packet_format.h"
 #include "platform/terminal_size.h"
+#include "reader/formats/packet_format.h"
 #include "reader/mail/dates.h"
+#include "reader/shell/message_box.h"
 #include "reader/shell/configuration.h"
 #include "reader/shell/host_list.h"
 #include "reader/shell/reader.h"
@@ -20,15 +22,31 @@ namespace {
 constexpr const char* kAreaHeading = "  Area                                     Msgs  Unread  Replies  New";
 constexpr int kAreaHeadingStretch = 6;  // after "  Area": the counts move right with their columns
 constexpr const char* kUnreadOnlyLabel = " Unread only ";
+constexpr const char* kAllConferencesLabel = " All conferences ";
+constexpr const char* kNoConferences = "This board takes no message to join or drop a conference";
+constexpr uint8_t kInPacketMark = 0x04;
 
-// The switch shows on the bottom border, at its right end.
+// The view shows on the bottom border, at its right end.
 void show_unread_label(kit::WindowHandle w) {
     kit::set_border(w, kit::border_style(w));
-    if (!reader().mail.areas_unread_only) return;
+    const MailState& m = reader().mail;
+    const char* label = m.all_conferences ? kAllConferencesLabel : m.areas_unread_only ? kUnreadOnlyLabel : nullptr;
+    if (!label) return;
     int width = kit::last_col(w) - kit::first_col(w) + 1;
-    int col = width - 2 - int(std::strlen(kUnreadOnlyLabel));
-    kit::write_border_text(w, kit::last_row(w) - kit::first_row(w), col, kUnreadOnlyLabel,
+    int col = width - 2 - int(std::strlen(label));
+    kit::write_border_text(w, kit::last_row(w) - kit::first_row(w), col, label,
                            colour(common::SelectWindows, common::Title));
+}
+
+// The rows made again and drawn with the bar on the area highlighted, or the next one shown.
+void show_rows_again(SelectionList& list, int32_t on) {
+    MailState& m = reader().mail;
+    make_area_rows(false, -1);
+    int32_t row = 0;
+    int32_t count = int32_t(m.area_rows.size());
+    while (row < count && m.area_rows[size_t(row)] < on) ++row;
+    show_unread_label(list.window);
+    show_items_again(list, count, std::min(row, count - 1));
 }
 
 }  // namespace
@@ -42,8 +60,13 @@ void make_area_rows(bool keep_shown, int32_t also) {
             if (a >= 0 && size_t(a) < kept.size()) kept[size_t(a)] = 1;
     if (also >= 0 && size_t(also) < kept.size()) kept[size_t(also)] = 1;
     m.area_rows.clear();
-    for (int32_t a = 0; a < index.area_count; ++a)
-        if (!m.areas_unread_only || index.areas[a].unread_count > 0 || kept[size_t(a)]) m.area_rows.push_back(a);
+    for (int32_t a = 0; a < index.area_count; ++a) {
+        const AreaRecord& area = index.areas[a];
+        // Every conference is every one; else the Mail file's, perhaps only those with unread messages.
+        bool shown = m.all_conferences ||
+                     (!area.offered && (!m.areas_unread_only || area.unread_count > 0 || kept[size_t(a)]));
+        if (shown) m.area_rows.push_back(a);
+    }
 }
 
 int32_t area_at_row(int32_t row) {
@@ -61,13 +84,31 @@ void toggle_unread_areas(SelectionList& list) {
     MailState& m = reader().mail;
     int32_t on = area_at_row(list.selected);
     m.areas_unread_only = !m.areas_unread_only;
-    make_area_rows(false, -1);
-    // The area highlighted stays so when it is still shown, else the next one shown.
-    int32_t row = 0;
-    int32_t count = int32_t(m.area_rows.size());
-    while (row < count && m.area_rows[size_t(row)] < on) ++row;
-    show_unread_label(list.window);
-    show_items_again(list, count, std::min(row, count - 1));
+    show_rows_again(list, on);
+}
+
+void toggle_all_conferences(SelectionList& list) {
+    MailState& m = reader().mail;
+    int32_t on = area_at_row(list.selected);
+    m.all_conferences = !m.all_conferences;
+    show_rows_again(list, on);
+}
+
+void mark_conference(SelectionList& list, int mark) {
+    MailState& m = reader().mail;
+    int32_t a = area_at_row(list.selected);
+    if (a < 0 || !m.mail_file) return;
+    AreaRecord& area = m.index.areas[a];
+    std::string id;
+    const PacketFormat* format = mail_file_format(*m.mail_file, id);
+    if (!format || !format->mark_conference) {
+        show_error(kNoConferences);
+        return;
+    }
+    int wanted = area.join_mark == mark ? 0 : mark;
+    if (!format->mark_conference(*m.mail_file, area.name, wanted)) return;  // reported
+    area.join_mark = int8_t(wanted);
+    redraw_item(list, list.selected);
 }
 
 const char* format_area_row(int32_t area_index, uint8_t& attr) {
@@ -96,6 +137,8 @@ const char* format_area_row(int32_t area_index, uint8_t& attr) {
     const char* name = a.name ? a.name : "";
     size_t room = size_t(limit - kNameStart);
     std::memcpy(row + kNameStart, name, std::min(std::strlen(name), room));
+    if (a.join_mark) row[0] = a.join_mark > 0 ? '+' : '-';
+    if (reader().mail.all_conferences && !a.offered) row[1] = char(kInPacketMark);
     std::snprintf(text, sizeof text, "%s", row);
     attr = colour(common::SelectWindows, common::NormalText);
     return text;
@@ -124,6 +167,10 @@ SelectionList* show_area_list() {
     // The three texts live in three different buffers.
     // A board the host list does not name may be named by its own packet.
     std::string packet_board = board_listed(m.index.board_net, m.index.board_node) ? "" : open_mail_board_name();
+    // A host-list line may name the board by its packet id.
+    std::string id;
+    if (m.mail_file && mail_file_format(*m.mail_file, id))
+        if (const char* named = board_name_of_id(id)) packet_board = named;
     std::snprintf(m.area_title, sizeof m.area_title, " Mail from %.30s %s %s ",
                   packet_board.empty() ? board_name(m.index.board_net, m.index.board_node) : packet_board.c_str(),
                   format_date(m.index.download_date), format_time(m.index.download_time));

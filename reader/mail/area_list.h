@@ -13,6 +13,11 @@ const char* format_area_row(int32_t area_index, uint8_t& attr);
 void make_area_rows(bool keep_shown, int32_t also = -1);
 // The switch turned: the rows made again and drawn, the bar on the same area.
 void toggle_unread_areas(SelectionList& list);
+// C: every conference the board offers, or the areas of the Mail file again.
+void toggle_all_conferences(SelectionList& list);
+// + and -: the highlighted area's conference marked to be joined (+1) or
+// dropped (-1) at the next Pack, or the mark taken away when it has it.
+void mark_conference(SelectionList& list, int mark);
 int32_t area_at_row(int32_t row);   // -1 past the end
 int32_t row_of_area(int32_t area);  // -1 when not shown
 

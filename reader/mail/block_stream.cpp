@@ -237,6 +237,9 @@ bool BlockStream::read_block(BlockTexts& texts) {
         ids_generation_ = pool_generation();
     }
     const unsigned char* in = reinterpret_cast<const unsigned char*>(chunk->bytes.data()) + at_;
+    // Written by another processor: asked for a few blocks ahead.
+    __builtin_prefetch(in + 1024);
+    __builtin_prefetch(in + 1088);
     Packed p;
     std::memcpy(&p, in, sizeof p);
     size_t n = sizeof p;

@@ -58,6 +58,27 @@ void set_build_chunks(size_t chunk_bytes, int workers) {
     g_workers = workers;
 }
 
+namespace {
+
+// The board's conferences without a message here become empty areas, so
+// that a new message can be written in any of them.
+void add_offered_areas(const PacketFormat& format) {
+    MailState& mail = reader().mail;
+    std::vector<std::string> names;
+    format.offered_areas(*mail.mail_file, names);
+    for (const std::string& name : names) {
+        bool known = false;
+        for (int32_t a = 0; a < mail.index.area_count && !known; ++a)
+            known = std::strcmp(mail.index.areas[a].name, name.c_str()) == 0;
+        if (known) continue;
+        AreaRecord* area = add_area(mail.index, name.c_str());
+        if (!area) break;  // short of memory: the areas with messages are what matter
+        area->offered = 1;
+    }
+}
+
+}  // namespace
+
 bool open_mail_file(const char* name) {
     if (!name || !*name) return false;
     MailState& mail = reader().mail;
@@ -80,11 +101,20 @@ bool open_mail_file(const char* name) {
         return false;
     }
     if (!build_message_index(*mail.mail_file, mail.index)) return false;
+    // After every area with messages, so that reply numbers stay as they were.
+    if (format && format->offered_areas) add_offered_areas(*format);
     if (format && format->replies_back) format->replies_back(*mail.mail_file, packet_id);
     // Matching first puts right a reply an editor run left in its own form.
     match_replies();
     scan_new_messages(nullptr);
     restore_read_marks();
+    if (format && format->conference_marks) {
+        std::vector<std::pair<std::string, int>> marks;
+        format->conference_marks(*mail.mail_file, marks);
+        for (const auto& [name, mark] : marks)
+            for (int32_t a = 0; a < mail.index.area_count; ++a)
+                if (std::strcmp(mail.index.areas[a].name, name.c_str()) == 0) mail.index.areas[a].join_mark = int8_t(mark);
+    }
     return true;
 }
 

@@ -65,6 +65,7 @@ struct MailState {
     // unread-only switch those with unread messages.
     std::vector<int32_t> area_rows;
     uint8_t areas_unread_only = 0;
+    uint8_t all_conferences = 0;  // every conference the board offers, for the run
     int32_t current_area_index = -1;
     char area_title[64] = {};
 

@@ -49,6 +49,8 @@ struct AreaRecord {
     int16_t opened = 0;
     uint8_t list_order = 0;       // the message list's order (ListOrder)
     uint8_t unread_only = 0;      // the message list shows only what is unread
+    uint8_t offered = 0;          // a conference of the board with no message in the Mail file
+    int8_t join_mark = 0;         // +1 to be joined, -1 dropped at the next Pack
 };
 
 struct MessageIndex {

@@ -65,7 +65,9 @@ void scan_new_messages(AreaRecord* only_area) {
         scratch.flags |= kOwnNew;
         // A Reply file keeps no date; the packet's download date is the same in every run.
         scratch.date = index.download_date;
-        if (area->messages && (!only_area || only_area == area) && !add_message(*area)) {
+        // An area without received messages (a conference the board offers) has its list at once.
+        bool listed = area->messages || area->message_count == 0;
+        if (listed && (!only_area || only_area == area) && !add_message(*area)) {
             // The scan ends here; later files are only looked at for their numbers.
             show_error(index_texts::kTooManyMessages);
             full = true;

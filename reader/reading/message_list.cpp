@@ -282,7 +282,8 @@ void open_message_list(int32_t area_index) {
     AreaRecord& area = index.areas[area_index];
     rs.current_area = &area;
     r.mail.current_area_index = area_index;
-    if (!load_area_messages(index, area)) return;  // already reported
+    // A conference without messages has none to load: Add still writes in it.
+    if (!load_area_messages(index, area) && area.list_length > 0) return;  // already reported
 
     open_reading_windows();
     if (!rs.list_bar_ready) {

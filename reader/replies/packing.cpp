@@ -109,7 +109,7 @@ void pack_replies() {
         for (auto& n : matching(new_pattern)) files.push_back(std::move(n));
     }
     argv.insert(argv.end(), files.begin(), files.end());
-    if (files.empty()) {
+    if (files.empty() && !(have_mail && conference_marks_waiting())) {
         show_error("No mail to pack");
         return;
     }
@@ -120,6 +120,10 @@ void pack_replies() {
         const std::string pattern = packet_id + ".*";
         const auto before = packets_now(pattern);
         if (format->pack(packet_id, files)) report_packet(pattern, before);
+        return;
+    }
+    if (files.empty()) {
+        show_error("No mail to pack");
         return;
     }
     const auto before = packets_now(kReplyPackets);
@@ -149,6 +153,13 @@ void pack_replies() {
 
     forget_packed_replies(files);
     report_packet(kReplyPackets, before);
+}
+
+bool conference_marks_waiting() {
+    const MessageIndex& index = reader().mail.index;
+    for (int32_t a = 0; a < index.area_count; ++a)
+        if (index.areas[a].join_mark) return true;
+    return false;
 }
 
 void forget_packed_replies(const std::vector<std::string>& files) {

@@ -84,16 +84,16 @@ uint16_t today_key() {
 
 }  // namespace
 
-void run_editor(const char* file_name, const ReplyFingerprint& written) {
+bool run_editor(const char* file_name, const ReplyFingerprint& written) {
     std::vector<std::string> argv = editor_command();
-    if (argv.empty()) return;
+    if (argv.empty()) return false;
     argv.push_back(file_name);
     std::string program = argv[0];
     // A UTF-8 editor gets the PC text as UTF-8 and gives it back; a text it
     // could not be given is not edited at all, so nothing comes back mixed.
-    if (!reply_text_to_editor(file_name, written)) return;
+    if (!reply_text_to_editor(file_name, written)) return false;
     run_program(program.c_str(), argv, false, nullptr);
-    reply_text_from_editor(file_name);
+    return reply_text_from_editor(file_name);
 }
 
 void refresh_own_message(dos::File& f, MessageRecord& r, int number) {
@@ -163,13 +163,15 @@ void reply_to_message(AreaRecord& a, MessageRecord& m) {
     // A text left exactly as the reader wrote it was abandoned (the editor
     // quit without saving) and must not reach the board.
     ReplyFingerprint as_written = fresh ? fingerprint_of_file(name) : ReplyFingerprint{};
-    run_editor(name.c_str(), as_written);
+    // Still in the editor's form (the disk was full): a tagline in PC bytes
+    // would come back garbled when the text is put right.
+    bool back = run_editor(name.c_str(), as_written);
     discard_collected_quotes();
     if (take_back_unchanged(name, as_written)) {
         m.flags = uint8_t((m.flags & ~kReplied) | kRowChanged);
         --a.replies_count;
         --index.replies_total;
-    } else if (fresh) {
+    } else if (fresh && back) {
         // Only a first reply known to have changed: an unchanged one must not look changed.
         sign_reply(name);
     }
@@ -205,12 +207,12 @@ int add_new_message(AreaRecord& a) {
     }
     discard_collected_quotes();
     ReplyFingerprint as_written = fingerprint_of_file(name);
-    run_editor(name.c_str(), as_written);
+    bool back = run_editor(name.c_str(), as_written);
     if (take_back_unchanged(name, as_written)) {
         --a.list_length;
         return 0;
     }
-    sign_reply(name);
+    if (back) sign_reply(name);
     f = open_or_report(name, "rt");
     if (!f) {
         // The record added above is not a message of the Mail file: take it back.

@@ -29,7 +29,9 @@ void write_reply_header(dos::File& f, const char* area, const char* addressee, c
 bool ask_reply_address(const AreaReplyRules& rules, char* address);
 // `written`: what the reader has just written to a new reply, so that the
 // next open takes it back when the editor never came back with a change.
-void run_editor(const char* file_name, const ReplyFingerprint& written = {});
+// False when the text is not back in the PC code page (reported), or the
+// editor did not run.
+bool run_editor(const char* file_name, const ReplyFingerprint& written = {});
 void refresh_own_message(dos::File& f, MessageRecord& record, int number);
 
 }  // namespace tavrin

@@ -32,6 +32,7 @@ constexpr const char* kNoMemory = "Insufficient memory to load full HOSTLIST";
 struct HostLine {
     int16_t net = 0;
     int16_t node = 0;
+    std::string qwk_id;
     std::string subdirectory;
     std::string name;
 };
@@ -88,12 +89,26 @@ bool parse_number(const std::string& s, size_t& pos, int16_t& out) {
 
 // "%d/%d:%[^:]:%[^\n]" on one line. A subdirectory longer than its field is
 // refused: cut, it could name another board's directory.
+// A QWK id in place of NET/NODE: 1-8 letters and digits, first a letter, then ':'.
+bool parse_qwk_id(const std::string& s, size_t& pos, std::string& id) {
+    size_t colon = s.find(':');
+    if (colon == std::string::npos || colon == 0 || colon > 8) return false;
+    if (!std::isalpha(static_cast<unsigned char>(s[0]))) return false;
+    for (size_t i = 0; i < colon; ++i)
+        if (!std::isalnum(static_cast<unsigned char>(s[i]))) return false;
+    id = s.substr(0, colon);
+    pos = colon + 1;
+    return true;
+}
+
 bool parse_host_line(const std::string& s, HostLine& out) {
     size_t pos = 0;
-    if (!parse_number(s, pos, out.net)) return false;
-    if (pos >= s.size() || s[pos++] != '/') return false;
-    if (!parse_number(s, pos, out.node)) return false;
-    if (pos >= s.size() || s[pos++] != ':') return false;
+    if (!parse_qwk_id(s, pos, out.qwk_id)) {
+        if (!parse_number(s, pos, out.net)) return false;
+        if (pos >= s.size() || s[pos++] != '/') return false;
+        if (!parse_number(s, pos, out.node)) return false;
+        if (pos >= s.size() || s[pos++] != ':') return false;
+    }
     size_t colon = s.find(':', pos);
     if (colon == std::string::npos || colon == pos) return false;
     out.subdirectory = s.substr(pos, colon - pos);
@@ -128,6 +143,7 @@ bool store_board(const HostLine& h) {
     BoardRecord& b = sh.boards[sh.board_count];
     b.net = h.net;
     b.node = h.node;
+    std::snprintf(b.qwk_id, sizeof b.qwk_id, "%s", h.qwk_id.c_str());
     b.subdirectory = subdirectory;
     b.name = name;
     ++sh.board_count;
@@ -158,8 +174,12 @@ const char* format_board_row(int32_t i, uint8_t& attr) {
     static char text[platform::kMaxScreenCols + 1];
     const BoardRecord& b = reader().shell.boards[i];
     int name_width = 30 + screen_layout().extra_cols;
-    std::snprintf(text, sizeof text, " %03d/%03d %-8.8s %-*.*s", b.net, b.node, b.subdirectory, name_width, name_width,
-                  b.name);
+    if (b.qwk_id[0])
+        std::snprintf(text, sizeof text, " %-7.7s %-8.8s %-*.*s", b.qwk_id, b.subdirectory, name_width, name_width,
+                      b.name);
+    else
+        std::snprintf(text, sizeof text, " %03d/%03d %-8.8s %-*.*s", b.net, b.node, b.subdirectory, name_width,
+                      name_width, b.name);
     attr = colour(common::SelectWindows, common::NormalText);
     return text;
 }
@@ -235,16 +255,25 @@ const char* board_name(int16_t net, int16_t node) {
     ShellState& sh = reader().shell;
     load_host_list();
     for (int32_t i = 0; i < sh.board_count; ++i)
-        if (sh.boards[i].net == net && sh.boards[i].node == node) return sh.boards[i].name;
+        if (!sh.boards[i].qwk_id[0] && sh.boards[i].net == net && sh.boards[i].node == node) return sh.boards[i].name;
     std::snprintf(sh.board_name_text, sizeof sh.board_name_text, "%03d/%03d", net, node);
     return sh.board_name_text;
+}
+
+const char* board_name_of_id(const std::string& qwk_id) {
+    ShellState& sh = reader().shell;
+    load_host_list();
+    if (qwk_id.empty()) return nullptr;
+    for (int32_t i = 0; i < sh.board_count; ++i)
+        if (sh.boards[i].qwk_id[0] && dos::same_ignoring_case(sh.boards[i].qwk_id, qwk_id)) return sh.boards[i].name;
+    return nullptr;
 }
 
 bool board_listed(int16_t net, int16_t node) {
     ShellState& sh = reader().shell;
     load_host_list();
     for (int32_t i = 0; i < sh.board_count; ++i)
-        if (sh.boards[i].net == net && sh.boards[i].node == node) return true;
+        if (!sh.boards[i].qwk_id[0] && sh.boards[i].net == net && sh.boards[i].node == node) return true;
     return false;
 }
 

@@ -67,7 +67,7 @@ bool pack_replies_enabled() {
     ShellState& sh = reader().shell;
     const MessageIndex& index = reader().mail.index;
     int16_t total = static_cast<int16_t>(index.replies_total + index.new_total);
-    if (total > 0) return true;
+    if (total > 0 || conference_marks_waiting()) return true;
     if (sh.side_files == SideFiles::Undecided) {
         bool yes = dos::any_match("*._??") || dos::any_match("*.@??");
         sh.side_files = yes ? SideFiles::Yes : SideFiles::No;
@@ -125,6 +125,15 @@ int run_main_menu() {
                 if (!sh.current_area_list) break;
                 toggle_unread_areas(*sh.current_area_list);
                 save_read_marks();
+                break;
+            case 'c':
+            case 'C':
+                if (sh.current_area_list) toggle_all_conferences(*sh.current_area_list);
+                break;
+            case '+':
+            case '-':
+                if (sh.current_area_list) mark_conference(*sh.current_area_list, choice == '+' ? 1 : -1);
+                sh.side_files = SideFiles::Undecided;
                 break;
             case 'B':
                 if (!choose_board()) continue;

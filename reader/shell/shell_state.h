@@ -20,6 +20,7 @@ struct PrebuiltWindow {
 struct BoardRecord {
     int16_t net = 0;
     int16_t node = 0;
+    char qwk_id[9] = {};  // a line "ID:subdir:name": the board of that QWK id; net and node then mean nothing
     char* subdirectory = nullptr;
     char* name = nullptr;
 };

@@ -154,7 +154,7 @@ void start_up(int argc, char** argv) {
         show_error("Insufficient memory");
         platform::terminal().terminate(1);
     }
-    init_command_bar(sh.main_menu, sh.menu_window, 1, sh.main_items, "\r/hH");
+    init_command_bar(sh.main_menu, sh.menu_window, 1, sh.main_items, "\r/hHcC+-");
     set_command_item(sh.main_items[kItemUnpack], false);
     set_command_item(sh.main_items[kItemOpen], false);
 

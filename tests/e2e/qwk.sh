@@ -22,7 +22,7 @@ wait_for "Press F1 for help"
 keys u
 wait_for "Hit any key to continue" 20
 keys Space
-wait_for "Mail from 000/000" 20
+wait_for "Mail from Tavrin Test Board" 20  # CONTROL.DAT names the board
 screen_text >"$WORK/tavrin.screen"
 [ ! -e "$mail/VERT.QWK" ] || fail "the packet was not deleted"
 [ -f "$mail/19900315.qcm" ] || fail "no companion file"

@@ -10,6 +10,8 @@
 #include "platform/keys.h"
 #include "reader/formats/qwk/qwk_companion.h"
 #include "reader/formats/qwk/qwk_unpack.h"
+#include "reader/mail/area_list.h"
+#include "reader/mail/index_builder.h"
 #include "reader/mail/unpack_mail.h"
 #include "reader/shell/command_bar.h"
 #include "reader/shell/configuration.h"
@@ -307,4 +309,28 @@ TEST_F(QwkUnpackTest, ADamagedPacketIsReadAsFarAsItGoesAndKept) {
     EXPECT_TRUE(boxes.questions().empty());
     EXPECT_TRUE(boxes.errors().empty());
     EXPECT_FALSE(dos::exists("VERT.QWK"));
+}
+
+// A board the host list does not name is titled by CONTROL.DAT's name,
+// kept in the companion; a host-list line that gives the QWK id in place of
+// NET/NODE names it as the user wishes.
+TEST_F(QwkUnpackTest, TheAreaListNamesTheBoardByControlDatOrByItsQwkId) {
+    fake_unarchiver();
+    packet_files();
+    write_file(dir().path() + "/VERT.QWK", "packet");
+    keys({keys::Esc});
+    const char* name = unpack_mail();
+    ASSERT_NE(name, nullptr);
+    QwkCompanion c;
+    ASSERT_TRUE(read_qwk_companion("19900315.qcm", c));
+    EXPECT_EQ(c.board_name, "Vertrauen");
+    ASSERT_TRUE(open_mail_file(name));
+    show_area_list();
+    EXPECT_STREQ(reader().mail.area_title, " Mail from Vertrauen Mar 15 1990 14:30 ");
+
+    free_host_list();
+    write_file(dir().path() + "/hostlist.txt", "100/2:other:Another board\r\nvert:vert:Vertrauen, my own name\r\n");
+    show_area_list();
+    EXPECT_STREQ(reader().mail.area_title, " Mail from Vertrauen, my own name Mar 15 1990 14:30 ");
+    EXPECT_STREQ(board_name(0, 0), "000/000") << "a QWK-id line has no address";
 }

@@ -233,3 +233,22 @@ TEST_F(TaglinesTest, AFullDiskLeavesTheReplyAndTheTaglinesAsTheyWere) {
     EXPECT_EQ(read_file(beside("taglines")), "One\n");
     EXPECT_EQ(f.taglines, std::vector<std::string>{"One"});
 }
+
+TEST_F(TaglinesTest, NoSignatureOnATextStillInTheEditorsForm) {
+    EnvSetting lc("LC_ALL", "C.UTF-8");
+    EnvSetting charset("TAVRIN_CHARSET", nullptr);
+    write_file(beside("signature"), "\xE2\x95\x9E\xC3\xBC Ann\n");  // ╞ü: PC bytes C6 81, a UTF-8 letter
+    // The disk is full when the text comes back: it stays in UTF-8 for now.
+    use_editor("printf 'My answer \\303\\251.\\r\\n' >> \"$last\"; mkdir tavconv.tmp;");
+    keys({keys::Enter, keys::Enter});
+    reply_to_message(area(), message(0));
+    EXPECT_EQ(boxes.errors(), std::vector<std::string>{"Error writing to file"});
+    EXPECT_EQ(file("20ef6600._01").find("Ann"), std::string::npos) << file("20ef6600._01");
+    // Room again: the text goes back whole, with nothing garbled in it.
+    ASSERT_EQ(rmdir((dir().path() + "/tavconv.tmp").c_str()), 0);
+    boxes.clear();
+    ASSERT_TRUE(open_mail_file("19900315.qvm"));
+    std::string text = file("20ef6600._01");
+    EXPECT_NE(text.find("My answer \x82.\r\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find('?'), std::string::npos) << text;
+}

@@ -71,6 +71,11 @@ TEST_F(HostListTest, ReadsRecordsAsThePatternTakesThem) {
         {"100/2:TENLETTERS:Name\n", 0, true, nullptr, nullptr},
         {"70000/2:SUB:Name\n", 0, true, nullptr, nullptr},
         {"100/x:SUB:Name\n", 0, true, nullptr, nullptr},
+        // A QWK id in place of NET/NODE: 1-8 letters and digits, first a letter.
+        {"100/2:A:One\nVERT:vert:Vertrauen\n", 2, false, "vert", "Vertrauen"},
+        {"LONGERID9:sub:Name\n", 0, true, nullptr, nullptr},
+        {"9VERT:sub:Name\n", 0, true, nullptr, nullptr},
+        {"VE-RT:sub:Name\n", 0, true, nullptr, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

@@ -95,11 +95,13 @@ public:
                 }
             }
             const char* q = p;
+            bool nul = false;
             for (;; ++q) {
                 q = next_stop(q, end);
                 if (q == end) break;
                 uint8_t c = uint8_t(*q);
                 if (c == '\r' || c == '\n' || (c == kSoftLineEnd && soft_ != SoftLineEnds::Show)) break;
+                nul |= c == 0;
             }
             if (q == end) {
                 hold(p, size_t(end - p));
@@ -111,7 +113,7 @@ public:
                 hold(p, size_t(q - p));
                 if (pending_.empty() || pending_.back() != ' ') pending_ += ' ';
             } else if (pending_.empty()) {
-                out_.text_line(p, size_t(q - p));
+                out_.text_line(p, size_t(q - p), nul);
             } else {
                 pending_.append(p, size_t(q - p));
                 out_.text_line(pending_.data(), pending_.size());
@@ -245,7 +247,7 @@ public:
 private:
     template <size_t N>
     std::string_view field(const char (&f)[N], std::string& into) {
-        into = bw_field_text(f, N);
+        bw_field_into(into, f, N);
         return into;
     }
     const Context& ctx_;

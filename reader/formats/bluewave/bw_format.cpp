@@ -69,7 +69,11 @@ const PacketFormat& bw_format() {
                                      .reply_address = bw_reply_address,
                                      .board_name = bw_board_name,
                                      .replies_back = nullptr,
-                                     .message_private = bw_message_private};
+                                     .message_private = bw_message_private,
+                                     // Joining and dropping: "<ID>.OLC" when Blue Wave takes it.
+                                     .offered_areas = nullptr,
+                                     .conference_marks = nullptr,
+                                     .mark_conference = nullptr};
     return format;
 }
 

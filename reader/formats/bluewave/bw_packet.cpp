@@ -24,15 +24,20 @@ std::string text_of(const char (&field)[N]) {
 }  // namespace
 
 std::string bw_field_text(const char* text, size_t size) {
+    std::string s;
+    bw_field_into(s, text, size);
+    return s;
+}
+
+void bw_field_into(std::string& into, const char* text, size_t size) {
     size_t n = 0;
     while (n < size && text[n]) ++n;
     size_t b = 0, e = n;
     while (b < e && uint8_t(text[b]) <= ' ') ++b;
     while (e > b && uint8_t(text[e - 1]) <= ' ') --e;
-    std::string s(text + b, e - b);
-    for (char& ch : s)
+    into.assign(text + b, e - b);
+    for (char& ch : into)
         if (uint8_t(ch) < ' ') ch = ' ';
-    return s;
 }
 
 bool valid_bw_id(const std::string& id) {

@@ -48,5 +48,7 @@ bool valid_bw_id(const std::string& id);
 // A field as a header line holds it: control characters blanked, blanks
 // trimmed.
 std::string bw_field_text(const char* text, size_t size);
+// The same into a string that keeps its memory from one message to the next.
+void bw_field_into(std::string& into, const char* text, size_t size);
 
 }  // namespace tavrin

@@ -103,6 +103,11 @@ bool write_qwk_companion(const std::string& dos_path, const QwkCompanion& c) {
     }
     if (!c.damaged_packet.empty())
         text += "Damaged " + std::to_string(c.damaged_size) + " " + c.damaged_packet + "\r\n";
+    if (!c.board_name.empty()) text += "Board " + c.board_name + "\r\n";
+    // A line an older reader passes over: "Door ADD DROP NAME", each type 0 or 1.
+    if (c.door.present)
+        text += std::string("Door ") + (c.door.add ? "1 " : "0 ") + (c.door.drop ? "1" : "0") +
+                (c.door.control_name.empty() ? "" : " " + c.door.control_name) + "\r\n";
     if (dos::write_whole_file(dos_path, temporary_name(dos_path), text)) return true;
     show_error("Error writing to file");
     return false;
@@ -140,6 +145,15 @@ bool read_qwk_companion(const std::string& dos_path, QwkCompanion& c) {
             *end == ' ' && end[1]) {
             got.damaged_size = size;
             got.damaged_packet = end + 1;
+        } else if (line.compare(0, 6, "Board ") == 0) {
+            got.board_name = line.substr(6);
+        }
+        if (line.size() >= 8 && line.compare(0, 5, "Door ") == 0 && (line[5] == '0' || line[5] == '1') &&
+            line[6] == ' ' && (line[7] == '0' || line[7] == '1') && (line.size() == 8 || line[8] == ' ')) {
+            got.door.present = true;
+            got.door.add = line[5] == '1';
+            got.door.drop = line[7] == '1';
+            got.door.control_name = line.size() > 9 ? line.substr(9) : "";
         }
     }
     if (!line.empty() || f->error()) return false;

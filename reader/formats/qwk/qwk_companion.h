@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "reader/formats/qwk/qwk_door.h"
+
 namespace tavrin {
 
 struct QwkConference {
@@ -24,6 +26,10 @@ struct QwkCompanion {
     // be unpacked again unasked. Empty for a whole packet.
     std::string damaged_packet;
     int64_t damaged_size = 0;
+    // CONTROL.DAT's name of the board, for a board the host list does not name.
+    std::string board_name;
+    // What the packet's DOOR.ID said of join and drop messages.
+    QwkDoor door;
 };
 
 // "19900315.qvm" -> "19900315.qcm", keeping the letter case and any directory.

@@ -53,7 +53,9 @@ bool parse_packet_date(const std::string& line, QwkControl& c) {
 
 bool parse_control(dos::File& f, QwkControl& c) {
     std::string line;
-    for (int i = 0; i < 4; ++i)  // board, place, phone, sysop
+    if (!read_qwk_line(f, line)) return false;
+    c.board_name = qwk_field_value(line.data(), line.size(), kBoardNameMax);
+    for (int i = 0; i < 3; ++i)  // place, phone, sysop
         if (!read_qwk_line(f, line)) return false;
     if (!read_qwk_line(f, line)) return false;
     size_t comma = line.find(',');

@@ -9,7 +9,11 @@
 
 namespace tavrin {
 
+// The board's name is kept to this many characters (it titles the area list).
+constexpr size_t kBoardNameMax = 60;
+
 struct QwkControl {
+    std::string board_name;  // its first line
     std::string id;
     int month = 0, day = 0, year = 0;  // four-digit year
     int hour = 0, minute = 0, second = 0;

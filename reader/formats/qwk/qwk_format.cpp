@@ -1,6 +1,7 @@
 #include "reader/formats/qwk/qwk_format.h"
 
 #include "reader/formats/qwk/qwk_companion.h"
+#include "reader/formats/qwk/qwk_conference_marks.h"
 #include "reader/formats/qwk/qwk_unpack.h"
 #include "reader/formats/qwk/rep_packet.h"
 #include "reader/formats/qwk/rep_take_back.h"
@@ -14,6 +15,11 @@ void companion_numbers(dos::File& mail_file, std::vector<uint32_t>& numbers) {
     if (read_qwk_companion(qwk_companion_name(mail_file.name()), companion)) numbers = std::move(companion.numbers);
 }
 
+std::string companion_board_name(const std::string& mail_file_name) {
+    QwkCompanion companion;
+    return read_qwk_companion(qwk_companion_name(mail_file_name), companion) ? companion.board_name : "";
+}
+
 }  // namespace
 
 const PacketFormat& qwk_format() {
@@ -25,9 +31,12 @@ const PacketFormat& qwk_format() {
                                      .board_numbers = companion_numbers,
                                      .reply_rules = nullptr,
                                      .reply_address = nullptr,
-                                     .board_name = nullptr,
+                                     .board_name = companion_board_name,
                                      .replies_back = take_rep_replies_back,
-                                     .message_private = nullptr};
+                                     .message_private = nullptr,
+                                     .offered_areas = qwk_offered_areas,
+                                     .conference_marks = qwk_conference_marks,
+                                     .mark_conference = qwk_mark_conference};
     return format;
 }
 

@@ -245,6 +245,8 @@ bool unpack_qwk_packet(const std::string& packet, int64_t packet_size, char* res
     QwkCompanion companion;
     companion.id = control.id;
     companion.conferences = control.conferences;
+    companion.board_name = control.board_name;
+    if (find_packet_file(work, "DOOR.ID")) companion.door = read_qwk_door(work.path("DOOR.ID"));
     QwkDamage damage;
     if (!convert(work, packet, control, companion.numbers, damage)) return false;
     // Nothing read: no Mail file, and the packet as it was.

@@ -1,5 +1,7 @@
 #include "reader/formats/qwk/rep_packet.h"
 
+#include "reader/formats/qwk/qwk_conference_marks.h"
+
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -346,7 +348,12 @@ bool pack_rep_packet(const std::string& id, std::vector<std::string>& files) {
         messages.push_back(std::move(m));
         packed.push_back(name);
     }
-    if (packed.empty()) return false;
+    // Conferences to join and drop go as messages of their own.
+    const std::string marks_name = conference_marks_name(mail.mail_file->name());
+    std::string control_report;
+    std::vector<RepMessage> controls =
+        control_messages(companion, read_conference_marks(marks_name), mail.user_name, control_report);
+    if (packed.empty() && controls.empty()) return false;
 
     std::map<int, uint32_t> numbers = board_numbers(companion, reply_numbers);
     for (size_t i = 0; i < messages.size(); ++i) {
@@ -372,6 +379,7 @@ bool pack_rep_packet(const std::string& id, std::vector<std::string>& files) {
         std::string question = "Keep the replies already in " + rep_name;
         if (ask_confirm(question.c_str()) && !take_earlier_replies(id, rep_name, earlier_name)) return false;
     }
+    for (RepMessage& c : controls) messages.push_back(std::move(c));
     bool written = write_message_file(id, msg_name, earlier_name, messages);
     dos::remove_file(earlier_name);
     if (!written) return false;
@@ -390,6 +398,10 @@ bool pack_rep_packet(const std::string& id, std::vector<std::string>& files) {
     }
     files = packed;
     forget_packed_replies(files);
+    // Asked once: the marks go with the packet.
+    dos::remove_file(marks_name);
+    for (int32_t a = 0; a < mail.index.area_count; ++a) mail.index.areas[a].join_mark = 0;
+    if (!control_report.empty()) show_notice(control_report);
     if (!kept.empty()) {
         // The kept Reply files still count.
         match_replies();
