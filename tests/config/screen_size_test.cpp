@@ -48,3 +48,36 @@ TEST_F(TavsetOn80x24, TooSmallATerminalInAFormLosesNothingTyped) {
     EXPECT_STREQ(b.mail_directory, "mail");
     EXPECT_STREQ(b.preferred_bbs, "FIRST");
 }
+
+namespace {
+
+class TavsetResized : public tavset_testing::TavsetTest {
+protected:
+    TavsetResized() : TavsetTest(25, 80) {}
+};
+
+}  // namespace
+
+TEST_F(TavsetResized, PaletteHelpLineFollowsTheBottomRowAndTheSampleComesBack) {
+    std::vector<platform::Screen> seen;
+    term().set_before_key([&] { seen.push_back(session().screen()); });
+    const std::string help = " Use \x18\x19\x1A\x1B";
+    // Select windows, Normal text; then 24 rows, and 25 again, while picking.
+    term().queue_keys({key('s'), key('n'), keys::None});
+    term().queue_resize(24, 80);
+    term().queue_keys({keys::None});
+    term().queue_resize(25, 132);
+    term().queue_keys({keys::None, keys::Esc, keys::Esc, keys::Esc});
+    tavset::choose_colour_group();
+    ASSERT_GE(seen.size(), 7u);
+    EXPECT_EQ(seen[2].text_at(24, 0, 8), help);
+    const std::string sample_row_23 = seen[2].row_text(23);
+    // seen[3]: the new size comes after it; seen[4] is on 24 rows.
+    EXPECT_EQ(seen[4].rows(), 24);
+    EXPECT_EQ(seen[4].text_at(23, 0, 8), help) << seen[4].dump();
+    EXPECT_NE(seen[4].row_text(17).find("Highlighted text"), std::string::npos) << "the Slot menu stays";
+    EXPECT_EQ(seen[6].rows(), 25);
+    EXPECT_EQ(seen[6].cols(), 132);
+    EXPECT_EQ(seen[6].text_at(24, 0, 8), help) << seen[6].dump();
+    EXPECT_EQ(seen[6].row_text(23).substr(0, 80), sample_row_23) << "the sample's row again";
+}
