@@ -38,7 +38,8 @@ void show_picture(const Picture& picture, const char* title) {
     set_help_category(kHelpPicture);
 
     char heading[512];
-    int n = std::snprintf(heading, sizeof heading, "\xC4\xC4\xC4 %s, %d rows ", title, picture.rows());
+    int n = std::snprintf(heading, sizeof heading, "\xC4\xC4\xC4 %s, %d %s ", title, picture.rows(),
+                          picture.rows() == 1 ? "row" : "rows");
     std::string line(heading, size_t(n < 0 ? 0 : std::min(n, int(sizeof heading) - 1)));
     // To the last column but one at 80 columns; the list widens it with the screen.
     if (line.size() < 79) line.append(79 - line.size(), char(0xC4));
