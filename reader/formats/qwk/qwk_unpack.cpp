@@ -114,7 +114,7 @@ QwkBoardAddress board_address() {
 }
 
 bool convert(const WorkDirectory& work, const std::string& packet, const QwkControl& control,
-             std::vector<uint32_t>& numbers, QwkDamage& damage) {
+             QwkCompanion& companion, QwkDamage& damage) {
     dos::FilePtr messages = dos::open_file(work.path("MESSAGES.DAT"), "rb");
     if (!messages) {
         show_error("Cannot open MESSAGES.DAT of " + packet);
@@ -125,7 +125,9 @@ bool convert(const WorkDirectory& work, const std::string& packet, const QwkCont
     dos::remove_file(work.path(kMailTemp));
     dos::FilePtr mail = open_or_report(work.path(kMailTemp), "wb");
     if (!mail) return false;
-    if (!convert_qwk_messages(*messages, *mail, control, headers, board_address(), numbers, &damage)) return false;
+    if (!convert_qwk_messages(*messages, *mail, control, headers, board_address(), companion.numbers, &damage,
+                              &companion.private_blocks))
+        return false;
     if (!mail->flush() || mail->error()) {
         show_error("Error writing to file");
         return false;
@@ -248,7 +250,7 @@ bool unpack_qwk_packet(const std::string& packet, int64_t packet_size, char* res
     companion.board_name = control.board_name;
     if (find_packet_file(work, "DOOR.ID")) companion.door = read_qwk_door(work.path("DOOR.ID"));
     QwkDamage damage;
-    if (!convert(work, packet, control, companion.numbers, damage)) return false;
+    if (!convert(work, packet, control, companion, damage)) return false;
     // Nothing read: no Mail file, and the packet as it was.
     if (damage.damaged && companion.numbers.empty()) {
         report_damage(packet, control, damage);
