@@ -78,6 +78,14 @@ void edit_group_colours(int group) {
     if (!ce.preview) return;
     ce.group = group;
     draw_group_sample(group, common::kSlotMask[group]);
+    // A new size of screen may have moved the status line over the sample or off it.
+    kit::set_redraw(ce.preview, [] {
+        ColourEditing& editing = tavset().colour_editing;
+        kit::clear_window(editing.preview);
+        draw_group_sample(editing.group, common::kSlotMask[editing.group]);
+        editing.palette_redraw = true;
+        if (editing.picking) draw_palette();
+    });
 
     kit::MenuSpec spec = tavset_menu(14, 37, 22, 58, 16);
     for (int slot = 0; slot < common::kColourSlots; ++slot) {
@@ -104,6 +112,7 @@ void pick_colour(int slot) {
     int row = value / 16, col = value % 16;
 
     ce.palette_redraw = true;
+    ce.picking = true;
     kit::show_cursor();
     // The samples write to the Preview window by its handle; it stays under
     // the Slot menu, which must remain in view while a colour is picked.
@@ -129,6 +138,7 @@ void pick_colour(int slot) {
         value = uint8_t(row * 16 + col);
         draw_group_sample(ce.group, bit);
     }
+    ce.picking = false;
     kit::hide_cursor();
     kit::cursor_to(status_row(), 0);
     kit::put_repeat(status_row(), 0, ' ', kit::screen_cols(), t.colours.normal);

@@ -28,6 +28,7 @@ int run_tavset(bool mono_letter, const std::string& given_file) {
     t.start_attr = kit::cell_at(kit::cursor_row(), kit::cursor_col()).attr;
 
     clear_screen(t.colours.normal);
+    kit::set_resize_handler([](int rows, int cols) { kit::resize_screen(rows, cols, tavset().colours.normal); });
     kit::hide_cursor();
     kit::put_text(kTitleRow, 0, kTavsetTitle, t.colours.highlight);
 

@@ -31,6 +31,7 @@ struct ColourEditing {
     int group = 0;
     // Set when a sample has drawn over the palette's place on the screen.
     bool palette_redraw = false;
+    bool picking = false;  // the palette and its help line are shown
 };
 
 struct TavsetState {

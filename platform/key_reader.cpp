@@ -50,6 +50,11 @@ private:
     std::abort();  // terminate never returns
 }
 
+void take_new_size() {
+    platform::DisplayInfo d = platform::terminal().display();
+    follow_resize(d.rows, d.cols);
+}
+
 }  // namespace
 
 void reset_key_reader() {
@@ -68,6 +73,10 @@ uint16_t read_key() {
         }
         uint16_t key = platform::terminal().read_key();
         if (key == keys::None) continue;  // a pause in a key script, not a key
+        if (key == keys::Resize) {
+            take_new_size();
+            continue;
+        }
         if (key == keys::HangUp) leave();
         if (key != g_help.key || !g_help.handler || g_help.suspended || g_help.running) return key;
         Running running(g_help.running);
@@ -82,6 +91,11 @@ void flush_keys() {
     // A script marks with a zero where the user stops typing ahead.
     while (t.key_waiting()) {
         uint16_t key = t.read_key();
+        // A new size is no key typed ahead: the screen takes it.
+        if (key == keys::Resize) {
+            take_new_size();
+            continue;
+        }
         // A hang-up stays: the next read takes the way out.
         if (key == keys::None || key == keys::HangUp) break;
     }

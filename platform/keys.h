@@ -39,6 +39,9 @@ constexpr uint16_t Unmapped = 0x003F;
 // No key: the terminal has closed, or the process was told to end (SIGHUP,
 // SIGTERM). Once it comes, every later read gives it again.
 constexpr uint16_t HangUp = 0xFFFF;
+// No key: the terminal has a new size (Terminal::display() tells it). The
+// key reader lays the screen out again and goes on waiting.
+constexpr uint16_t Resize = 0xFFFE;
 
 // Scan code (set 1) of the key that types an ASCII character; 0 for others.
 uint8_t scan_code_of(uint8_t ch);

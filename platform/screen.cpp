@@ -13,6 +13,17 @@ void install_screen(Screen* s) { g_screen = s; }
 
 Screen::Screen(int rows, int cols) : rows_(rows), cols_(cols), cells_(static_cast<size_t>(rows) * cols) {}
 
+void Screen::resize(int rows, int cols, Cell blank) {
+    std::vector<Cell> cells(static_cast<size_t>(rows) * cols, blank);
+    for (int r = 0; r < rows && r < rows_; ++r)
+        for (int c = 0; c < cols && c < cols_; ++c) cells[static_cast<size_t>(r) * cols + c] = at(r, c);
+    cells_ = std::move(cells);
+    rows_ = rows;
+    cols_ = cols;
+    if (cursor_row_ >= rows_) cursor_row_ = rows_ - 1;
+    if (cursor_col_ >= cols_) cursor_col_ = cols_ - 1;
+}
+
 void Screen::put(int r, int c, uint8_t ch, uint8_t attr) {
     if (inside(r, c)) at(r, c) = Cell{ch, attr};
 }

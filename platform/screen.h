@@ -24,6 +24,8 @@ struct CursorShape {
 class Screen {
 public:
     Screen(int rows, int cols);
+    // A new size: cells that are still inside keep their contents, new ones are blank.
+    void resize(int rows, int cols, Cell blank = Cell{});
 
     int rows() const { return rows_; }
     int cols() const { return cols_; }

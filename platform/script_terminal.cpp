@@ -12,7 +12,8 @@ namespace platform {
 ScriptTerminal::ScriptTerminal(DisplayInfo d)
     : display_(d),
       term_rows_(std::max(d.rows, kMinTerminalRows)),
-      term_cols_(std::max(d.cols, kMinTerminalCols)) {}
+      term_cols_(std::max(d.cols, kMinTerminalCols)),
+      size_told_(display_for(term_rows_, term_cols_, d.monochrome)) {}
 
 void ScriptTerminal::queue_key(uint16_t key) { keys_.push_back({key}); }
 
@@ -32,10 +33,30 @@ void ScriptTerminal::set_terminal_size(int rows, int cols) {
 
 void ScriptTerminal::queue_resize(int rows, int cols) { keys_.push_back({0, rows, cols}); }
 
+bool ScriptTerminal::take_new_size() {
+    if (!terminal_fits(term_rows_, term_cols_)) return false;
+    DisplayInfo d = display_for(term_rows_, term_cols_, display_.monochrome);
+    if (d.rows == size_told_.rows && d.cols == size_told_.cols) return false;
+    display_ = size_told_ = d;
+    ++resizes_;
+    return true;
+}
+
 uint16_t ScriptTerminal::read_key() {
     if (before_key_) before_key_();
+    return next_entry(true);
+}
+
+uint16_t ScriptTerminal::next_entry(bool report_resize) {
     if (hung_up_) return keys::HangUp;
     for (;;) {
+        // Sizes that come one after another are one change, as signals to a busy program are.
+        while (!keys_.empty() && keys_.front().rows > 0) {
+            set_terminal_size(keys_.front().rows, keys_.front().cols);
+            keys_.pop_front();
+        }
+        // As the tty driver: a size that fits and makes another screen is told once, before the next key.
+        if (report_resize && take_new_size()) return keys::Resize;
         bool fits = terminal_fits(term_rows_, term_cols_);
         if (!fits && !notice_shown_) {
             notices_.push_back(size_notice(program_title_, term_rows_, term_cols_));
@@ -60,10 +81,21 @@ uint16_t ScriptTerminal::read_key() {
     }
 }
 
+bool ScriptTerminal::key_waiting() {
+    if (hung_up_) return true;
+    if (terminal_fits(term_rows_, term_cols_)) {
+        DisplayInfo d = display_for(term_rows_, term_cols_, display_.monochrome);
+        if (d.rows != size_told_.rows || d.cols != size_told_.cols) return true;  // read_key gives keys::Resize
+    }
+    return !keys_.empty();
+}
+
 uint16_t ScriptTerminal::pause_with_line(const char* text) {
     pause_lines_ += text;
     pause_lines_ += '\n';
-    return read_key();
+    // A new size is taken when the program's own screen is back.
+    if (before_key_) before_key_();
+    return next_entry(false);
 }
 
 void ScriptTerminal::terminate(int status) { throw ScriptTerminated{status}; }

@@ -48,6 +48,8 @@ public:
     const std::vector<std::string>& notices() const { return notices_; }
     int keys_dropped() const { return keys_dropped_; }
 
+    // Times a new size was handed to the program as keys::Resize.
+    int resizes() const { return resizes_; }
     int bells() const { return bells_; }
     int hand_backs() const { return hand_backs_; }
     int keys_read() const { return keys_read_; }
@@ -58,7 +60,7 @@ public:
     DisplayInfo display() const override { return display_; }
     void present(const Screen&) override {}
     uint16_t read_key() override;
-    bool key_waiting() override { return hung_up_ || !keys_.empty(); }
+    bool key_waiting() override;
     void bell() override { ++bells_; }
     void hand_back() override { ++hand_backs_; }
     void take_again() override {}
@@ -66,6 +68,9 @@ public:
     [[noreturn]] void terminate(int status) override;
 
 private:
+    bool take_new_size();
+    uint16_t next_entry(bool report_resize);
+
     struct Entry {
         uint16_t key = 0;
         int rows = 0;  // > 0: a resize to rows x cols, not a key
@@ -76,10 +81,13 @@ private:
     std::deque<Entry> keys_;
     int term_rows_;
     int term_cols_;
+    // The screen the terminal's size makes, as last told (a test's screen may differ from it).
+    DisplayInfo size_told_;
     std::string program_title_ = "Tavrin";
     bool notice_shown_ = false;
     std::vector<std::string> notices_;
     int keys_dropped_ = 0;
+    int resizes_ = 0;
     int bells_ = 0;
     int hand_backs_ = 0;
     int keys_read_ = 0;

@@ -1,6 +1,17 @@
 #include "platform/terminal_size.h"
 
+#include <algorithm>
+
 namespace platform {
+
+DisplayInfo display_for(int term_rows, int term_cols, bool monochrome) {
+    DisplayInfo d;
+    d.rows = std::clamp(term_rows, kMinTerminalRows, kMaxScreenRows);
+    d.cols = std::clamp(term_cols, kMinTerminalCols, kMaxScreenCols);
+    d.monochrome = monochrome;
+    d.cga = false;
+    return d;
+}
 
 bool terminal_fits(int rows, int cols) { return rows >= kMinTerminalRows && cols >= kMinTerminalCols; }
 

@@ -60,15 +60,6 @@ std::string restore_string(bool console) {
 
 }  // namespace
 
-DisplayInfo display_for(int term_rows, int term_cols, bool monochrome) {
-    DisplayInfo d;
-    d.rows = std::clamp(term_rows, kMinTerminalRows, kMaxScreenRows);
-    d.cols = std::clamp(term_cols, kMinTerminalCols, kMaxScreenCols);
-    d.monochrome = monochrome;
-    d.cga = false;
-    return d;
-}
-
 std::unique_ptr<TtyTerminal> TtyTerminal::open(std::string& error, const std::string& program_title) {
     int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
@@ -101,7 +92,7 @@ std::unique_ptr<TtyTerminal> TtyTerminal::open(std::string& error, const std::st
     tty_signals::install(fd, original, raw_of(original), setup_string(console), restore_string(console), wake[1]);
     tty_signals::take();
     t->query_size();
-    // The screen's size is fixed for the run, so it is taken once the terminal fits.
+    // The screen starts at a size that fits; later sizes come as keys::Resize.
     t->wait_until_fits();
     t->display_ = display_for(t->term_rows_, t->term_cols_, t->mode_ == ColourMode::Mono);
     return t;
@@ -229,9 +220,19 @@ bool TtyTerminal::wait_and_read(int timeout_ms) {
     return true;
 }
 
-uint16_t TtyTerminal::next_key() {
+bool TtyTerminal::take_new_size() {
+    if (tty_signals::state() != tty_signals::State::Ours || too_small()) return false;
+    DisplayInfo d = display_for(term_rows_, term_cols_, display_.monochrome);
+    if (d.rows == display_.rows && d.cols == display_.cols) return false;
+    display_ = d;
+    return true;
+}
+
+uint16_t TtyTerminal::next_key(bool report_resize) {
     for (;;) {
         if (tty_signals::leave_signal()) return keys::HangUp;
+        // Before any key typed after it: the keys stay queued meanwhile.
+        if (report_resize && take_new_size()) return keys::Resize;
         uint16_t key;
         // Keys typed at the notice were typed blind: none of them is acted on.
         if (decoder_.next(key)) {
@@ -246,12 +247,16 @@ uint16_t TtyTerminal::next_key() {
 
 uint16_t TtyTerminal::read_key() {
     present(screen());
-    return next_key();
+    return next_key(true);
 }
 
 bool TtyTerminal::key_waiting() {
     if (tty_signals::leave_signal()) return true;
     handle_events();
+    if (!too_small() && tty_signals::state() == tty_signals::State::Ours) {
+        DisplayInfo d = display_for(term_rows_, term_cols_, display_.monochrome);
+        if (d.rows != display_.rows || d.cols != display_.cols) return true;  // read_key gives keys::Resize
+    }
     if (too_small()) {
         wait_and_read(0);
         drop_keys();
@@ -290,7 +295,8 @@ uint16_t TtyTerminal::pause_with_line(const char* text) {
     tty_signals::begin_pause();
     // At the start of the bottom row, over whatever the program left there.
     write_out("\x1b[" + std::to_string(term_rows_) + ";1H\x1b[2K" + cp437::to_utf8(text ? text : ""));
-    uint16_t key = next_key();
+    // A new size is taken when the reader's own screen is back.
+    uint16_t key = next_key(false);
     tty_signals::end_pause();
     write_out("\r\n");
     if (was_ours) take_again();

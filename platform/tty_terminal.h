@@ -11,10 +11,6 @@
 
 namespace platform {
 
-// The PC screen for a terminal of this size: all of its rows and columns,
-// within 24..200 rows and 80..400 columns.
-DisplayInfo display_for(int term_rows, int term_cols, bool monochrome);
-
 class TtyTerminal : public Terminal {
 public:
     // Opens /dev/tty and takes it; nullptr and the reason in `error` when
@@ -48,7 +44,9 @@ private:
     // Waits for input up to timeout_ms (-1: no limit) and feeds it to the
     // decoder; false when the time ran out.
     bool wait_and_read(int timeout_ms);
-    uint16_t next_key();
+    uint16_t next_key(bool report_resize);
+    // The terminal's size is now another screen's than display_ says: takes it.
+    bool take_new_size();
     void write_out(const std::string& bytes);
 
     int fd_;     // writes and modes

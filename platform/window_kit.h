@@ -44,6 +44,30 @@ void activate_window(WindowHandle w);   // front-most and active (unhides too)
 WindowHandle active_window();
 bool window_hidden(WindowHandle w);
 
+// ---------------------------------------------------------------- sizes
+// A window's outer edges, absolute and inclusive.
+struct Place {
+    int r0 = 0, c0 = 0, r1 = 0, c1 = 0;
+    bool operator==(const Place&) const = default;
+};
+// Where a window goes on a screen of rows x cols.
+using Placement = std::function<Place(int rows, int cols)>;
+// Without a placement a window keeps the place it was opened at, moved in
+// only as far as it must to stay on the screen.
+void set_placement(WindowHandle w, Placement placement);
+// Draws the window's contents for its new size; runs when the screen has
+// taken a new size, for every window, lowest first. It must not change the
+// order of the windows.
+void set_redraw(WindowHandle w, std::function<void()> redraw);
+// The screen takes a new size: what lies under the windows stays where it
+// is (new cells blank in `blank`), every window is placed again and keeps
+// the contents it still has room for, the redraw hooks run, and the screen
+// is composed anew. The cursor moves with the window it is in.
+void resize_screen(int rows, int cols, Attr blank);
+// What the key reader does with keys::Resize: this handler with the new
+// size (without one, resize_screen in attribute 07).
+void set_resize_handler(std::function<void(int rows, int cols)> handler);
+
 void set_border(WindowHandle w, int border_style);            // redraws the frame and title
 void set_colours(WindowHandle w, Attr border_attr, Attr text_attr);
 Attr text_attr(WindowHandle w);

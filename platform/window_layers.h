@@ -4,6 +4,7 @@
 // a covered window is written to, hidden or brought to the front.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +27,9 @@ struct Window {
     Attr title_attr = 0x07;
     int writer_r = 0, writer_c = 0;       // text writer, inner coordinates
     std::vector<platform::Cell> cells;    // outer rectangle, row by row
+    Place home;                           // where it was opened
+    Placement placement;                  // where it goes on another size of screen
+    std::function<void()> redraw;
 
     int width() const { return c1 - c0 + 1; }
     int height() const { return r1 - r0 + 1; }
@@ -73,5 +77,8 @@ void draw_frame(Window& w);
 // The other parts of the kit that reset() clears.
 void reset_key_reader();
 void reset_menus();
+void reset_sizes();
+// keys::Resize came: the program's handler, or resize_screen, for this size.
+void follow_resize(int rows, int cols);
 
 }  // namespace kit

@@ -63,6 +63,7 @@ WindowHandle open_in(WindowStack& st, int r0, int c0, int r1, int c1, int style,
     w->style = style;
     w->border_attr = border;
     w->text_attr = text;
+    w->home = {r0, c0, r1, c1};
     w->cells.assign(static_cast<size_t>(w->height()) * w->width(), platform::Cell{' ', map_attr(text)});
     draw_frame(*w);
     take_base_under(*w);
@@ -208,6 +209,7 @@ void reset() {
     g_stack.base.clear();
     reset_key_reader();
     reset_menus();
+    reset_sizes();
 }
 
 void set_mono_mapping(bool on) { g_stack.mono = on; }

@@ -173,6 +173,7 @@ void BlockStream::work() {
 
 void BlockStream::scan_chunk(int64_t k, Chunk& chunk, BlockTexts& texts, ChunkTexts& numbered) {
     chunk.used = 0;
+    chunk.first_separator = chunk.last_separator = -1;
     int64_t begin = k == 0 ? start_ : line_start(k);
     int64_t until = line_start(k + 1);
     if (begin >= until) return;
@@ -181,6 +182,7 @@ void BlockStream::scan_chunk(int64_t k, Chunk& chunk, BlockTexts& texts, ChunkTe
     MailScanner scanner(file_, begin, shape);
     // The first chunk begins with a block; any other after its first separator.
     if (k > 0 && !scanner.pass_separator(until)) return;
+    chunk.first_separator = scanner.separator_start();
     for (;;) {
         if (chunk.bytes.size() - chunk.used < kLargest) {
             // A block's texts are about a quarter of it, and bodies are left out.
@@ -196,7 +198,10 @@ void BlockStream::scan_chunk(int64_t k, Chunk& chunk, BlockTexts& texts, ChunkTe
         // A block without a label ends the index: nothing after it counts.
         if (!found || stopping_) return;
         // The next chunk goes on after a separator that begins in it.
-        if (scanner.separator_start() >= until) return;
+        if (scanner.separator_start() >= until) {
+            chunk.last_separator = scanner.separator_start();
+            return;
+        }
     }
 }
 
@@ -212,6 +217,8 @@ bool BlockStream::read_block(BlockTexts& texts) {
     while (!have_chunk_ || at_ == chunk->used) {
         std::unique_lock lock(mutex_);
         if (have_chunk_) {
+            // The next chunk with blocks must go on from where this one's ended.
+            if (chunk->used) expected_separator_ = chunk->last_separator;
             // Taken apart: its place may hold a later chunk.
             chunk->ready = false;
             have_chunk_ = false;
@@ -227,6 +234,13 @@ bool BlockStream::read_block(BlockTexts& texts) {
         }
         changed_.wait(lock, [&] { return chunk->ready; });
         have_chunk_ = true;
+        // Not where the chunk before left off: the file was changed while
+        // it was read (cut short, and the later chunks read before). What
+        // was taken is what one pass would have taken by then.
+        if (chunk->used && taking_ > 0 && chunk->first_separator != expected_separator_) {
+            ended_ = true;
+            return false;
+        }
         // Its texts' numbers follow the chunks' before it.
         id_base_ = uint32_t(ids_.size() - 1);
         ids_.resize(ids_.size() + chunk->ids);

@@ -54,6 +54,11 @@ private:
         KeptBuffer bytes;  // its blocks, packed
         size_t used = 0;
         uint32_t ids = 0;    // distinct texts numbered in it
+        // Where the separator begins that its first block follows (not in
+        // the first chunk), and the one its last block ends at when the next
+        // chunk goes on from there.
+        int64_t first_separator = -1;
+        int64_t last_separator = -1;
         bool ready = false;  // scanned, not yet taken apart by the builder
     };
     void work();
@@ -80,6 +85,7 @@ private:
     std::atomic<bool> stopping_{false};
     // The builder's side.
     bool have_chunk_ = false;  // the chunk being taken apart is scanned
+    int64_t expected_separator_ = -1;
     size_t at_ = 0;            // in it
     bool ended_ = false;
     int64_t end_;        // where the last block taken ends

@@ -78,7 +78,7 @@ TextHit find_after(AreaRecord& area, int32_t shown, const TextFinder& finder) {
 
 bool ask_find_text() {
     ReadingState& rs = reader().reading;
-    kit::WindowHandle w = open_hidden_window(screen_layout().find_box);
+    kit::WindowHandle w = open_hidden_window(&ScreenLayout::find_box);
     bool first_use = true;
     show_list_window(w, first_use, true);
     kit::clear_window(w);

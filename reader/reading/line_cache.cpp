@@ -27,7 +27,7 @@ RowSource source_of(LineCache& cache) {
     src.file = cache.source;
     src.start_offset = cache.start_offset;
     src.ends_at_separator = !cache.own_file;
-    src.width = row_width();
+    src.width = cache.width;
     src.blank_rows_until = cache.blank_rows_until;
     src.line_reads = &cache.line_reads;
     src.view = cache.view;
@@ -128,6 +128,7 @@ void start_line_cache(dos::File* source, dos::FilePtr owned, int64_t start_offse
     cache.source = source;
     cache.own_file = std::move(owned);
     cache.start_offset = start_offset;
+    cache.width = row_width();
     cache.trail_begin = 0;
     cache.trail_end = 0;
     cache.line_reads = 0;
@@ -160,6 +161,18 @@ void restart_viewer_rows() {
     int64_t start = cache.start_offset;
     uint32_t room = cache.entry_count > 16 ? cache.entry_count - 16 : 0;
     start_line_cache(source, std::move(owned), start, room);
+}
+
+void rewrap_line_cache(SelectionList& list) {
+    LineCache& cache = reader().reading.cache;
+    if (!cache.source || cache.width == row_width()) return;
+    uint32_t offset = 0;
+    bool top_known = viewer_row_offset(list.selected - list.selected_row + 1, offset);
+    restart_viewer_rows();  // at the new width
+    int32_t top = top_known ? viewer_row_holding(offset, 0) : 0;
+    list.count = 0;  // counted again as the rows are found
+    list.selected = top < 0 ? 0 : top;
+    list.selected_row = 1;
 }
 
 void release_line_cache() {

@@ -14,6 +14,7 @@
 #include "reader/shell/help.h"
 #include "reader/shell/message_box.h"
 #include "reader/shell/reader.h"
+#include "reader/shell/screen_layout.h"
 #include "reader/shell/selection_list.h"
 
 namespace tavrin {
@@ -28,20 +29,25 @@ constexpr size_t kPiece = 512;
 }  // namespace
 
 void show_picture(const Picture& picture, const char* title) {
-    const int rows = kit::screen_rows(), cols = kit::screen_cols();
-    kit::WindowHandle w = kit::open_window(0, 0, rows - 1, cols - 1, kit::NoBorder, kPictureNormal, kPictureNormal);
+    const WindowPlace& place = screen_layout().full_screen;
+    kit::WindowHandle w =
+        kit::open_window(place.r0, place.c0, place.r1, place.c1, kit::NoBorder, kPictureNormal, kPictureNormal);
     if (!w) return;
+    kit::set_placement(w, placement_of(&ScreenLayout::full_screen));
     int16_t help_before = help_category();
     set_help_category(kHelpPicture);
 
     char heading[512];
     int n = std::snprintf(heading, sizeof heading, "\xC4\xC4\xC4 %s, %d rows ", title, picture.rows());
     std::string line(heading, size_t(n < 0 ? 0 : std::min(n, int(sizeof heading) - 1)));
-    if (int(line.size()) < cols - 1) line.append(size_t(cols - 1 - int(line.size())), char(0xC4));
+    // To the last column but one at 80 columns; the list widens it with the screen.
+    if (line.size() < 79) line.append(79 - line.size(), char(0xC4));
 
     SelectionList list;
     list.window = w;
     list.heading = line;
+    list.heading_stretch = int32_t(line.size());
+    list.stretch_fill = char(0xC4);
     list.view_only = 1;
     list.count = picture.rows();
     char text[Picture::kCols + 1];

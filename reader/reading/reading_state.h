@@ -30,6 +30,7 @@ struct LineCache {
     dos::File* source = nullptr;        // the Mail file or an own Reply file
     dos::FilePtr own_file;              // set when the source is a side file
     int64_t start_offset = 0;
+    int width = 80;                     // the rows are wrapped at this width
     uint32_t entry_count = 0;           // room in the table
     LineCacheEntry* entries = nullptr;  // none when it could not be allocated
     uint32_t known = 0;                 // entries 0 .. known-1 have their offsets

@@ -119,6 +119,7 @@ bool show_message(int32_t index) {
     list.count_to = viewer_rows_to;
     list.view_only = 1;
     list.formatter = read_viewer_line;
+    list.resized = rewrap_line_cache;
     build_status_line(m);  // before this showing marks it read
     set_viewer_items(m);
     start_line_cache(text.file, std::move(text.owned), text.offset, m.line_count);

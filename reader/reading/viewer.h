@@ -4,6 +4,7 @@
 
 #include "platform/dos.h"
 #include "reader/mail/message_index.h"
+#include "reader/shell/selection_list.h"
 
 namespace tavrin {
 
@@ -27,5 +28,8 @@ void release_line_cache();
 // The shown message's rows found again from its text, as the viewer's code
 // view and control lines are now.
 void restart_viewer_rows();
+// The window took a new width: the shown message's rows are wrapped anew and
+// the row that was on top stays on top.
+void rewrap_line_cache(SelectionList& list);
 
 }  // namespace tavrin

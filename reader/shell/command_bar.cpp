@@ -31,11 +31,19 @@ void draw_item(CommandBar& bar, const CommandItem& item) {
     }
 }
 
+// The bar drawn last, again on its window's new width, with its choice still shown.
+void draw_for_new_size() {
+    if (!g_current) return;
+    kit::clear_window(g_current->window);
+    for (CommandItem* it = g_current->items; it->text; ++it) draw_item(*g_current, *it);
+}
+
 }  // namespace
 
 void init_command_bar(CommandBar& bar, kit::WindowHandle window, uint8_t help_category, CommandItem* items,
                       const char* extra_keys) {
     bar.window = window;
+    kit::set_redraw(window, draw_for_new_size);
     bar.help_category = help_category;
     bar.items = items;
     bar.extra_keys = extra_keys;

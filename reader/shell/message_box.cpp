@@ -126,6 +126,11 @@ bool ask_confirm(const char* question) {
         kit::hide_cursor();
         return answer == 'Y';
     }
+    int length = static_cast<int>(std::strlen(question));
+    kit::set_placement(box, [length](int rows, int cols) {
+        WindowPlace p = confirm_box_place(compute_layout(rows, cols), length);
+        return kit::Place{p.r0, p.c0, p.r1, p.c1};
+    });
     kit::set_title(box, " Confirm ", kit::TitlePos::Centre, colour(common::ConfirmBox, common::Title));
     kit::set_shadow(box, 0x07);
     kit::write_text(box, 0, 0, prompt.c_str(), colour(common::ConfirmBox, common::NormalText));

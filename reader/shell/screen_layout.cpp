@@ -17,6 +17,7 @@ ScreenLayout compute_layout(int rows, int cols) {
     l.cols = cols;
     l.extra_cols = std::max(cols - kBoxColumns, 0);
     const int e = l.extra_cols;
+    l.full_screen = {0, 0, rows - 1, cols - 1};
     l.menu_bar = {0, 0, 0, cols - 1};
     l.area_list = {6, 1, 15, 73 + e};
     l.message_list = {4, 2, rows - 3, 78 + e};
@@ -34,6 +35,13 @@ ScreenLayout compute_layout(int rows, int cols) {
     // Past row 20 there is no room below the cursor; a 24-row screen has one row less down there.
     l.lowest_box_cursor = std::min(20, rows - 5);
     return l;
+}
+
+kit::Placement placement_of(LayoutSlot slot) {
+    return [slot](int rows, int cols) {
+        WindowPlace p = compute_layout(rows, cols).*slot;
+        return kit::Place{p.r0, p.c0, p.r1, p.c1};
+    };
 }
 
 const ScreenLayout& screen_layout() {

@@ -2,6 +2,7 @@
 // that knows sizes: a new size is "compute the layout, place the windows
 // again, redraw them".
 #pragma once
+#include "platform/window_kit.h"
 
 namespace tavrin {
 
@@ -17,6 +18,7 @@ struct ScreenLayout {
     // Columns past 80: the lists grow by them to the right, and their
     // free-text column (area name, Subject, board name) takes them.
     int extra_cols = 0;
+    WindowPlace full_screen;
     WindowPlace menu_bar;
     WindowPlace area_list;
     WindowPlace message_list;
@@ -35,6 +37,10 @@ struct ScreenLayout {
 };
 
 ScreenLayout compute_layout(int rows, int cols);
+// One of the layout's windows.
+using LayoutSlot = WindowPlace ScreenLayout::*;
+// Where that window goes at every size of screen, for the window kit.
+kit::Placement placement_of(LayoutSlot slot);
 // The layout of the screen as it is now.
 const ScreenLayout& screen_layout();
 // Boxes and forms keep their size and their place on the first 80 columns

@@ -18,6 +18,12 @@ kit::WindowHandle open_hidden_window(const WindowPlace& p) {
     return w;
 }
 
+kit::WindowHandle open_hidden_window(LayoutSlot slot) {
+    kit::WindowHandle w = open_hidden_window(screen_layout().*slot);
+    kit::set_placement(w, placement_of(slot));
+    return w;
+}
+
 void show_list_window(kit::WindowHandle w, bool& first_use, bool framed) {
     kit::activate_window(w);
     if (first_use) {
@@ -30,19 +36,19 @@ void show_list_window(kit::WindowHandle w, bool& first_use, bool framed) {
 
 PrebuiltWindow& prebuilt_window(Prebuilt which) {
     ShellState& sh = reader().shell;
-    const ScreenLayout& l = screen_layout();
     struct Place {
         PrebuiltWindow& window;
-        const WindowPlace& place;
+        LayoutSlot slot;
     };
     const Place places[] = {
-        {sh.area_list, l.area_list}, {sh.message_list, l.message_list}, {sh.viewer, l.viewer},
-        {sh.reply_form, l.reply_form}, {sh.mailbox, l.mailbox},         {sh.board_list, l.board_list},
-        {sh.mail_files, l.mail_files},
+        {sh.area_list, &ScreenLayout::area_list},   {sh.message_list, &ScreenLayout::message_list},
+        {sh.viewer, &ScreenLayout::viewer},         {sh.reply_form, &ScreenLayout::reply_form},
+        {sh.mailbox, &ScreenLayout::mailbox},       {sh.board_list, &ScreenLayout::board_list},
+        {sh.mail_files, &ScreenLayout::mail_files},
     };
     static_assert(sizeof places / sizeof places[0] == static_cast<size_t>(Prebuilt::Count));
     const Place& p = places[static_cast<int>(which)];
-    if (!p.window.handle) p.window.handle = open_hidden_window(p.place);
+    if (!p.window.handle) p.window.handle = open_hidden_window(p.slot);
     return p.window;
 }
 

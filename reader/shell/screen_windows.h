@@ -9,6 +9,8 @@ namespace tavrin {
 // A borderless hidden window in the Background Normal text colour; on
 // failure "Insufficient memory" and the program ends with status 1.
 kit::WindowHandle open_hidden_window(const WindowPlace& place);
+// The same at a place of the layout, which it follows when the screen takes a new size.
+kit::WindowHandle open_hidden_window(LayoutSlot slot);
 // Shows a pre-built window front-most; on first use it takes the Select
 // windows colours (and border style 3 when framed); framed windows get a shadow.
 void show_list_window(kit::WindowHandle w, bool& first_use, bool framed);

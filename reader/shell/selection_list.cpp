@@ -33,9 +33,31 @@ void compute_page_height(SelectionList& list) {
     list.page_height = v;
 }
 
+void draw_page(SelectionList& list, int32_t top);
+
+// After a new size of screen: the page again from the same top, the
+// selection still on it. A hidden list is drawn when it is shown.
+void draw_for_new_size(SelectionList& list) {
+    if (!list.window) return;
+    if (kit::window_hidden(list.window)) {
+        list.drawn = 0;
+        return;
+    }
+    if (!list.drawn) return;
+    compute_page_height(list);
+    if (list.resized) list.resized(list);
+    int32_t rows = item_rows(list) < 1 ? 1 : item_rows(list);
+    if (list.selected_row > rows) list.selected_row = rows;
+    if (list.selected_row < 1) list.selected_row = 1;
+    draw_page(list, top_item(list));
+}
+
 void bring_to_front(SelectionList& list) {
     if (kit::active_window() != list.window) kit::activate_window(list.window);
     compute_page_height(list);
+    // The list last shown in the window is the one a new size draws again.
+    SelectionList* shown = &list;
+    kit::set_redraw(list.window, [shown] { draw_for_new_size(*shown); });
 }
 
 // Tabs stop at multiples of 8 from the inner left edge; the row keeps the

@@ -29,6 +29,10 @@ struct SelectionList {
     // Set when the owner finds its items as they are needed: asked for at
     // least `want` items, it returns the count then known (fewer at the end).
     std::function<int32_t(int32_t want)> count_to;
+    // Set when the owner's rows depend on the window's width (the viewer
+    // wraps its text): called when the window has taken a new size, before
+    // the page is drawn again.
+    std::function<void(SelectionList&)> resized;
     // Set by the formatter for a row whose characters each have their own
     // attribute (one per character of the text it returned); cleared before each call.
     const uint8_t* row_attrs = nullptr;

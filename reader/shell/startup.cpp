@@ -101,6 +101,10 @@ void start_up(int argc, char** argv) {
                      colour(common::Background, common::NormalText));
     kit::hide_cursor();
 
+    // A new size of terminal: every window to its place in the layout, and drawn again.
+    kit::set_resize_handler([](int rows, int cols) {
+        kit::resize_screen(rows, cols, colour(common::Background, common::NormalText));
+    });
     create_prebuilt_windows();
     reader().mail.index.area_count = -1;
 
@@ -154,6 +158,7 @@ void start_up(int argc, char** argv) {
         show_error("Insufficient memory");
         platform::terminal().terminate(1);
     }
+    kit::set_placement(sh.menu_window, placement_of(&ScreenLayout::menu_bar));
     init_command_bar(sh.main_menu, sh.menu_window, 1, sh.main_items, "\r/hHcC+-");
     set_command_item(sh.main_items[kItemUnpack], false);
     set_command_item(sh.main_items[kItemOpen], false);

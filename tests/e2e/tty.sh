@@ -63,14 +63,15 @@ expect_keys "4737 4F31 5032 0F09 0F00 4400" S-Home S-End S-Down Tab BTab F10
 tmux set -s extended-keys on
 expect_keys "1C0A" C-Enter
 
-# Resizing repaints what fits and blanks the rest; the screen keeps its size.
+# A new size reaches the program, which takes it and draws again; no key comes with it.
 tmux resize-window -t "$SESSION" -x 100 -y 30
 sleep 0.3
-screen_text | head -1 | grep -q "ttyprobe 25x80 colour.*END *$" || fail "larger: title row"
-[ -z "$(screen_text | sed -n '26,30p' | tr -d ' \n')" ] || fail "larger: rows below the screen not blank"
+screen_text | head -1 | grep -q "ttyprobe 30x100 colour.*END$" || fail "larger: title row"
+screen_text | sed -n 30p | grep -q "^bottom row" || fail "larger: bottom row"
 tmux resize-window -t "$SESSION" -x 80 -y 24
 sleep 0.3
-screen_text | head -1 | grep -q "ttyprobe 25x80 colour.*END *$" || fail "80x24: title row"
+screen_text | head -1 | grep -q "ttyprobe 24x80 colour.*END *$" || fail "80x24: title row"
+screen_text | sed -n 24p | grep -q "^bottom row" || fail "80x24: bottom row"
 # Below 80x24 one notice stands in for the screen, and keys are not acted on.
 tmux resize-window -t "$SESSION" -x 60 -y 20
 sleep 0.3

@@ -25,6 +25,7 @@
 #include "reader/shell/reader.h"
 #include "tests/formats/bw_builder.h"
 #include "tests/support/box_watch.h"
+#include "tests/support/disk_limit.h"
 #include "tests/support/mail_builder.h"
 #include "tests/support/reader_fixture.h"
 
@@ -359,4 +360,20 @@ TEST_F(BwRepliesTest, AReplyToAPrivateMessageStartsAsPrivate) {
     keys({keys::Enter, keys::Enter, keys::Enter});
     reply_to_message(area(2), message(2));
     EXPECT_EQ(file(name('_', 3)).find("Status:"), std::string::npos);
+}
+
+TEST_F(BwRepliesTest, AFullDiskKeepsEveryReply) {
+    reply_file(name('_', 2), "   Area: General\r\n     To: Second User\r\nSubject: x\r\n\r\n" + std::string(5000, 'x') +
+                                 "\r\n");
+    ASSERT_TRUE(open_mail_file("20270102.qvm"));
+    {
+        DiskLimit full(1000);
+        pack_replies();
+    }
+    EXPECT_EQ(boxes.errors(), std::vector<std::string>{"Error writing to file"});
+    EXPECT_TRUE(fs::exists(dir().path() + "/" + name('_', 2)));
+    EXPECT_FALSE(fs::exists(dir().path() + "/VERT.NEW"));
+    EXPECT_EQ(index().replies_total, 1);
+    for (const auto& e : fs::directory_iterator(dir().path()))
+        EXPECT_EQ(e.path().filename().string().rfind("tavb", 0), std::string::npos) << "no work directory left";
 }

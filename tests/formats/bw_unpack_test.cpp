@@ -19,6 +19,7 @@
 #include "reader/shell/shell_state.h"
 #include "tests/formats/bw_builder.h"
 #include "tests/support/box_watch.h"
+#include "tests/support/disk_limit.h"
 #include "tests/support/mail_builder.h"
 #include "tests/support/reader_fixture.h"
 
@@ -214,4 +215,19 @@ TEST_F(BwUnpackTest, FailuresKeepThePacketAndLeaveNothingBehind) {
         EXPECT_EQ(board_files(), std::vector<std::string>{"VERT.MO1"}) << c.name;
         EXPECT_EQ(file("VERT.MO1"), "packet") << c.name;
     }
+}
+
+TEST_F(BwUnpackTest, AFullDiskKeepsThePacketAndLeavesNoHalfMailFile) {
+    fake_unarchiver();
+    BwTestPacket p = sample_packet();
+    p.messages[0].text = " ";
+    for (int i = 0; i < 1000; ++i) p.messages[0].text += std::string(98, 'x') + "\r";
+    packet_files(p);
+    packet();
+    DiskLimit full(100000);  // the packet's files fit (99,001 bytes of DAT), the Mail file does not
+    keys({keys::Esc});
+    EXPECT_EQ(unpack_mail(), nullptr);
+    EXPECT_EQ(boxes.errors(), std::vector<std::string>{"Error writing to file"});
+    EXPECT_EQ(board_files(), std::vector<std::string>{"VERT.MO1"});
+    EXPECT_EQ(file("VERT.MO1"), "packet");
 }

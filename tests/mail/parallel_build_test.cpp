@@ -5,9 +5,17 @@
 // separator, in a block's label lines, in a block longer than many chunks.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/dos.h"
+#include "reader/mail/block_stream.h"
 
 #include "reader/mail/index_builder.h"
 #include "tests/support/box_watch.h"
@@ -162,3 +170,77 @@ TEST_F(ParallelBuildTest, ABudgetThatRunsOutStopsAtTheSameMessage) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Taken {
+    uint32_t offset, lines;
+    std::string from;
+    bool operator==(const Taken&) const = default;
+};
+
+// The blocks of the open file `name` from after its header, chunks of
+// `chunk` bytes (SIZE_MAX: one pass); `meanwhile` runs once the stream has
+// begun.
+std::vector<Taken> blocks_of(const char* name, size_t chunk, const std::function<void()>& meanwhile = [] {}) {
+    auto file = dos::open_file(name, "rb");
+    EXPECT_TRUE(file);
+    if (!file) return {};
+    int64_t start = int64_t(kHeader.size());
+    BlockStream stream(*file, start, reader().mail.user_name, chunk, 4);
+    meanwhile();
+    std::vector<Taken> taken;
+    auto texts = std::make_unique<BlockTexts>();
+    for (;;) {
+        texts->reset(true);
+        if (!stream.read_block(*texts)) break;
+        taken.push_back({texts->offset, texts->line_count,
+                         std::string(texts->text[BlockTexts::kFrom], texts->seen[BlockTexts::kFrom] ? texts->length[BlockTexts::kFrom] : 0)});
+    }
+    stream.hand_back();
+    return taken;
+}
+
+// All but the last of `got` are the first blocks of `whole`, and the last
+// begins where one of them does (it may have been cut).
+void one_pass_at_some_moment(const std::vector<Taken>& got, const std::vector<Taken>& whole, const std::string& what) {
+    ASSERT_LE(got.size(), whole.size()) << what;
+    for (size_t i = 0; i + 1 < got.size(); ++i) ASSERT_EQ(got[i], whole[i]) << what << ", block " << i;
+    if (!got.empty()) {
+        EXPECT_EQ(got.back().offset, whole[got.size() - 1].offset) << what;
+    }
+}
+
+}  // namespace
+
+// Cut short or appended to while its chunks are read, a file gives the
+// blocks one pass would have given at some moment: never blocks from after
+// a gap, nor a mix of the old and the new text.
+TEST_F(ParallelBuildTest, AFileChangedWhileReadGivesTheBlocksOfOnePass) {
+    std::string text = generated(11, 300000, false);
+    std::string path = dir().path() + "/19900315.qvm";
+    write_file(path, text);
+    std::vector<Taken> whole = blocks_of("19900315.qvm", SIZE_MAX);
+    ASSERT_GT(whole.size(), 200u);
+    for (size_t cut : {text.size() / 5, text.size() / 2, text.size() - 100}) {
+        for (int round = 0; round < 5; ++round) {
+            write_file(path, text);
+            std::vector<Taken> got = blocks_of("19900315.qvm", 2000, [&] { ASSERT_EQ(truncate(path.c_str(), off_t(cut)), 0); });
+            one_pass_at_some_moment(got, whole, "cut at " + std::to_string(cut));
+        }
+    }
+    std::string late = block("General", 99999, "Late Sender", "Appended");
+    write_file(path, text + late);
+    std::vector<Taken> grown = blocks_of("19900315.qvm", SIZE_MAX);
+    for (int round = 0; round < 5; ++round) {
+        write_file(path, text);
+        std::vector<Taken> got = blocks_of("19900315.qvm", 2000, [&] {
+            std::FILE* f = std::fopen(path.c_str(), "ab");
+            ASSERT_TRUE(f);
+            std::fwrite(late.data(), 1, late.size(), f);
+            std::fclose(f);
+        });
+        one_pass_at_some_moment(got, grown, "appended");
+        EXPECT_GE(got.size(), whole.size()) << "appended";
+    }
+}

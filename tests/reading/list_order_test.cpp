@@ -7,6 +7,7 @@
 
 #include "common/configuration_block.h"
 #include "platform/keys.h"
+#include "platform/memory_budget.h"
 #include "reader/mail/index_builder.h"
 #include "reader/mail/read_marks.h"
 #include "reader/reading/list_order.h"
@@ -182,4 +183,25 @@ TEST_F(SortedListTest, AStateOfTheFirstVersionStillReadsInTheFilesOrder) {
     EXPECT_TRUE(message(0).flags & kRead);
     EXPECT_EQ(area().list_order, 0);
     EXPECT_EQ(area().unread_only, 0);
+}
+
+TEST_F(SortedListTest, ALowMemoryAreaIsSortedAgainAsItIsReadBack) {
+    std::vector<Msg> messages;
+    for (int i = 1; i <= 60; ++i)
+        messages.push_back({i <= 30 ? "A" : "B", i, "Sender", "All", i % 2 ? "Odd" : "Even", {"x"}});
+    open_mail(messages);
+    uint64_t full = platform::budget_in_use();
+    reset_reader();
+    // Room for a little more than one area's list.
+    platform::set_budget_limit(platform::budget_in_use() + full * 3 / 4);
+    ASSERT_TRUE(open_mail_file(kMailName));
+    ASSERT_TRUE(reader().mail.low_memory);
+    area(0).list_order = uint8_t(ListOrder::Subject);
+    run_list({keys::Esc}, 1);  // B's list in the place of A's
+    // A's even messages first, in file order (Home: the bar was on message 1).
+    at(int(term().keys_read()) + 1, [&] {
+        EXPECT_EQ(number_at_row(1), "   2") << session().screen().dump();
+        EXPECT_EQ(number_at_row(2), "   4");
+    });
+    run_list({keys::Home, keys::Esc}, 0);
 }

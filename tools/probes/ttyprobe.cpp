@@ -1,6 +1,7 @@
 // ttyprobe: tries the tty driver by hand or from an end-to-end test. It
 // draws a test picture, shows the BIOS code of every key read, and on a few
-// letters exercises the hand-back and the ways out.
+// letters exercises the hand-back and the ways out. A new size of terminal
+// draws the picture again at that size.
 //   q quit   p pause with a line   s run a shell command   b bell
 //   t terminate(3)   f abort()
 // A hang-up or SIGTERM arrives as keys::HangUp and ends it by that signal.
@@ -46,6 +47,12 @@ int main() {
     std::string history;
     for (;;) {
         uint16_t key = t.read_key();
+        if (key == keys::Resize) {
+            platform::DisplayInfo d = t.display();
+            s.resize(d.rows, d.cols);
+            draw(s, d);
+            continue;
+        }
         char code[8];
         std::snprintf(code, sizeof code, "%04X ", key);
         history += code;
