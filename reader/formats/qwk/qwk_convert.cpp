@@ -42,18 +42,7 @@ constexpr size_t kHeadRoom = 4096;
 constexpr size_t room_for_text(size_t n) { return 3 * n + kHeadRoom; }
 static_assert(room_for_text(2 * kWhole) <= kOutputRoom - kOutputFlush);
 
-// Digits after leading blanks, up to the field's end or the first other
-// character; false when there are none.
-bool field_number(const char* p, size_t n, uint64_t& value) {
-    size_t i = 0;
-    while (i < n && p[i] == ' ') ++i;
-    size_t start = i;
-    uint64_t v = 0;
-    for (; i < n && p[i] >= '0' && p[i] <= '9'; ++i) v = v * 10 + uint64_t(p[i] - '0');
-    if (i == start) return false;
-    value = v;
-    return true;
-}
+bool field_number(const char* p, size_t n, uint64_t& value) { return qwk_field_number(p, n, value) != 0; }
 
 int date_part(const char* p) {
     uint64_t v = 0;
