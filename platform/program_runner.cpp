@@ -54,6 +54,8 @@ private:
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
+    // An ignored signal stays ignored across exec; the program gets the default.
+    signal(SIGXFSZ, SIG_DFL);
     execv(program.c_str(), args.data());
     if (errno == ENOEXEC) {
         // A script without a "#!" line runs through the shell, as execvp and

@@ -208,6 +208,9 @@ void install(int fd, const termios& original, const termios& raw, const std::str
     set_handler(SIGTSTP, on_tstp, SA_RESTART);
     set_handler(SIGCONT, on_cont, SA_RESTART);
     set_handler(SIGWINCH, on_winch, SA_RESTART);
+    // A file size limit is a full disk to us: the write fails and is reported,
+    // where the default would kill the reader with the terminal raw.
+    set_handler(SIGXFSZ, SIG_IGN, 0);
     // exit() from anywhere must not leave the terminal raw.
     if (!g.at_exit_registered) {
         atexit(at_exit);
@@ -222,6 +225,7 @@ void uninstall() {
     set_handler(SIGTSTP, SIG_DFL, 0);
     set_handler(SIGCONT, SIG_DFL, 0);
     set_handler(SIGWINCH, SIG_DFL, 0);
+    set_handler(SIGXFSZ, SIG_DFL, 0);
     g.installed = false;
     g.fd = -1;
     g.wake_fd = -1;

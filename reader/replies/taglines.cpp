@@ -136,7 +136,10 @@ bool read_taglines(TaglineFile& f) {
 }
 
 bool write_taglines(const TaglineFile& f) {
-    if (f.path.empty()) return false;
+    if (f.path.empty()) {  // neither TAVRIN_CONFIG, XDG_CONFIG_HOME nor HOME names a place
+        show_error(kErrorWriting);
+        return false;
+    }
     std::string bytes;
     for (const std::string& line : f.lines) bytes += line + "\n";
     std::string dir = directory_of(f.path);

@@ -1,6 +1,8 @@
 #include "reader/shell/main_menu.h"
 
 #include <cstdint>
+#include <set>
+#include <string>
 
 #include "platform/dos.h"
 #include "platform/window_kit.h"
@@ -16,9 +18,12 @@
 #include "reader/shell/command_bar.h"
 #include "reader/shell/host_list.h"
 #include "reader/shell/message_box.h"
-#include "reader/shell/program_run.h"
+#include "reader/shell/board_files.h"
+#include "reader/shell/configuration.h"
 #include "reader/shell/named_file.h"
+#include "reader/shell/program_run.h"
 #include "reader/shell/reader.h"
+#include "reader/shell/screen_layout.h"
 #include "reader/shell/selection_list.h"
 
 namespace tavrin {
@@ -39,6 +44,21 @@ void after_open(ShellState& sh, bool opened) {
         sh.current_area_list = show_area_list();
     else if (reader().mail.index.area_count < 0)
         hide_area_list(sh);
+}
+
+// Once, after an Unpack that brought the board's files: on the bottom row,
+// until the next choice in the menu, so that no key is asked for.
+void tell_new_board_files(const std::set<std::string>& before) {
+    std::string text = brought_message(before);
+    if (text.empty()) return;
+    kit::put_text(screen_layout().bottom_row, 1, text.c_str(), colour(common::Background, common::HighlightedText));
+    reader().shell.board_files_told = true;
+}
+void untell_board_files() {
+    bool& told = reader().shell.board_files_told;
+    if (!told) return;
+    kit::put_repeat(screen_layout().bottom_row, 0, ' ', kit::screen_cols(), colour(common::Background, common::NormalText));
+    told = false;
 }
 
 bool exit_sequence() {
@@ -89,10 +109,12 @@ void open_named_file(const char* arg) {
     NamedFile what = take_named_file(arg, name);
     refresh_main_menu();
     if (what == NamedFile::Unpack) {
+        auto before = board_file_marks();
         const char* made = unpack_mail();
         if (made) {
             set_command_item(sh.main_items[kItemUnpack], false);
             after_open(sh, open_mail_file(made));
+            tell_new_board_files(before);
         }
     } else if (what == NamedFile::Open) {
         after_open(sh, open_mail_file(name.c_str()));
@@ -104,6 +126,7 @@ int run_main_menu() {
     ShellState& sh = reader().shell;
     for (;;) {
         uint16_t choice = run_command_bar(sh.main_menu, sh.current_area_list);
+        untell_board_files();
         switch (choice) {
             case '\r':
                 if (sh.current_area_list) {
@@ -142,13 +165,19 @@ int run_main_menu() {
                 refresh_main_menu();
                 break;
             case 'U': {
+                auto before = board_file_marks();
                 const char* name = unpack_mail();
                 if (!name) continue;
                 set_command_item(sh.main_items[kItemUnpack], false);
                 after_open(sh, open_mail_file(name));
                 reset_side_file_presence();
+                tell_new_board_files(before);
                 break;
             }
+            case 'f':
+            case 'F':
+                run_board_files();
+                break;
             case 'O': {
                 const char* name = choose_mail_file();
                 after_open(sh, open_mail_file(name));

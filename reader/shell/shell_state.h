@@ -55,6 +55,9 @@ struct ShellState {
     char board_name_text[16] = {};
     int32_t current_board = -1;  // the board entered last, or -1
 
+    // The bottom row says what the last Unpack brought, until the next choice.
+    bool board_files_told = false;
+
     // Set by the exit sequence: main prints it once the terminal is given back.
     const char* farewell = nullptr;
 };

@@ -159,7 +159,8 @@ void start_up(int argc, char** argv) {
         platform::terminal().terminate(1);
     }
     kit::set_placement(sh.menu_window, placement_of(&ScreenLayout::menu_bar));
-    init_command_bar(sh.main_menu, sh.menu_window, 1, sh.main_items, "\r/hHcC+-");
+    // F lists the board's files: a key of its own, so the bar keeps its look.
+    init_command_bar(sh.main_menu, sh.menu_window, 1, sh.main_items, "\r/hHcC+-fF");
     set_command_item(sh.main_items[kItemUnpack], false);
     set_command_item(sh.main_items[kItemOpen], false);
 

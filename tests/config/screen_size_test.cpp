@@ -81,3 +81,37 @@ TEST_F(TavsetResized, PaletteHelpLineFollowsTheBottomRowAndTheSampleComesBack) {
     EXPECT_EQ(seen[6].text_at(24, 0, 8), help) << seen[6].dump();
     EXPECT_EQ(seen[6].row_text(23).substr(0, 80), sample_row_23) << "the sample's row again";
 }
+
+namespace {
+
+struct TavsetSize {
+    int rows, cols;
+};
+
+class TavsetSizes : public tavset_testing::TavsetTest, public testing::WithParamInterface<TavsetSize> {
+protected:
+    TavsetSizes() : TavsetTest(GetParam().rows, GetParam().cols) {}
+};
+
+}  // namespace
+
+TEST_P(TavsetSizes, MenusKeepTheirPlaceAndTheStatusLineIsOnScreen) {
+    copy_reader();
+    std::vector<platform::Screen> seen;
+    term().set_before_key([&] { seen.push_back(session().screen()); });
+    term().queue_keys({key('s'), keys::End, keys::Enter, key('s'), key('n'), keys::Esc, keys::Esc, keys::Esc, keys::Esc});
+    ASSERT_EQ(run_menus(), 0);
+    ASSERT_GE(seen.size(), 6u);
+    const int status = std::min(24, GetParam().rows - 1);
+    EXPECT_EQ(seen[0].text_at(0, 0, 31), "Tavset Version 1.0 (1990 May 29)");
+    EXPECT_EQ(seen[0].at(6, 32).ch, 0xD5) << "the Settings menu where it is at 80x25";
+    EXPECT_EQ(seen[0].at(16, 50).ch, 0xBE);
+    EXPECT_EQ(seen[5].text_at(status, 0, 8), " Use \x18\x19\x1A\x1B") << seen[5].dump();
+    EXPECT_EQ(seen[5].at(5, 61).ch, 0xDA) << "the Palette where it is at 80x25";
+    // Nothing of the sample past its 80 columns.
+    EXPECT_EQ(seen[5].text_at(8, 80, GetParam().cols - 1), std::string(GetParam().cols - 80, ' '));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, TavsetSizes,
+                         testing::Values(TavsetSize{24, 80}, TavsetSize{25, 81}, TavsetSize{37, 132},
+                                         TavsetSize{100, 200}, TavsetSize{24, 200}));

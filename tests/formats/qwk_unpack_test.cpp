@@ -2,6 +2,7 @@
 // companion, the bulletins, and every failure keeping the packet.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -13,6 +14,7 @@
 #include "reader/mail/area_list.h"
 #include "reader/mail/index_builder.h"
 #include "reader/mail/unpack_mail.h"
+#include "reader/shell/board_files.h"
 #include "reader/shell/command_bar.h"
 #include "reader/shell/configuration.h"
 #include "reader/shell/host_list.h"
@@ -333,4 +335,49 @@ TEST_F(QwkUnpackTest, TheAreaListNamesTheBoardByControlDatOrByItsQwkId) {
     show_area_list();
     EXPECT_STREQ(reader().mail.area_title, " Mail from Vertrauen, my own name Mar 15 1990 14:30 ");
     EXPECT_STREQ(board_name(0, 0), "000/000") << "a QWK-id line has no address";
+}
+
+// The files a packet brings are the board's files: listed with their titles,
+// newest first, and said once by the Unpack that brought them.
+TEST_F(QwkUnpackTest, TheBoardFilesAfterAnUnpackWithEachKindOfFile) {
+    write_file(dir().path() + "/BLT-9", "an old bulletin");
+    std::filesystem::last_write_time(dir().path() + "/BLT-9",
+                                     std::filesystem::file_time_type::clock::now() - std::chrono::hours(48));
+    auto before = board_file_marks();
+    fake_unarchiver();
+    packet_files();
+    for (const char* name : {"WELCOME", "NEWS", "GOODBYE", "BLT-1", "BLT-0.2", "NEWFILES.DAT", "SESSION.TXT"})
+        write_file(dir().path() + "/src/" + name, std::string("\x1b[1;33m") + name + "\r\n");
+    write_file(dir().path() + "/VERT.QWK", "packet");
+    keys({keys::Esc});
+    ASSERT_NE(unpack_mail(), nullptr);
+
+    std::vector<std::string> titles;
+    for (const BoardFile& f : tavrin::board_files()) titles.push_back(f.title + " " + f.name);
+    EXPECT_EQ(titles, (std::vector<std::string>{"Bulletin 0.2 BLT-0.2", "Bulletin 1 BLT-1", "Goodbye GOODBYE",
+                                                "New files NEWFILES.DAT", "News NEWS", "Session SESSION.TXT",
+                                                "Welcome WELCOME", "Bulletin 9 BLT-9"}));
+    EXPECT_EQ(brought_message(before), "This packet brought 2 bulletins, a new-files list, a welcome screen, the news "
+                                       "and 2 other files: F shows them");
+    EXPECT_EQ(brought_message(board_file_marks()), "") << "said once";
+}
+
+// F's list: Enter plays a file in the picture view, D deletes one after the question.
+TEST_F(QwkUnpackTest, TheBoardFilesListShowsAndDeletes) {
+    write_file(dir().path() + "/WELCOME", "\x1b[2J\x1b[1;33mHello caller\r\n");
+    write_file(dir().path() + "/BLT-1", "Bulletin text\r\n");
+    std::filesystem::last_write_time(dir().path() + "/BLT-1",
+                                     std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    std::string picture_row, list_row;
+    boxes.watch = [&] {
+        if (term().keys_read() == 1) picture_row = session().row(1);
+        if (term().keys_read() == 2) list_row = session().screen().dump();
+    };
+    keys({keys::Enter, keys::Esc, keys::Down, keys::key_of_char('d'), keys::key_of_char('y'), keys::Esc});
+    run_board_files();
+    EXPECT_EQ(picture_row.substr(0, 12), "Hello caller");
+    EXPECT_NE(list_row.find("Welcome"), std::string::npos) << list_row;
+    EXPECT_EQ(boxes.questions(), std::vector<std::string>{"Delete Bulletin 1 (BLT-1) (Y/N)?"});
+    EXPECT_FALSE(std::filesystem::exists(dir().path() + "/BLT-1"));
+    EXPECT_TRUE(std::filesystem::exists(dir().path() + "/WELCOME"));
 }

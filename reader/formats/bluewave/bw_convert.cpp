@@ -15,6 +15,7 @@
 #include "platform/worker_thread.h"
 #include "reader/formats/bluewave/bw_dates.h"
 #include "reader/formats/bluewave/bw_records.h"
+#include "reader/formats/line_stops.h"
 #include "reader/formats/mail_writer.h"
 #include "reader/shell/message_box.h"
 
@@ -53,31 +54,7 @@ private:
     size_t length_ = 0;
 };
 
-// A byte that may end a line or need a look: below 14 (NUL, LF and CR
-// among them) or 0x8D; sixteen bytes at a time.
-const char* next_stop(const char* p, const char* end) {
-#if defined(__GNUC__)
-    typedef uint8_t Bytes __attribute__((vector_size(16)));
-    for (; end - p >= 16; p += 16) {
-        Bytes x;
-        std::memcpy(&x, p, 16);
-        auto hit = (x < 14) | (x == kSoftLineEnd);
-        uint64_t half[2];
-        std::memcpy(half, &hit, 16);
-        if constexpr (std::endian::native == std::endian::little) {
-            if (half[0]) return p + (std::countr_zero(half[0]) >> 3);
-            if (half[1]) return p + 8 + (std::countr_zero(half[1]) >> 3);
-        } else if (half[0] | half[1]) {
-            break;
-        }
-    }
-#endif
-    for (; p < end; ++p) {
-        uint8_t c = uint8_t(*p);
-        if (c < 14 || c == kSoftLineEnd) return p;
-    }
-    return end;
-}
+const char* next_stop(const char* p, const char* end) { return next_line_stop<kSoftLineEnd>(p, end); }
 
 // The lines of one text, given in parts: CR, CR LF and LF end a line, and
 // 0x8D as the options say. A line still open at a part's end waits for the

@@ -13,6 +13,7 @@
 
 #include "platform/ascii_case.h"
 #include "platform/worker_thread.h"
+#include "reader/formats/line_stops.h"
 #include "reader/formats/qwk/qwk_record.h"
 #include "reader/formats/qwk/qwk_area_names.h"
 #include "reader/formats/qwk/qwk_streams.h"
@@ -135,31 +136,7 @@ private:
     OutBuffer out_;
 };
 
-// A byte that may end a line or need a look: a control character below 14
-// (NUL, LF and CR among them) or 0xE3; sixteen bytes at a time.
-const char* next_stop(const char* p, const char* end) {
-#if defined(__GNUC__)
-    typedef uint8_t Bytes __attribute__((vector_size(16)));
-    for (; end - p >= 16; p += 16) {
-        Bytes x;
-        std::memcpy(&x, p, 16);
-        auto hit = (x < 14) | (x == kQwkLineEnd);
-        uint64_t half[2];
-        std::memcpy(half, &hit, 16);
-        if constexpr (std::endian::native == std::endian::little) {
-            if (half[0]) return p + (std::countr_zero(half[0]) >> 3);
-            if (half[1]) return p + 8 + (std::countr_zero(half[1]) >> 3);
-        } else if (half[0] | half[1]) {
-            break;
-        }
-    }
-#endif
-    for (; p < end; ++p) {
-        uint8_t c = uint8_t(*p);
-        if (c < 14 || c == kQwkLineEnd) return p;
-    }
-    return end;
-}
+const char* next_stop(const char* p, const char* end) { return next_line_stop<kQwkLineEnd>(p, end); }
 
 struct Line {
     const char* end;   // of its text
