@@ -85,7 +85,7 @@ bool is_reader_file_name(const std::string& name) {
 }
 
 void move_display_files(const WorkDirectory& work, const std::string& packet,
-                        bool (*keep_in_work)(const std::string& name)) {
+                        bool (*keep_in_work)(const std::string& name), bool (*reader_name)(const std::string& name)) {
     dos::DirSearch search;
     std::vector<std::string> names;
     if (search.first(work.path("*.*"))) {
@@ -96,7 +96,7 @@ void move_display_files(const WorkDirectory& work, const std::string& packet,
     for (const std::string& n : names) {
         if (keep_in_work(n) || !dos::is_plain_file(work.path(n))) continue;
         // One of a name already there replaces that file: the board's current version of it.
-        if (!is_reader_file_name(n) && dos::replace_file(work.path(n), n)) continue;
+        if (!reader_name(n) && dos::replace_file(work.path(n), n)) continue;
         not_kept.push_back(n);
     }
     if (not_kept.empty()) return;

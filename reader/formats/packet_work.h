@@ -37,10 +37,11 @@ int run_archiver_in(const WorkDirectory& work, const std::string& archive, const
 bool is_reader_file_name(const std::string& name);
 // The work directory's plain files that `keep_in_work` leaves, moved into
 // the board's directory: one of a name already there replaces it; what
-// cannot come up (a name of the reader's, a directory in the way) is named
-// once, with the packet.
+// cannot come up (a name `reader_name` gives the reader, a directory in the
+// way) is named once, with the packet.
 void move_display_files(const WorkDirectory& work, const std::string& packet,
-                        bool (*keep_in_work)(const std::string& name));
+                        bool (*keep_in_work)(const std::string& name),
+                        bool (*reader_name)(const std::string& name) = is_reader_file_name);
 // The companion file beside a Mail file: "19900315.qvm" -> "19900315.qcm".
 std::string companion_file_name(const std::string& mail_file_name);
 // Renames `temp` to the first free "%.8s.qv%c" of the date text (yyyymmdd)

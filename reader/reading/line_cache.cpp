@@ -163,16 +163,20 @@ void restart_viewer_rows() {
     start_line_cache(source, std::move(owned), start, room);
 }
 
-void rewrap_line_cache(SelectionList& list) {
-    LineCache& cache = reader().reading.cache;
-    if (!cache.source || cache.width == row_width()) return;
+void restart_viewer_rows_at_top(SelectionList& list) {
     uint32_t offset = 0;
     bool top_known = viewer_row_offset(list.selected - list.selected_row + 1, offset);
-    restart_viewer_rows();  // at the new width
+    restart_viewer_rows();
     int32_t top = top_known ? viewer_row_holding(offset, 0) : 0;
     list.count = 0;  // counted again as the rows are found
     list.selected = top < 0 ? 0 : top;
     list.selected_row = 1;
+}
+
+void rewrap_line_cache(SelectionList& list) {
+    LineCache& cache = reader().reading.cache;
+    if (!cache.source || cache.width == row_width()) return;
+    restart_viewer_rows_at_top(list);  // at the new width
 }
 
 void release_line_cache() {

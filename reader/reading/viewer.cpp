@@ -79,14 +79,7 @@ constexpr int32_t kNoTarget = INT32_MIN;
 // The rows change with the view; the text on the top row stays on top.
 void show_rows_again() {
     SelectionList& list = reader().reading.viewer;
-    int32_t top = list.selected - list.selected_row + 1;
-    uint32_t offset = 0;
-    bool known = viewer_row_offset(top, offset);
-    restart_viewer_rows();
-    list.count = 0;
-    int32_t row = known ? viewer_row_holding(offset, 0) : 0;
-    list.selected = row < 0 ? 0 : row;
-    list.selected_row = 1;
+    restart_viewer_rows_at_top(list);
     list.drawn = 0;
 }
 

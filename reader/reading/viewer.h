@@ -28,6 +28,8 @@ void release_line_cache();
 // The shown message's rows found again from its text, as the viewer's code
 // view and control lines are now.
 void restart_viewer_rows();
+// The same, the row whose text was on top of the list staying on top.
+void restart_viewer_rows_at_top(SelectionList& list);
 // The window took a new width: the shown message's rows are wrapped anew and
 // the row that was on top stays on top.
 void rewrap_line_cache(SelectionList& list);

@@ -51,7 +51,7 @@ std::vector<std::string> message_lines(const MessageRecord& m) {
 }
 
 bool ask_new_tagline(std::string& out) {
-    kit::WindowHandle w = open_hidden_window(screen_layout().tagline_entry);
+    kit::WindowHandle w = open_hidden_window(&ScreenLayout::tagline_entry);
     bool first_use = true;
     show_list_window(w, first_use, true);
     kit::clear_window(w);
@@ -84,7 +84,7 @@ struct TaglineWindow {
 void open_tagline_window(const MessageRecord* current) {
     TaglineWindow tw;
     read_taglines(tw.file);  // one that cannot be read is reported and shows empty
-    kit::WindowHandle w = open_hidden_window(screen_layout().tagline_list);
+    kit::WindowHandle w = open_hidden_window(&ScreenLayout::tagline_list);
     bool first_use = true;
     show_list_window(w, first_use, true);
     kit::set_title(w, kTitle, kit::TitlePos::Centre, colour(common::SelectWindows, common::Title));

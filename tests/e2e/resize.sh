@@ -27,6 +27,7 @@ words=$(for i in $(seq 1 30); do printf 'word%d ' "$i"; done)
   done
 } >"$mail/19900315.qvm"
 
+export COMSPEC=/bin/sh
 start_tmux "$mail" "$WORK/bin/tavrin"
 wait_for "Press F1 for help"
 keys o
@@ -108,6 +109,19 @@ keys Escape
 wait_for "Msg#"
 keys Escape
 wait_for "Mail from 123/456"
+# A new size while a program has the terminal is taken when the reader has it back.
+keys d
+wait_for "Type EXIT to return to Tavrin"
+size 120 30
+keys e x i t Enter
+wait_for "Mail from 123/456"
+for ((i = 0; i < 30; i++)); do
+  heading=$(screen_text | grep -m1 "Msgs" || true)
+  [ "${heading%%Msgs*}" != "$heading" ] && [ "${#heading}" -gt 100 ] && break
+  sleep 0.1
+done
+prefix=${heading%%Msgs*}
+[ "${#prefix}" = 85 ] || fail "after the shell: the area list not laid out for 120 columns: $heading"
 # A Confirm box open through a resize stays open, inside the terminal.
 keys x
 wait_for "Exit Tavrin"

@@ -26,6 +26,7 @@ protected:
         c.id = "VERT";
         c.conferences = {{0, "Personal"}, {1, "General Chat"}, {65535, "A much longer conference name, as new boards give"}, {7, ""}};
         c.numbers = {1, 999999, 1000000, 9999999, 4294967295u, 0};
+        c.private_blocks = {97, 4000, 4294967295u};
         return c;
     }
     // The names of the directory's files, to see that no temporary one is left.
@@ -48,6 +49,7 @@ void expect_same(const QwkCompanion& a, const QwkCompanion& b) {
     EXPECT_EQ(a.numbers, b.numbers);
     EXPECT_EQ(a.damaged_packet, b.damaged_packet);
     EXPECT_EQ(a.damaged_size, b.damaged_size);
+    EXPECT_EQ(a.private_blocks, b.private_blocks);
 }
 
 TEST_F(QwkCompanionTest, NameFollowsTheMailFileKeepingCase) {
@@ -97,6 +99,27 @@ TEST_F(QwkCompanionTest, ADamagedPacketIsRecordedAndLaterKeysAreSkipped) {
     dir().write("19900315.qcm", dir().read("19900315.qcm") + "Board Vertrauen\r\nDamaged x VERT.QWK\r\n\r\n");
     ASSERT_TRUE(read_qwk_companion("19900315.qcm", read));
     expect_same(read, sample());
+}
+
+TEST_F(QwkCompanionTest, PrivateMessagesAreKeptAndAnOlderFileHasNone) {
+    ASSERT_TRUE(write_qwk_companion("19900315.qcm", sample()));
+    const std::string written = dir().read("19900315.qcm");
+    EXPECT_NE(written.find("\r\nPrivate 97\r\nPrivate 4000\r\nPrivate 4294967295\r\n"), std::string::npos) << written;
+    QwkCompanion read;
+    ASSERT_TRUE(read_qwk_companion("19900315.qcm", read));
+    for (uint64_t at : {97u, 4000u, 4294967295u}) EXPECT_TRUE(read.is_private(at)) << at;
+    for (uint64_t at : {0u, 96u, 98u}) EXPECT_FALSE(read.is_private(at)) << at;
+
+    // A file of an earlier version, and lines no offset can be read from.
+    const std::string older = written.substr(0, written.find("Private "));
+    dir().write("19900315.qcm", older);
+    ASSERT_TRUE(read_qwk_companion("19900315.qcm", read));
+    EXPECT_TRUE(read.private_blocks.empty());
+    dir().write("19900315.qcm", older + "Private 500\r\nPrivate\r\nPrivate x\r\nPrivate 12 13\r\n"
+                                        "Private 99999999999\r\nPrivate 30\r\n");
+    ASSERT_TRUE(read_qwk_companion("19900315.qcm", read));
+    EXPECT_EQ(read.private_blocks, (std::vector<uint64_t>{30, 500}));
+    EXPECT_EQ(read.numbers, sample().numbers);
 }
 
 TEST_F(QwkCompanionTest, DamagedFilesAreRefusedAndLeaveTheResultAlone) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "reader/formats/qwk/qwk_companion.h"
 #include "reader/formats/qwk/qwk_control.h"
 #include "reader/formats/qwk/qwk_convert.h"
 #include "reader/formats/qwk/qwk_headers.h"
@@ -32,6 +33,7 @@ struct QwkMessage {
     std::string text = "Text of the message." + kE3;
     bool deleted = false;
     std::string records;  // the record-count field as written; "" for the right count
+    char status = ' ';
 };
 
 std::string padded(const std::string& s, size_t width) {
@@ -43,7 +45,7 @@ std::string padded(const std::string& s, size_t width) {
 std::string message_records(const QwkMessage& m) {
     std::string text = m.text;
     text.resize((text.size() + 127) / 128 * 128, ' ');
-    std::string h = " " + padded(m.number, 7) + padded(m.date, 8) + "14:30" + padded(m.to, 25) + padded(m.from, 25) +
+    std::string h = std::string(1, m.status) + padded(m.number, 7) + padded(m.date, 8) + "14:30" + padded(m.to, 25) + padded(m.from, 25) +
                     padded(m.subject, 25) + std::string(12, ' ') + std::string(8, ' ') +
                     padded(m.records.empty() ? std::to_string(text.size() / 128 + 1) : m.records, 6);
     h += char(m.deleted ? 0xE2 : 0xE1);
@@ -82,7 +84,7 @@ protected:
         dos::FilePtr in = dos::open_file("MESSAGES.DAT", "rb");
         dos::FilePtr out = dos::open_file("19900315.qvm", "wb");
         numbers.clear();
-        EXPECT_TRUE(convert_qwk_messages(*in, *out, c, headers, board, numbers));
+        EXPECT_TRUE(convert_qwk_messages(*in, *out, c, headers, board, numbers, nullptr, &private_blocks));
         out.reset();
         return read_file(dir().path() + "/19900315.qvm");
     }
@@ -95,6 +97,7 @@ protected:
         return start == std::string::npos || end == std::string::npos ? "?" : mail.substr(start + 4, end - start - 4);
     }
     std::vector<uint32_t> numbers;
+    std::vector<uint64_t> private_blocks;
 };
 
 }  // namespace
@@ -373,4 +376,35 @@ TEST_F(QwkConvertTest, TextsLongerThanAPartLoseNothing) {
     EXPECT_STREQ(general.messages[1].subject, "Meeting") << "no piece of the long line reads as a label";
     EXPECT_STREQ(general.messages[2].subject, "After");
     EXPECT_EQ(numbers.size(), 3u);
+}
+
+TEST_F(QwkConvertTest, PrivateMessagesAreKnownByWhereTheirBlocksStart) {
+    // Every status, private ones being "+*~`"; a small packet, and one
+    // converted beside the reading with a long text streamed between parts.
+    const std::string statuses = " -+*~`%^!#$";
+    for (int count : {22, 24000}) {
+        std::vector<QwkMessage> messages(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            messages[size_t(i)].status = statuses[size_t(i) % statuses.size()];
+            messages[size_t(i)].subject = "S" + std::to_string(i);
+            messages[size_t(i)].text = "Text of message " + std::to_string(i) + kE3 + std::string(200, 'x') + kE3;
+        }
+        messages[size_t(count / 2 + 3)].text = std::string(3 << 20, 'q') + kE3;  // a private one
+        convert(messages_dat(messages));
+        ASSERT_TRUE(std::is_sorted(private_blocks.begin(), private_blocks.end()));
+        QwkCompanion c;
+        c.private_blocks = private_blocks;
+        ASSERT_TRUE(open_mail_file("19900315.qvm"));
+        const AreaRecord& general = reader().mail.index.areas[0];
+        ASSERT_EQ(general.message_count, count);
+        size_t privates = 0;
+        for (int i = 0; i < count; ++i) {
+            const MessageRecord& m = general.messages[i];
+            ASSERT_EQ(m.subject, "S" + std::to_string(i));
+            bool expected = std::strchr("+*~`", messages[size_t(i)].status) != nullptr;
+            EXPECT_EQ(c.is_private(m.offset), expected) << count << " messages, message " << i;
+            privates += expected;
+        }
+        EXPECT_EQ(private_blocks.size(), privates);
+    }
 }

@@ -14,6 +14,8 @@
 #include "reader/mail/area_list.h"
 #include "reader/mail/index_builder.h"
 #include "reader/mail/unpack_mail.h"
+#include "reader/replies/reply_files.h"
+#include "reader/replies/writing.h"
 #include "reader/shell/board_files.h"
 #include "reader/shell/command_bar.h"
 #include "reader/shell/configuration.h"
@@ -335,6 +337,56 @@ TEST_F(QwkUnpackTest, TheAreaListNamesTheBoardByControlDatOrByItsQwkId) {
     show_area_list();
     EXPECT_STREQ(reader().mail.area_title, " Mail from Vertrauen, my own name Mar 15 1990 14:30 ");
     EXPECT_STREQ(board_name(0, 0), "000/000") << "a QWK-id line has no address";
+}
+
+TEST_F(QwkUnpackTest, AReplyToAPrivateMessageStartsAsPrivate) {
+    fake_unarchiver();
+    // The privacy field as the form first shows it.
+    std::string privacy;
+    boxes.watch = [&] {
+        if (term().pending() == 0 && session().row(24).find("Hit any key") != std::string::npos)
+            term().queue_key(0x011B);
+        if (privacy.empty() && session().screen().dump().find("Privacy:") != std::string::npos)
+            for (int r = 0; r < 25; ++r)
+                if (session().row(r).find("Privacy:") != std::string::npos) privacy = session().row(r);
+    };
+    std::string dat = messages_dat();
+    dat[128] = '*';  // the first message: private, already read on the board
+    packet_files(kControl, dat);
+    write_file(dir().path() + "/VERT.QWK", "packet");
+    const char* name = unpack_mail();
+    ASSERT_NE(name, nullptr);
+    ASSERT_TRUE(open_mail_file(name));
+    std::string editor = make_recording_program(dir().path(), "fake-editor", log,
+                                                "for f; do last=$f; done; printf 'My text\\r\\n' >> \"$last\"");
+    std::strcpy(config().editor, editor.c_str());
+    config().quote_mode = common::QuoteNever;
+    MessageIndex& index = reader().mail.index;
+    AreaRecord& general = index.areas[0];
+    ASSERT_STREQ(general.name, "General");
+    MessageRecord* m = load_area_messages(index, general);
+    ASSERT_NE(m, nullptr);
+    const std::string first = std::string(index.packet_id) + "._01", second = std::string(index.packet_id) + "._02";
+
+    // Subject and privacy as offered.
+    keys({keys::Enter, keys::Enter});
+    reply_to_message(general, m[0]);
+    EXPECT_NE(privacy.find("Privacy:  P  Private"), std::string::npos) << privacy;
+    EXPECT_NE(file(first).find("Subject: Re: Meeting\r\n Status: Private\r\n"), std::string::npos)
+        << file(first);
+    // The public one starts as public, and the user may make a private one public.
+    privacy.clear();
+    keys({keys::Enter, keys::Enter});
+    reply_to_message(general, m[1]);
+    EXPECT_NE(privacy.find("Privacy:  N  Private"), std::string::npos) << privacy;
+    EXPECT_EQ(file(second).find("Status:"), std::string::npos) << file(second);
+    unreply(general, m[0]);
+    keys({keys::Enter});
+    type("n");
+    keys({keys::Enter});
+    reply_to_message(general, m[0]);
+    EXPECT_EQ(file(first).find("Status:"), std::string::npos) << file(first);
+    EXPECT_TRUE(boxes.errors().empty());
 }
 
 // The files a packet brings are the board's files: listed with their titles,

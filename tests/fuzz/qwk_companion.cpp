@@ -13,6 +13,7 @@
 // a line "=====", the earlier "<id>.MSG" up to another, then Reply files,
 // each a line naming it ("_N" a reply to message N, "@N" a new message) and
 // its bytes up to a line "=====".
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -154,6 +155,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     companion.id = "untouched";
     if (read_qwk_companion(kCompanionName, companion)) {
         if (!valid_qwk_id(companion.id)) std::abort();
+        // The lookup of a private message is a search of a sorted list.
+        if (!std::is_sorted(companion.private_blocks.begin(), companion.private_blocks.end())) std::abort();
+        for (uint64_t at : companion.private_blocks)
+            if (!companion.is_private(at)) std::abort();
     } else if (companion.id != "untouched" || !companion.conferences.empty() || !companion.numbers.empty()) {
         std::abort();
     }

@@ -1,5 +1,6 @@
 #include "reader/formats/qwk/qwk_companion.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -64,6 +65,10 @@ bool read_count(dos::File& f, const char* label, uint32_t& count) {
 
 }  // namespace
 
+bool QwkCompanion::is_private(uint64_t block_offset) const {
+    return std::binary_search(private_blocks.begin(), private_blocks.end(), block_offset);
+}
+
 bool valid_qwk_id(const std::string& id) {
     if (id.empty() || id.size() > 8 || !((id[0] >= 'A' && id[0] <= 'Z') || (id[0] >= 'a' && id[0] <= 'z')))
         return false;
@@ -108,6 +113,12 @@ bool write_qwk_companion(const std::string& dos_path, const QwkCompanion& c) {
     if (c.door.present)
         text += std::string("Door ") + (c.door.add ? "1 " : "0 ") + (c.door.drop ? "1" : "0") +
                 (c.door.control_name.empty() ? "" : " " + c.door.control_name) + "\r\n";
+    // One line "Private OFFSET" for each message sent as private.
+    for (uint64_t at : c.private_blocks) {
+        char entry[40];
+        int len = std::snprintf(entry, sizeof entry, "Private %llu\r\n", static_cast<unsigned long long>(at));
+        text.append(entry, size_t(len));
+    }
     if (dos::write_whole_file(dos_path, temporary_name(dos_path), text)) return true;
     show_error("Error writing to file");
     return false;
@@ -147,6 +158,9 @@ bool read_qwk_companion(const std::string& dos_path, QwkCompanion& c) {
             got.damaged_packet = end + 1;
         } else if (line.compare(0, 6, "Board ") == 0) {
             got.board_name = line.substr(6);
+        } else if (line.compare(0, 8, "Private ") == 0 && parse_number(line.c_str() + 8, &end, kMaxCount, size) &&
+                   *end == 0) {
+            got.private_blocks.push_back(size);
         }
         if (line.size() >= 8 && line.compare(0, 5, "Door ") == 0 && (line[5] == '0' || line[5] == '1') &&
             line[6] == ' ' && (line[7] == '0' || line[7] == '1') && (line.size() == 8 || line[8] == ' ')) {
@@ -157,6 +171,8 @@ bool read_qwk_companion(const std::string& dos_path, QwkCompanion& c) {
         }
     }
     if (!line.empty() || f->error()) return false;
+    // Written in order, but the lookup must not depend on it.
+    std::sort(got.private_blocks.begin(), got.private_blocks.end());
     c = std::move(got);
     return true;
 }

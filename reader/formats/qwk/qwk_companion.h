@@ -30,6 +30,10 @@ struct QwkCompanion {
     std::string board_name;
     // What the packet's DOOR.ID said of join and drop messages.
     QwkDoor door;
+    // Where the blocks of the messages sent as private start in the Mail
+    // file, in rising order.
+    std::vector<uint64_t> private_blocks;
+    bool is_private(uint64_t block_offset) const;
 };
 
 // "19900315.qvm" -> "19900315.qcm", keeping the letter case and any directory.

@@ -42,18 +42,7 @@ constexpr size_t kHeadRoom = 4096;
 constexpr size_t room_for_text(size_t n) { return 3 * n + kHeadRoom; }
 static_assert(room_for_text(2 * kWhole) <= kOutputRoom - kOutputFlush);
 
-// Digits after leading blanks, up to the field's end or the first other
-// character; false when there are none.
-bool field_number(const char* p, size_t n, uint64_t& value) {
-    size_t i = 0;
-    while (i < n && p[i] == ' ') ++i;
-    size_t start = i;
-    uint64_t v = 0;
-    for (; i < n && p[i] >= '0' && p[i] <= '9'; ++i) v = v * 10 + uint64_t(p[i] - '0');
-    if (i == start) return false;
-    value = v;
-    return true;
-}
+bool field_number(const char* p, size_t n, uint64_t& value) { return qwk_field_number(p, n, value) != 0; }
 
 int date_part(const char* p) {
     uint64_t v = 0;
@@ -280,6 +269,9 @@ struct ConvertContext {
     std::vector<std::string> area_names;  // by place in the conference list
 };
 
+// Sent to the caller alone: private, or a comment only the sysop reads.
+bool private_message(const QwkHeaderRecord& h) { return std::strchr("+*~`", h.status) && h.status; }
+
 uint32_t message_number(const QwkHeaderRecord& h) {
     uint64_t number = 0;
     field_number(h.number, sizeof h.number, number);
@@ -436,6 +428,7 @@ struct ConvertJob {
     std::vector<Item> items;
     MailWriter out{nullptr, 1u << 20};
     std::vector<uint32_t> numbers;
+    std::vector<uint64_t> private_at;  // blocks of private messages, from the start of `out`
     bool done = false;
 };
 constexpr size_t kJobInput = 512u << 10;
@@ -454,6 +447,7 @@ public:
     ~Converter() { stop_workers(); }
     bool run(QwkBoardAddress board, std::vector<uint32_t>& numbers);
     QwkDamage damage;
+    std::vector<uint64_t> private_blocks;
 
 private:
     void write_header(QwkBoardAddress board);
@@ -593,6 +587,7 @@ void Converter::work(int) {
         for (const ConvertJob::Item& item : job.items) {
             QwkHeaderRecord h;
             std::memcpy(&h, job.input.data() + item.header_at, kRecord);
+            if (private_message(h)) job.private_at.push_back(job.out.buffer().used);
             blocks.whole(job.out, h, item.header_offset, job.input.data() + item.text_at, item.text_length);
             job.numbers.push_back(message_number(h));
         }
@@ -611,10 +606,13 @@ void Converter::commit_front(std::vector<uint32_t>& numbers) {
         in_order_.pop_front();
     }
     numbers.insert(numbers.end(), job->numbers.begin(), job->numbers.end());
+    // Whatever the reader's own thread wrote went out before.
+    for (uint64_t at : job->private_at) private_blocks.push_back(behind_.handed() + at);
     if (job->out.buffer().used) behind_.hand(job->out.buffer());
     job->input.clear();
     job->items.clear();
     job->numbers.clear();
+    job->private_at.clear();
     job->done = false;
     idle_.push_back(job);
 }
@@ -695,6 +693,7 @@ bool Converter::run(QwkBoardAddress board, std::vector<uint32_t>& numbers) {
         }
         // Everything before it goes out first.
         if (parallel) commit_all(numbers);
+        if (private_message(h)) private_blocks.push_back(behind_.handed() + out_.buffer().used);
         stream_message(h, header_offset, text_bytes);
         out_.flush();
         numbers.push_back(message_number(h));
@@ -712,10 +711,11 @@ bool Converter::run(QwkBoardAddress board, std::vector<uint32_t>& numbers) {
 
 bool convert_qwk_messages(dos::File& messages, dos::File& mail, const QwkControl& control,
                           const QwkLongHeaders& headers, QwkBoardAddress board, std::vector<uint32_t>& numbers,
-                          QwkDamage* damage) {
+                          QwkDamage* damage, std::vector<uint64_t>* private_blocks) {
     Converter converter(messages, mail, control, headers);
     bool written = converter.run(board, numbers);
     if (damage) *damage = converter.damage;
+    if (private_blocks) *private_blocks = std::move(converter.private_blocks);
     return written;
 }
 

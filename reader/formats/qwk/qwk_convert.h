@@ -28,8 +28,9 @@ struct QwkDamage {
 // each written message's full board number. Damaged input ends in the
 // messages read so far (a message cut by the end of the file is written as
 // far as it goes), told in `damage`; false only after "Error writing to file".
+// `private_blocks` gets the Mail file offsets of the private messages' blocks.
 bool convert_qwk_messages(dos::File& messages, dos::File& mail, const QwkControl& control,
                           const QwkLongHeaders& headers, QwkBoardAddress board, std::vector<uint32_t>& numbers,
-                          QwkDamage* damage = nullptr);
+                          QwkDamage* damage = nullptr, std::vector<uint64_t>* private_blocks = nullptr);
 
 }  // namespace tavrin

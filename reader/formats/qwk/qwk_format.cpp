@@ -20,6 +20,11 @@ std::string companion_board_name(const std::string& mail_file_name) {
     return read_qwk_companion(qwk_companion_name(mail_file_name), companion) ? companion.board_name : "";
 }
 
+bool companion_private(const std::string& mail_file_name, uint64_t message_offset) {
+    QwkCompanion companion;
+    return read_qwk_companion(qwk_companion_name(mail_file_name), companion) && companion.is_private(message_offset);
+}
+
 }  // namespace
 
 const PacketFormat& qwk_format() {
@@ -33,7 +38,7 @@ const PacketFormat& qwk_format() {
                                      .reply_address = nullptr,
                                      .board_name = companion_board_name,
                                      .replies_back = take_rep_replies_back,
-                                     .message_private = nullptr,
+                                     .message_private = companion_private,
                                      .offered_areas = qwk_offered_areas,
                                      .conference_marks = qwk_conference_marks,
                                      .mark_conference = qwk_mark_conference};

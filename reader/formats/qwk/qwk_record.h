@@ -40,6 +40,9 @@ static_assert(offsetof(QwkHeaderRecord, conference) == 123);
 static_assert(offsetof(QwkHeaderRecord, logical) == 125);
 static_assert(offsetof(QwkHeaderRecord, network_tag) == 127);
 
+// Digits after leading blanks, up to the field's end or the first other
+// character: the place past them, 0 when there are none.
+size_t qwk_field_number(const char* p, size_t n, uint64_t& value);
 // The record count: digits after leading blanks, then blanks or NULs only,
 // or it is not a number and false.
 bool qwk_record_count(const QwkHeaderRecord& h, uint64_t& count);

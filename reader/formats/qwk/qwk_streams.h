@@ -182,6 +182,7 @@ public:
     ~MailWriteBehind() { finish(); }
     // Takes the buffer's bytes and gives back an empty buffer to fill.
     void hand(OutBuffer& buffer) {
+        handed_ += buffer.used;
         if (!threaded_) {
             failed_ |= f_.write(buffer.bytes.get(), buffer.used) != buffer.used;
             buffer.used = 0;
@@ -194,6 +195,8 @@ public:
         changed_.notify_all();
         buffer.used = 0;
     }
+    // Bytes handed over so far: where the next one will be in the file.
+    uint64_t handed() const { return handed_; }
     // False when a write failed.
     bool finish() {
         if (threaded_) {
@@ -229,6 +232,7 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     OutBuffer pending_;
+    uint64_t handed_ = 0;
     bool full_ = false, stop_ = false, failed_ = false;
 };
 

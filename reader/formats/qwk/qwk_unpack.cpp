@@ -10,6 +10,7 @@
 #include "platform/dos.h"
 #include "platform/file_replace.h"
 #include "platform/temporary_files.h"
+#include "reader/formats/packet_work.h"
 #include "reader/formats/qwk/qwk_companion.h"
 #include "reader/formats/qwk/qwk_control.h"
 #include "reader/formats/qwk/qwk_convert.h"
@@ -24,11 +25,8 @@ namespace tavrin {
 
 namespace {
 
-constexpr const char kNameLetters[] = "m123456789";
-constexpr int kWorkDirectoryTries = 100;
 // Inside the work directory, so a half-written one never lies beside the Mail files.
 constexpr const char kMailTemp[] = "tavqwk.tmp";
-constexpr size_t kErrorWidth = 76;
 
 // Files of the packet that are not bulletins or news.
 bool packet_only(const std::string& name) {
@@ -52,52 +50,6 @@ bool reader_name(const std::string& name) {
     return false;
 }
 
-// The work directory and everything in it go when the unpack ends, whatever happens.
-class WorkDirectory {
-public:
-    bool make() {
-        for (int i = 0; i < kWorkDirectoryTries; ++i) {
-            char name[16];
-            std::snprintf(name, sizeof name, "tavq%04d.tmp", i);
-            if (dos::exists(name)) continue;
-            if (dos::make_directory(name)) {
-                name_ = name;
-                dos::add_temporary_tree(name_);  // a hang-up meanwhile removes it too
-                return true;
-            }
-        }
-        return false;
-    }
-    ~WorkDirectory() {
-        if (name_.empty()) return;
-        dos::remove_tree(name_);
-        dos::drop_temporary_file(name_);
-    }
-    std::string path(const std::string& file) const { return name_ + "\\" + file; }
-    const std::string& name() const { return name_; }
-
-private:
-    std::string name_;
-};
-
-// The unarchiver runs inside the work directory, given the packet by its
-// path; a program named by a path relative to the board's directory is
-// found from there too.
-int run_unarchiver(const WorkDirectory& work, const std::string& packet) {
-    std::string program = common::field_text(config().unarchive_program);
-    bool relative_path = program.find_first_of("/\\") != std::string::npos && program[0] != '/' &&
-                         program[0] != '\\' && !(program.size() > 1 && program[1] == ':');
-    if (relative_path) program = "../" + program;
-    std::string home = dos::current_directory();
-    if (!dos::change_directory(work.name())) return -1;
-    std::vector<std::string> argv{program};
-    add_options(argv, common::field_text(config().unarchive_options).c_str());
-    argv.push_back("../" + packet);
-    int status = run_program(program.c_str(), argv, true, "");
-    if (!dos::change_directory(home)) return -1;
-    return status;
-}
-
 // A packet's file in any letter case; a link the packet made is not taken.
 bool find_packet_file(const WorkDirectory& work, const char* name) {
     return dos::is_plain_file(work.path(name));
@@ -114,7 +66,7 @@ QwkBoardAddress board_address() {
 }
 
 bool convert(const WorkDirectory& work, const std::string& packet, const QwkControl& control,
-             std::vector<uint32_t>& numbers, QwkDamage& damage) {
+             QwkCompanion& companion, QwkDamage& damage) {
     dos::FilePtr messages = dos::open_file(work.path("MESSAGES.DAT"), "rb");
     if (!messages) {
         show_error("Cannot open MESSAGES.DAT of " + packet);
@@ -125,7 +77,9 @@ bool convert(const WorkDirectory& work, const std::string& packet, const QwkCont
     dos::remove_file(work.path(kMailTemp));
     dos::FilePtr mail = open_or_report(work.path(kMailTemp), "wb");
     if (!mail) return false;
-    if (!convert_qwk_messages(*messages, *mail, control, headers, board_address(), numbers, &damage)) return false;
+    if (!convert_qwk_messages(*messages, *mail, control, headers, board_address(), companion.numbers, &damage,
+                              &companion.private_blocks))
+        return false;
     if (!mail->flush() || mail->error()) {
         show_error("Error writing to file");
         return false;
@@ -137,48 +91,9 @@ bool convert(const WorkDirectory& work, const std::string& packet, const QwkCont
 bool take_lasting_name(const WorkDirectory& work, const QwkControl& control, std::string& name) {
     char date_text[16];
     std::snprintf(date_text, sizeof date_text, "%04d%02d%02d", control.year, control.month, control.day);
-    for (const char* letter = kNameLetters; *letter; ++letter) {
-        char candidate[16];
-        std::snprintf(candidate, sizeof candidate, "%.8s.qv%c", date_text, *letter);
-        if (dos::exists(qwk_companion_name(candidate))) continue;
-        if (dos::rename_file(work.path(kMailTemp), candidate)) {
-            name = candidate;
-            return true;
-        }
-    }
-    show_error("Couldn't rename mail file");
-    return false;
+    return take_lasting_mail_name(work.path(kMailTemp), date_text, name);
 }
 
-// Bulletins and news come up beside the Mail files. One of a name already
-// there replaces that file, the board's current version of it; what cannot
-// come up (a name of the reader's, a directory in the way) is named once.
-void move_bulletins(const WorkDirectory& work, const std::string& packet) {
-    dos::DirSearch search;
-    std::vector<std::string> names;
-    if (search.first(work.path("*.*"))) {
-        do names.push_back(search.name());
-        while (search.next());
-    }
-    std::vector<std::string> not_kept;
-    for (const std::string& n : names) {
-        if (packet_only(n) || !dos::is_plain_file(work.path(n))) continue;
-        if (!reader_name(n) && dos::replace_file(work.path(n), n)) continue;
-        not_kept.push_back(n);
-    }
-    if (not_kept.empty()) return;
-    // The Error box holds one screen row: what does not fit is counted.
-    std::string text = "Files of " + packet + " not kept: ";
-    size_t shown = 0;
-    for (; shown < not_kept.size(); ++shown) {
-        std::string more = (shown ? ", " : "") + not_kept[shown];
-        size_t after = shown + 1 < not_kept.size() ? std::strlen(" and 99 more") : 0;
-        if (shown > 0 && text.size() + more.size() + after > kErrorWidth) break;
-        text += more;
-    }
-    if (shown < not_kept.size()) text += " and " + std::to_string(not_kept.size() - shown) + " more";
-    show_error(text);
-}
 
 // A damaged packet kept after an earlier Unpack, as a companion beside its
 // Mail file records it: the same name and size.
@@ -225,11 +140,11 @@ bool unpack_qwk_packet(const std::string& packet, int64_t packet_size, char* res
     // Before the work directory: a missing program leaves nothing behind.
     if (!program_found(common::field_text(config().unarchive_program))) return false;
     WorkDirectory work;
-    if (!work.make()) {
+    if (!work.make("tavq")) {
         show_error("Cannot create work directory");
         return false;
     }
-    if (run_unarchiver(work, packet) != 0) {
+    if (run_unarchiver_in(work, packet) != 0) {
         show_error("Unpack program failed");
         return false;
     }
@@ -248,7 +163,7 @@ bool unpack_qwk_packet(const std::string& packet, int64_t packet_size, char* res
     companion.board_name = control.board_name;
     if (find_packet_file(work, "DOOR.ID")) companion.door = read_qwk_door(work.path("DOOR.ID"));
     QwkDamage damage;
-    if (!convert(work, packet, control, companion.numbers, damage)) return false;
+    if (!convert(work, packet, control, companion, damage)) return false;
     // Nothing read: no Mail file, and the packet as it was.
     if (damage.damaged && companion.numbers.empty()) {
         report_damage(packet, control, damage);
@@ -266,7 +181,8 @@ bool unpack_qwk_packet(const std::string& packet, int64_t packet_size, char* res
     }
     // A damaged packet is what the caller would otherwise have to fetch again.
     if (!damage.damaged) dos::remove_file(packet);
-    move_bulletins(work, packet);
+    // Bulletins and news come up beside the Mail files.
+    move_display_files(work, packet, packet_only, reader_name);
     if (damage.damaged) report_damage(packet, control, damage);
     std::snprintf(result, result_size, "%s", name.c_str());
     return true;
