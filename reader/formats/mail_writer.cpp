@@ -99,12 +99,11 @@ void MailFileWriter::block_head(std::string_view area, uint32_t number, int year
 }
 
 void MailFileWriter::text_line(const char* p, size_t n, bool has_nul) {
-    // NULs are written as blanks, so the look for header lines is at the line so written.
-    std::string blanked;
     if (has_nul) {
-        blanked.assign(p, n);
+        // NULs are written as blanks, so the look for header lines is at the line so written.
+        std::string blanked(p, n);
         std::replace(blanked.begin(), blanked.end(), '\0', ' ');
-        p = blanked.data();
+        return text_line(blanked.data(), n, false);
     }
     if (n <= kPiece && !(n >= 8 && (p[7] == ':' || p[0] == ' ') && reads_as_header_line(p, n))) {
         // Most lines: one piece, plain text.

@@ -1,7 +1,6 @@
 #include "reader/formats/bluewave/bw_companion.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 
@@ -88,12 +87,6 @@ bool address_in(std::string_view& s, BwAddress& a) {
     return true;
 }
 
-void append_number(std::string& text, uint64_t v) {
-    char digits[24];
-    auto r = std::to_chars(digits, digits + sizeof digits, v);
-    text.append(digits, size_t(r.ptr - digits));
-}
-
 }  // namespace
 
 std::string format_bw_address(const BwAddress& a) {
@@ -140,19 +133,25 @@ bool write_bw_companion(const std::string& dos_path, const BwCompanion& c) {
     text += "Messages " + std::to_string(c.messages.size()) + "\r\n";
     text.reserve(text.size() + c.messages.size() * 32);
     for (const BwCompanionMessage& m : c.messages) {
-        // A few hundred thousand lines: no printf.
-        append_number(text, m.offset);
-        text += ' ';
-        append_number(text, m.number);
-        text += ' ';
-        append_number(text, m.origin.zone);
-        text += ':';
-        append_number(text, m.origin.net);
-        text += '/';
-        append_number(text, m.origin.node);
-        text += ' ';
-        append_number(text, m.flags);
-        text += "\r\n";
+        // A few hundred thousand lines: no printf, one append each.
+        char line[96];
+        char* p = line;
+        auto number = [&](uint64_t v, char after) {
+            char digits[20];
+            int n = 0;
+            do digits[n++] = char('0' + v % 10);
+            while ((v /= 10) != 0);
+            while (n > 0) *p++ = digits[--n];
+            *p++ = after;
+        };
+        number(m.offset, ' ');
+        number(m.number, ' ');
+        number(m.origin.zone, ':');
+        number(m.origin.net, '/');
+        number(m.origin.node, ' ');
+        number(m.flags, '\r');
+        *p++ = '\n';
+        text.append(line, size_t(p - line));
     }
     if (dos::write_whole_file(dos_path, temporary_name(dos_path), text)) return true;
     show_error("Error writing to file");

@@ -237,8 +237,31 @@ private:
 struct Scratch {
     std::vector<FtiRecord> records;
     std::vector<uint32_t> areas;
-    std::string bytes, span, one;
+    // Bytes read into: filled by the read alone, never cleared first.
+    struct Buffer {
+        char* room(size_t n) {
+            if (n > size) {
+                bytes.reset(new char[n]);
+                size = n;
+            }
+            return bytes.get();
+        }
+        std::unique_ptr<char[]> bytes;
+        size_t size = 0;
+    };
+    Buffer bytes, span, one;
 };
+
+// Up to `n` bytes at `offset`; fewer at the file's end.
+size_t read_fully(dos::File& f, char* into, size_t n, uint64_t offset) {
+    size_t got = 0;
+    while (got < n) {
+        size_t r = f.read_at(into + got, n - got, int64_t(offset + got));
+        if (r == 0) break;
+        got += r;
+    }
+    return got;
+}
 
 // Reads a job's FTI records and texts and converts them into its part.
 void convert_job(const Context& ctx, const std::vector<std::string>& names, Job& job, Scratch& scratch) {
@@ -251,22 +274,17 @@ void convert_job(const Context& ctx, const std::vector<std::string>& names, Job&
     job.converted.clear();
     job.deferred.clear();
     // Records one after the other are read at once.
-    std::string& bytes = scratch.bytes;
     for (size_t i = 0; i < job.messages.size();) {
         size_t j = i + 1;
         while (j < job.messages.size() && job.messages[j].at == job.messages[j - 1].at + ctx.info.fti_size) ++j;
-        bytes.resize((j - i) * ctx.info.fti_size);
-        size_t got = 0;
-        while (got < bytes.size()) {
-            size_t r = ctx.fti.read_at(bytes.data() + got, bytes.size() - got, int64_t(job.messages[i].at + got));
-            if (r == 0) break;
-            got += r;
-        }
+        size_t want = (j - i) * ctx.info.fti_size;
+        char* bytes = scratch.bytes.room(want);
+        size_t got = read_fully(ctx.fti, bytes, want, job.messages[i].at);
         for (size_t k = i; k < j; ++k) {
             size_t at = (k - i) * ctx.info.fti_size;
             if (got < at + sizeof(FtiRecord)) break;  // past the FTI's end
             FtiRecord r;
-            std::memcpy(&r, bytes.data() + at, sizeof r);
+            std::memcpy(&r, bytes + at, sizeof r);
             records.push_back(r);
             areas.push_back(job.messages[k].area);
         }
@@ -281,20 +299,14 @@ void convert_job(const Context& ctx, const std::vector<std::string>& names, Job&
         high = std::max<uint64_t>(high, uint64_t(le32(r.text_offset)) + n);
         total += n;
     }
-    std::string& span = scratch.span;
-    span.clear();
+    const char* span = nullptr;
+    size_t span_size = 0;
     bool in_span = low < high && high - low <= std::min(std::max<uint64_t>(2 * total, kJobText), kJobSpan);
     if (in_span) {
-        span.resize(size_t(high - low));
-        size_t got = 0;
-        while (got < span.size()) {
-            size_t r = ctx.dat.read_at(span.data() + got, span.size() - got, int64_t(low + got));
-            if (r == 0) break;
-            got += r;
-        }
-        span.resize(got);
+        char* into = scratch.span.room(size_t(high - low));
+        span_size = read_fully(ctx.dat, into, size_t(high - low), low);
+        span = into;
     }
-    std::string& one = scratch.one;
     for (size_t i = 0; i < records.size(); ++i) {
         const FtiRecord& r = records[i];
         BwCompanionMessage cm;
@@ -310,17 +322,11 @@ void convert_job(const Context& ctx, const std::vector<std::string>& names, Job&
         }
         if (in_span && n) {
             size_t from = size_t(offset - low);
-            size_t have = from < span.size() ? std::min<size_t>(n, span.size() - from) : 0;
-            writer.text(out, span.data() + from, have);
+            size_t have = from < span_size ? std::min<size_t>(n, span_size - from) : 0;
+            writer.text(out, span + from, have);
         } else {
-            one.resize(n);
-            size_t got = 0;
-            while (got < n) {
-                size_t rd = ctx.dat.read_at(one.data() + got, n - got, int64_t(offset + got));
-                if (rd == 0) break;
-                got += rd;
-            }
-            writer.text(out, one.data(), got);
+            char* one = scratch.one.room(n);
+            writer.text(out, one, read_fully(ctx.dat, one, n, offset));
         }
     }
     job.out = std::move(out.buffer());
@@ -333,7 +339,9 @@ public:
         : ctx_(ctx), names_(names), out_(out), companion_(c), window_(ctx.dat) {}
     ~Converter() { stop(); }
     void start() {
-        int n = std::clamp(platform::usable_processors() - 1, 1, kMostWorkers);
+        // The committing thread mostly waits on the workers: one worker per
+        // processor keeps each of them busy.
+        int n = std::clamp(platform::usable_processors(), 1, kMostWorkers);
         for (int i = 0; i < n; ++i) {
             workers_.emplace_back();
             if (!platform::start_worker(workers_.back(), [this] { work(); }, "tavrin-bw-conv")) {
@@ -372,7 +380,7 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         waiting_.push_back(&job);
         queue_.push_back(&job);
-        changed_.notify_all();
+        work_.notify_one();
     }
     void finish() {
         std::unique_lock<std::mutex> lock(mutex_);
@@ -383,7 +391,7 @@ private:
     // Called with the lock held; waits for the oldest job and writes it out.
     void commit_front(std::unique_lock<std::mutex>& lock) {
         Job* front = queue_.front();
-        changed_.wait(lock, [&] { return front->done; });
+        done_.wait(lock, [&] { return front->done; });
         queue_.pop_front();
         lock.unlock();
         commit(*front);
@@ -394,7 +402,7 @@ private:
         Scratch scratch;
         std::unique_lock<std::mutex> lock(mutex_);
         for (;;) {
-            changed_.wait(lock, [&] { return stop_ || !waiting_.empty(); });
+            work_.wait(lock, [&] { return stop_ || !waiting_.empty(); });
             if (waiting_.empty()) return;
             Job* job = waiting_.front();
             waiting_.pop_front();
@@ -402,7 +410,7 @@ private:
             convert_job(ctx_, names_, *job, scratch);
             lock.lock();
             job->done = true;
-            changed_.notify_all();
+            done_.notify_one();
         }
     }
     void stop() {
@@ -411,7 +419,7 @@ private:
             stop_ = true;
             waiting_.clear();
         }
-        changed_.notify_all();
+        work_.notify_all();
         for (std::thread& t : workers_) t.join();
         workers_.clear();
     }
@@ -448,7 +456,8 @@ private:
     FileWindow window_;  // for the long texts, on the committing thread
     std::vector<std::thread> workers_;
     std::mutex mutex_;
-    std::condition_variable changed_;
+    // Apart, so that a job handed over wakes one worker, and a job done only the committing thread.
+    std::condition_variable work_, done_;
     std::vector<std::unique_ptr<Job>> pool_;
     std::vector<Job*> idle_;
     std::deque<Job*> queue_;    // handed over, oldest first
@@ -493,6 +502,10 @@ bool convert_bw_packet(const BwInfo& info, const std::vector<BwMix>& mix, dos::F
             area_names.push_back(std::move(name));
         }
     }
+    // No more messages than the FTI holds records.
+    uint64_t listed = 0;
+    for (const BwMix& m : mix) listed += m.messages;
+    companion.messages.reserve(size_t(std::min<uint64_t>(listed, uint64_t(fti_size) / info.fti_size + 1)));
     Converter converter(ctx, area_names, out, companion);
     converter.start();
     Job* job = &converter.free_job();

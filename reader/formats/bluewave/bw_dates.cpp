@@ -1,5 +1,7 @@
 #include "reader/formats/bluewave/bw_dates.h"
 
+#include <cstdint>
+
 #include "platform/ascii_case.h"
 
 namespace tavrin {
@@ -12,20 +14,34 @@ struct Token {
     int value;
 };
 
+// The first three letters, folded: one compare per name, as every message has a date.
+uint32_t name_key(std::string_view t) {
+    return uint32_t(uint8_t(dos::ascii_lower(t[0]))) | uint32_t(uint8_t(dos::ascii_lower(t[1]))) << 8 |
+           uint32_t(uint8_t(dos::ascii_lower(t[2]))) << 16;
+}
+
+constexpr uint32_t key_of(const char (&name)[4]) {
+    return uint32_t(uint8_t(name[0])) | uint32_t(uint8_t(name[1])) << 8 | uint32_t(uint8_t(name[2])) << 16;
+}
+
 int month_named(std::string_view t) {
-    static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    static constexpr uint32_t kMonths[] = {key_of("jan"), key_of("feb"), key_of("mar"), key_of("apr"),
+                                           key_of("may"), key_of("jun"), key_of("jul"), key_of("aug"),
+                                           key_of("sep"), key_of("oct"), key_of("nov"), key_of("dec")};
     if (t.size() < 3) return 0;
+    uint32_t key = name_key(t);
     for (int i = 0; i < 12; ++i)
-        if (dos::same_ignoring_case(t.substr(0, 3), kMonths[i])) return i + 1;
+        if (key == kMonths[i]) return i + 1;
     return 0;
 }
 
 bool day_named(std::string_view t) {
-    static const char* const kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static constexpr uint32_t kDays[] = {key_of("sun"), key_of("mon"), key_of("tue"), key_of("wed"),
+                                         key_of("thu"), key_of("fri"), key_of("sat")};
     if (t.size() < 3) return false;
-    for (const char* d : kDays)
-        if (dos::same_ignoring_case(t.substr(0, 3), d)) return true;
+    uint32_t key = name_key(t);
+    for (uint32_t d : kDays)
+        if (key == d) return true;
     return false;
 }
 

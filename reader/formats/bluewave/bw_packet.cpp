@@ -30,8 +30,8 @@ std::string bw_field_text(const char* text, size_t size) {
 }
 
 void bw_field_into(std::string& into, const char* text, size_t size) {
-    size_t n = 0;
-    while (n < size && text[n]) ++n;
+    const void* nul = std::memchr(text, 0, size);
+    size_t n = nul ? size_t(static_cast<const char*>(nul) - text) : size;
     size_t b = 0, e = n;
     while (b < e && uint8_t(text[b]) <= ' ') ++b;
     while (e > b && uint8_t(text[e - 1]) <= ' ') --e;
