@@ -82,25 +82,7 @@ keys y
 
 # ---- MultiMail: the same packet, the replies in its reply directory
 cp "$mail/TAVBW.NEW" "$WORK/mm/up/tavbw.new"  # it looks for the lower-case name
-cat >"$HOME/.mmailrc" <<EOF2
-Version: 0.52
-UserName: First User
-mmHomeDir: $WORK/mm
-TempDir: $WORK/mm
-PacketDir: $WORK/mm/down
-ReplyDir: $WORK/mm/up
-SaveDir: $WORK/mm/save
-editor: true
-zipUncompressCommand: unzip -joLq
-zipCompressCommand: zip -jkq
-AutoSaveReplies: No
-UseTaglines: No
-AreaMode: Active
-LetterMode: All
-EOF2
-start_tmux "$WORK" mm "$WORK/mm/down/TAVBW.MO1"
-wait_for "Existing replies" 15
-keys Enter  # Save
+multimail_with_replies "$WORK" "$WORK/mm/down/TAVBW.MO1"
 wait_for "Welcome to the Tavrin Blue Wave Board" 10
 keys q
 wait_for "Letters written by you"

@@ -84,25 +84,7 @@ run_board() {
   [ "$(wait_exit)" = 0 ] || fail "exit after packing"
 
   cp "$dir/qvmail/VERT.REP" "$dir/mm/up/vert.rep"
-  cat >"$HOME/.mmailrc" <<EOF2
-Version: 0.52
-UserName: First User
-mmHomeDir: $dir/mm
-TempDir: $dir/mm
-PacketDir: $dir/mm/down
-ReplyDir: $dir/mm/up
-SaveDir: $dir/mm/save
-editor: true
-zipUncompressCommand: unzip -joLq
-zipCompressCommand: zip -jkq
-AutoSaveReplies: No
-UseTaglines: No
-AreaMode: Active
-LetterMode: All
-EOF2
-  start_tmux "$dir" mm "$dir/mm/down/VERT.QWK"
-  wait_for "Existing replies" 15
-  keys Enter  # Save
+  multimail_with_replies "$dir" "$dir/mm/down/VERT.QWK"
   wait_for "Letters written by you"
   keys Up Up Up Up Enter  # REPLY heads the list
   wait_for "All in Letters written by you"

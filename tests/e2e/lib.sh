@@ -93,3 +93,28 @@ packed_box() {
   wait_for "Replies packed into" 10 || fail "no box naming the reply packet"
   keys Enter
 }
+
+# multimail_with_replies DIR PACKET: MultiMail, at home in DIR/mm, opens
+# PACKET with the replies in DIR/mm/up and is told to keep them.
+multimail_with_replies() {
+  local dir=$1 packet=$2
+  cat >"$HOME/.mmailrc" <<EOF2
+Version: 0.52
+UserName: First User
+mmHomeDir: $dir/mm
+TempDir: $dir/mm
+PacketDir: $dir/mm/down
+ReplyDir: $dir/mm/up
+SaveDir: $dir/mm/save
+editor: true
+zipUncompressCommand: unzip -joLq
+zipCompressCommand: zip -jkq
+AutoSaveReplies: No
+UseTaglines: No
+AreaMode: Active
+LetterMode: All
+EOF2
+  start_tmux "$dir" mm "$packet"
+  wait_for "Existing replies" 15
+  keys Enter  # Save
+}

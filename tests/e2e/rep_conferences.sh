@@ -88,25 +88,7 @@ keys y
 
 # ---- MultiMail reads both letters
 cp "$mail/VERT.REP" "$WORK/mm/up/vert.rep"
-cat >"$HOME/.mmailrc" <<EOF2
-Version: 0.52
-UserName: First User
-mmHomeDir: $WORK/mm
-TempDir: $WORK/mm
-PacketDir: $WORK/mm/down
-ReplyDir: $WORK/mm/up
-SaveDir: $WORK/mm/save
-editor: true
-zipUncompressCommand: unzip -joLq
-zipCompressCommand: zip -jkq
-AutoSaveReplies: No
-UseTaglines: No
-AreaMode: Active
-LetterMode: All
-EOF2
-start_tmux "$WORK" mm "$WORK/mm/down/VERT.QWK"
-wait_for "Existing replies" 15
-keys Enter  # Save
+multimail_with_replies "$WORK" "$WORK/mm/down/VERT.QWK"
 wait_for "Letters written by you"
 keys Up Up Up Up Enter  # REPLY heads the list
 wait_for "All in Letters written by you"

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -101,6 +102,19 @@ private:
     std::string path_;
     bool entered_ = false;
 };
+
+// The directory a packet benchmark works in: --dir's, made absolute and
+// made, or else `work`, made from `pattern`. Empty when that fails.
+inline std::string packet_directory(std::string dir, std::optional<WorkDirectory>& work, const char* pattern) {
+    if (dir.empty()) {
+        work.emplace(pattern);
+        if (!work->made()) return "";
+        dir = work->path();
+    }
+    dir = std::filesystem::absolute(dir).string();
+    std::filesystem::create_directories(dir);
+    return dir;
+}
 
 // Runs a program with standard output thrown away; its exit status or -1.
 inline int run_quiet(std::vector<std::string> words) {

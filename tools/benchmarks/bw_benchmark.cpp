@@ -39,13 +39,8 @@ int main(int argc, char** argv) {
                              status))
         return status;
     std::optional<bench::WorkDirectory> work;
-    if (dir.empty()) {
-        work.emplace("/tmp/tavrin-bw-bench-XXXXXX");
-        if (!work->made()) return 1;
-        dir = work->path();
-    }
-    dir = std::filesystem::absolute(dir).string();
-    std::filesystem::create_directories(dir);
+    dir = bench::packet_directory(dir, work, "/tmp/tavrin-bw-bench-XXXXXX");
+    if (dir.empty()) return 1;
     std::string dat = dir + "/BENCH.DAT";
     if (!std::filesystem::exists(dat)) {
         std::printf("generating a packet of %s messages in %s ...\n", messages.c_str(), dir.c_str());
