@@ -119,24 +119,27 @@ void date_packet(const std::string& packet, int year, int month, int day, int ho
     utime(packet.c_str(), &times);
 }
 
-int write_bluewave(tavgen::BlueWaveOptions& b, const std::string& packet, const std::string& dir, bool keep,
-                   bool quiet, bool counts) {
-    std::string work = dir;
+// Writes a packet's files (write(work, files)) into DIR, or into a directory
+// of its own beside the packet, zips them into the packet and removes them
+// unless kept. work is where they were written.
+template <typename Write>
+bool zip_packet(const std::string& packet, const std::string& dir, bool keep, std::string& work, Write write) {
+    work = dir;
     if (work.empty()) {
         std::string templ = packet + ".XXXXXX";
         if (!mkdtemp(templ.data())) {
             std::fprintf(stderr, "tavgen: cannot make a directory beside %s: %s\n", packet.c_str(),
                          std::strerror(errno));
-            return 1;
+            return false;
         }
         work = templ;
     }
-    b.directory = work;
-    tavgen::BlueWaveSummary s;
-    bool ok = tavgen::write_bluewave_files(b, s);
+    std::vector<std::string> files;
+    bool ok = write(work, files);
     std::vector<std::string> paths;
-    for (const std::string& f : s.files) paths.push_back(work + "/" + f);
+    for (const std::string& f : files) paths.push_back(work + "/" + f);
     if (ok) {
+        // zip adds to an existing archive; a packet holds only this one's files.
         unlink(packet.c_str());
         ok = tavgen::zip_files(packet, paths);
     }
@@ -144,6 +147,19 @@ int write_bluewave(tavgen::BlueWaveOptions& b, const std::string& packet, const 
         for (const std::string& p : paths) unlink(p.c_str());
         if (dir.empty()) rmdir(work.c_str());
     }
+    return ok;
+}
+
+int write_bluewave(tavgen::BlueWaveOptions& b, const std::string& packet, const std::string& dir, bool keep,
+                   bool quiet, bool counts) {
+    std::string work;
+    tavgen::BlueWaveSummary s;
+    bool ok = zip_packet(packet, dir, keep, work, [&](const std::string& w, std::vector<std::string>& files) {
+        b.directory = w;
+        bool written = tavgen::write_bluewave_files(b, s);
+        files = s.files;
+        return written;
+    });
     if (!ok) return 1;
     date_packet(packet, b.year, b.month, b.day, b.hour, b.minute, b.second);
     if (!quiet) {
@@ -160,30 +176,14 @@ int write_bluewave(tavgen::BlueWaveOptions& b, const std::string& packet, const 
 
 int write_qwk(tavgen::QwkOptions& q, const std::string& packet, const std::string& dir, bool keep, bool quiet,
               bool counts) {
-    std::string work = dir;
-    if (work.empty()) {
-        std::string templ = packet + ".XXXXXX";
-        if (!mkdtemp(templ.data())) {
-            std::fprintf(stderr, "tavgen: cannot make a directory beside %s: %s\n", packet.c_str(),
-                         std::strerror(errno));
-            return 1;
-        }
-        work = templ;
-    }
-    q.directory = work;
+    std::string work;
     tavgen::QwkSummary s;
-    bool ok = tavgen::write_qwk_files(q, s);
-    std::vector<std::string> paths;
-    for (const std::string& f : s.files) paths.push_back(work + "/" + f);
-    if (ok) {
-        // zip adds to an existing archive; a packet holds only this one's files.
-        unlink(packet.c_str());
-        ok = tavgen::zip_files(packet, paths);
-    }
-    if (!keep) {
-        for (const std::string& p : paths) unlink(p.c_str());
-        if (dir.empty()) rmdir(work.c_str());
-    }
+    bool ok = zip_packet(packet, dir, keep, work, [&](const std::string& w, std::vector<std::string>& files) {
+        q.directory = w;
+        bool written = tavgen::write_qwk_files(q, s);
+        files = s.files;
+        return written;
+    });
     if (!ok) return 1;
     if (!quiet) {
         std::printf("%s: MESSAGES.DAT of %llu bytes, %llu messages (%llu more deleted) in %d conferences%s%s\n",
