@@ -39,7 +39,11 @@ std::string safe_name(std::string_view raw) {
                   c == '_' || c == '@' || c == '-';
         if (ok && name.size() < kLongestName) name += c;
     }
-    if (name == "." || name == ".." || name == "19900315.qvm" || name == "outside" || name == kEditorMark) return "";
+    if (name == "." || name == "..") return "";
+    // The reader finds its own files without regard to case, so "TAVEDIT.UTF"
+    // is the mark itself, not a bystander.
+    for (const char* own : {"19900315.qvm", "outside", kEditorMark, "tavconv.tmp"})
+        if (dos::same_ignoring_case(name, own)) return "";
     return name;
 }
 
