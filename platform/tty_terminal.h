@@ -59,7 +59,6 @@ private:
     DisplayInfo display_;
     int term_rows_ = 25;
     int term_cols_ = 80;
-    const Screen* last_screen_ = nullptr;
     std::string program_title_;
     bool notice_shown_ = false;
     // Hand-backs nest: a program run inside a caller's own hand-back must

@@ -10,7 +10,6 @@ namespace tavrin {
 
 namespace {
 
-constexpr size_t kBufferSize = 4u << 20;
 // The reader's Line buffer takes 199 characters of a line at a time.
 constexpr size_t kPiece = kLineBufferSize - 1;
 constexpr size_t kLabelWidth = 9;
