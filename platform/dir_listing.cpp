@@ -3,10 +3,12 @@
 #include "platform/dir_listing.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <climits>
 
+#include "platform/ascii_case.h"
 #include "platform/dos.h"
 
 namespace dos {
@@ -55,13 +57,44 @@ const std::vector<std::string>* names_of(const std::string& posix_dir) {
     if (l.scopes == 0 || l.directory.empty() || !covers(l, posix_dir)) return nullptr;
     if (!l.read) {
         l.names.clear();
-        DIR* d = opendir(".");
-        if (!d) return nullptr;
-        while (struct dirent* e = readdir(d)) l.names.emplace_back(e->d_name);
-        closedir(d);
+        // Read straight, not through opendir: it would ask what the
+        // descriptor is again, a call more on every open.
+        int fd = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) return nullptr;
+        alignas(struct dirent64) char entries[32768];
+        ssize_t got;
+        while ((got = getdents64(fd, entries, sizeof entries)) > 0) {
+            for (ssize_t at = 0; at < got;) {
+                const struct dirent64* e = reinterpret_cast<const struct dirent64*>(entries + at);
+                l.names.emplace_back(e->d_name);
+                at += e->d_reclen;
+            }
+        }
+        close(fd);
+        if (got < 0) {
+            l.names.clear();
+            return nullptr;
+        }
         l.read = true;
     }
     return &l.names;
+}
+
+bool absent(const std::string& posix_path) {
+    size_t last = posix_path.rfind('/');
+    std::string dir = last == std::string::npos ? "" : posix_path.substr(0, last == 0 ? 1 : last);
+    std::string_view name = std::string_view(posix_path).substr(last == std::string::npos ? 0 : last + 1);
+    if (name.empty() || name == "." || name == "..") return false;
+    const std::vector<std::string>* names = names_of(dir);
+    if (!names) return false;
+    for (const std::string& entry : *names)
+        if (same_ignoring_case(entry, name)) return false;
+    return true;
+}
+
+const std::string* directory() {
+    const Listing& l = state();
+    return l.scopes > 0 && !l.directory.empty() ? &l.directory : nullptr;
 }
 
 void changed() {

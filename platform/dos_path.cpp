@@ -79,7 +79,7 @@ std::string resolve(const std::string& posix_path) {
     if (posix_path.empty() || posix_path == ".") return posix_path;
 
     // A name in the directory a listing covers: the listing says at once.
-    // (A name made meanwhile by another program is still found as spelt.)
+    // (A name made meanwhile by another program can still be opened as spelt.)
     size_t last = posix_path.rfind('/');
     std::string dir = last == std::string::npos ? "" : posix_path.substr(0, last == 0 ? 1 : last);
     std::string name = last == std::string::npos ? posix_path : posix_path.substr(last + 1);
