@@ -2,13 +2,12 @@
 // look-ups in it, while a ListingScope lives.
 #include "platform/dir_listing.h"
 
-#include <dirent.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <climits>
 
 #include "platform/ascii_case.h"
+#include "platform/dir_names.h"
 #include "platform/dos.h"
 
 namespace dos {
@@ -57,21 +56,7 @@ const std::vector<std::string>* names_of(const std::string& posix_dir) {
     if (l.scopes == 0 || l.directory.empty() || !covers(l, posix_dir)) return nullptr;
     if (!l.read) {
         l.names.clear();
-        // Read straight, not through opendir: it would ask what the
-        // descriptor is again, a call more on every open.
-        int fd = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0) return nullptr;
-        alignas(struct dirent64) char entries[32768];
-        ssize_t got;
-        while ((got = getdents64(fd, entries, sizeof entries)) > 0) {
-            for (ssize_t at = 0; at < got;) {
-                const struct dirent64* e = reinterpret_cast<const struct dirent64*>(entries + at);
-                l.names.emplace_back(e->d_name);
-                at += e->d_reclen;
-            }
-        }
-        close(fd);
-        if (got < 0) {
+        if (!directory_names("", l.names)) {
             l.names.clear();
             return nullptr;
         }
