@@ -14,6 +14,7 @@
 #include "reader/mail/unpack_mail.h"
 #include "reader/reading/find.h"
 #include "reader/reading/message_list.h"
+#include "reader/reading/personal_list.h"
 #include "reader/replies/packing.h"
 #include "reader/shell/command_bar.h"
 #include "reader/shell/host_list.h"
@@ -131,8 +132,12 @@ int run_main_menu() {
             case '\r':
                 if (sh.current_area_list) {
                     SelectionList& list = *sh.current_area_list;
-                    open_message_list(area_at_row(list.selected));
-                    redraw_item(list, list.selected);
+                    int32_t area = area_at_row(list.selected);
+                    if (area == kPersonalRow)
+                        open_personal_list();
+                    else
+                        open_message_list(area);
+                    redraw_area_rows(list, area);
                     // Kept at once: a closed terminal must not lose what was read.
                     save_read_marks();
                 }
