@@ -22,7 +22,7 @@ namespace tavrin {
 namespace {
 
 constexpr const char* kTitle = " Board files ";
-constexpr const char* kHeading = "  File                       Size  Date";
+constexpr const char* kHeading = "  File            Name             Size  Date";
 constexpr const char* kNone = "No board files here";
 
 std::string upper(const std::string& s) {
@@ -191,8 +191,8 @@ BoardFileMarks board_file_marks() {
     return marks;
 }
 
-std::string brought_message(const BoardFileMarks& before) {
-    int bulletins = 0, others = 0;
+std::string brought_message(const BoardFileMarks& before, size_t width) {
+    int bulletins = 0, screens = 0, others = 0;
     bool new_files = false, welcome = false, news = false, goodbye = false;
     for (const BoardFile& f : board_files()) {
         bool brought = f.unpack ? f.unpack > before.last_unpack : !before.files.count(mark_of(f));
@@ -200,29 +200,45 @@ std::string brought_message(const BoardFileMarks& before) {
         switch (f.kind) {
             case BoardFileKind::Bulletin: ++bulletins; break;
             case BoardFileKind::NewFiles: new_files = true; break;
-            case BoardFileKind::Welcome: welcome = true; break;
-            case BoardFileKind::News: news = true; break;
-            case BoardFileKind::Goodbye: goodbye = true; break;
+            case BoardFileKind::Welcome: welcome = true, ++screens; break;
+            case BoardFileKind::News: news = true, ++screens; break;
+            case BoardFileKind::Goodbye: goodbye = true, ++screens; break;
             default: ++others; break;
         }
     }
+    auto count = [](int n, const char* one, const char* many) {
+        return n == 1 ? std::string(one) : std::to_string(n) + " " + many;
+    };
+    auto said = [](const std::vector<std::string>& parts, bool one) {
+        std::string text = "This packet brought ";
+        for (size_t i = 0; i < parts.size(); ++i) {
+            if (i > 0) text += i + 1 == parts.size() ? " and " : ", ";
+            text += parts[i];
+        }
+        return text + (one ? ": F shows it" : ": F shows them");
+    };
     std::vector<std::string> parts;
-    if (bulletins == 1) parts.push_back("a bulletin");
-    if (bulletins > 1) parts.push_back(std::to_string(bulletins) + " bulletins");
+    if (bulletins) parts.push_back(count(bulletins, "a bulletin", "bulletins"));
     if (new_files) parts.push_back("a new-files list");
     if (welcome) parts.push_back("a welcome screen");
     if (news) parts.push_back("the news");
     if (goodbye) parts.push_back("a goodbye screen");
-    if (others == 1) parts.push_back("another file");
-    if (others > 1) parts.push_back(std::to_string(others) + " other files");
+    if (others) parts.push_back(count(others, "another file", "other files"));
     if (parts.empty()) return "";
-    std::string text = "This packet brought ";
-    for (size_t i = 0; i < parts.size(); ++i) {
-        if (i > 0) text += i + 1 == parts.size() ? " and " : ", ";
-        text += parts[i];
+    std::string text = said(parts, parts.size() == 1 && bulletins <= 1 && others <= 1);
+    if (text.size() <= width) return text;
+    // The bottom row holds one line: the screens go with the other files, or all together.
+    int rest = screens + others;
+    if (bulletins || new_files) {
+        parts.clear();
+        if (bulletins) parts.push_back(count(bulletins, "a bulletin", "bulletins"));
+        if (new_files) parts.push_back("a new-files list");
+        if (rest) parts.push_back(count(rest, "another file", "more"));
+        text = said(parts, false);
+        if (text.size() <= width) return text;
     }
-    bool one = parts.size() == 1 && bulletins <= 1 && others <= 1;
-    return text + (one ? ": F shows it" : ": F shows them");
+    int all = bulletins + rest + (new_files ? 1 : 0);
+    return said({count(all, "a board file", "board files")}, all == 1);
 }
 
 void run_board_files() {
@@ -246,8 +262,9 @@ void run_board_files() {
         attr = colour(common::SelectWindows, common::NormalText);
         const BoardFile& f = files[size_t(item)];
         char text[128];
-        std::snprintf(text, sizeof text, "  %-20.20s %10lld  %s", f.title.c_str(), static_cast<long long>(f.size),
-                      f.when.c_str());
+        // The name too: a packet's welcome file may have any name, and two packets' may differ.
+        std::snprintf(text, sizeof text, "  %-15.15s %-12.12s %8lld  %s", f.title.c_str(), f.name.c_str(),
+                      static_cast<long long>(f.size), f.when.c_str());
         row = text;
         return row.c_str();
     };

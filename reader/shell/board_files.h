@@ -2,6 +2,7 @@
 // a packet brings, kept in the board's directory. F in the main menu lists
 // them; Enter shows one in the picture view.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -45,8 +46,9 @@ struct BoardFileMarks {
 };
 BoardFileMarks board_file_marks();
 // "This packet brought 3 bulletins and a new-files list: F shows them", or
-// "" when the files now are those of `before`.
-std::string brought_message(const BoardFileMarks& before);
+// "" when the files now are those of `before`; in fewer words when that is
+// longer than `width`.
+std::string brought_message(const BoardFileMarks& before, size_t width = SIZE_MAX);
 
 // The list of the current directory's board files, until Esc.
 void run_board_files();

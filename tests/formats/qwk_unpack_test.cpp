@@ -413,7 +413,8 @@ TEST_F(QwkUnpackTest, TheBoardFilesAfterUnpacksWithEachKindOfFile) {
         BoardFileMarks before = board_file_marks();
         keys({keys::Esc});
         EXPECT_NE(unpack_mail(), nullptr);
-        return brought_message(before);
+        // In fewer words where the bottom row of 80 columns is too short.
+        return brought_message(before) + "\n" + brought_message(before, 78) + "\n" + brought_message(before, 50);
     };
     // From before the board's files were recorded: after every recorded one.
     write_file(dir().path() + "/BLT-9", "an old bulletin");
@@ -423,7 +424,9 @@ TEST_F(QwkUnpackTest, TheBoardFilesAfterUnpacksWithEachKindOfFile) {
     EXPECT_EQ(unpack("HELLO\r\nSBBSNEWS\r\nbye.ans\r\n", {"HELLO", "SBBSNEWS", "BYE.ANS", "BLT-10", "BLT-2", "BLT-1",
                                                            "SESSION.TXT", "NEWFILES.DAT", "README.TXT"}),
               "This packet brought 3 bulletins, a new-files list, a welcome screen, the news, a goodbye screen and "
-              "another file: F shows them");
+              "another file: F shows them\n"
+              "This packet brought 3 bulletins, a new-files list and 4 more: F shows them\n"
+              "This packet brought 8 board files: F shows them");
     EXPECT_EQ(listed(), (std::vector<std::string>{"Welcome HELLO", "News SBBSNEWS", "Bulletin 1 BLT-1",
                                                   "Bulletin 2 BLT-2", "Bulletin 10 BLT-10", "New files NEWFILES.DAT",
                                                   "Session SESSION.TXT", "Goodbye BYE.ANS", "Bulletin 9 BLT-9"}));
@@ -432,6 +435,8 @@ TEST_F(QwkUnpackTest, TheBoardFilesAfterUnpacksWithEachKindOfFile) {
     // The next packet's bulletins come first, one of them dated before all
     // the others; it names files it does not bring, and paths.
     EXPECT_EQ(unpack("README.TXT\r\n../BLT-9\r\nGOODBYE\r\n", {"BLT-3", "BLT-1"}),
+              "This packet brought 2 bulletins: F shows them\n"
+              "This packet brought 2 bulletins: F shows them\n"
               "This packet brought 2 bulletins: F shows them");
     age("BLT-3", 48);
     EXPECT_EQ(listed(), (std::vector<std::string>{"Bulletin 1 BLT-1", "Bulletin 3 BLT-3", "Welcome HELLO",

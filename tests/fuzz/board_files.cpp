@@ -89,6 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     std::string said = tavrin::brought_message(before);
     if (!said.empty() && said.rfind("This packet brought ", 0) != 0) std::abort();
+    // The bottom row of 80 columns holds it.
+    if (tavrin::brought_message(before, 78).size() > 78) std::abort();
     // A titled file just brought is said (unless the record counted up to its end).
     if (before.last_unpack < tavrin::kBoardFileUnpackMax) {
         for (const tavrin::BoardFile& f : files)
