@@ -1,7 +1,6 @@
 #include "reader/shell/main_menu.h"
 
 #include <cstdint>
-#include <set>
 #include <string>
 
 #include "platform/dos.h"
@@ -49,8 +48,9 @@ void after_open(ShellState& sh, bool opened) {
 
 // Once, after an Unpack that brought the board's files: on the bottom row,
 // until the next choice in the menu, so that no key is asked for.
-void tell_new_board_files(const std::set<std::string>& before) {
-    std::string text = brought_message(before);
+void tell_new_board_files(const BoardFileMarks& before) {
+    // From column 1, with a blank at the right edge.
+    std::string text = brought_message(before, size_t(kit::screen_cols() - 2));
     if (text.empty()) return;
     kit::put_text(screen_layout().bottom_row, 1, text.c_str(), colour(common::Background, common::HighlightedText));
     reader().shell.board_files_told = true;
