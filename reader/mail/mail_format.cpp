@@ -153,15 +153,14 @@ void apply_block(BlockTexts& texts, const BlockTarget& target) {
         record.number = texts.number;
         record.date = texts.date;
     }
-    if (texts.seen[BlockTexts::kArea]) {
-        const char* value = texts.text[BlockTexts::kArea];
-        size_t length = texts.length[BlockTexts::kArea];
-        // Most blocks repeat the area of the one before.
-        if (length > kNameMax || std::memcmp(target.area_name, value, length) != 0 ||
-            target.area_name[length] != 0) {
-            copy_name(target.area_name, value, length);
-        }
-    }
+    if (texts.seen[BlockTexts::kArea]) take_area_name(target.area_name, texts.text[BlockTexts::kArea], texts.length[BlockTexts::kArea]);
+}
+
+bool take_area_name(char* area_name, const char* value, size_t length) {
+    // Most blocks repeat the area of the one before.
+    if (length <= kNameMax && std::memcmp(area_name, value, length) == 0 && area_name[length] == 0) return false;
+    copy_name(area_name, value, length);
+    return true;
 }
 
 const char* pooled_text(const BlockTexts& texts, BlockTexts::Field field, PooledCandidate candidate) {

@@ -73,6 +73,9 @@ bool take_label(const char* text, int length, BlockTexts& texts);
 // From, To and Subject "<none>" (the pool's texts come later). Nothing when
 // no block was begun.
 void apply_block(BlockTexts& texts, const BlockTarget& target);
+// Puts the value of an Area line into `area_name` (room for kNameMax
+// characters); false when it held that name already.
+bool take_area_name(char* area_name, const char* value, size_t length);
 // The pooled text of a field: "<none>" when the block had no such line, ""
 // when the pool had no memory for it.
 // `candidate`, if any, as prefetch_pooled_text gave it.
