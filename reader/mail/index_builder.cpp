@@ -130,15 +130,18 @@ struct Taking {
     bool ended = false;
 };
 
-// A block applied to the Scratch message and the Current area name goes
+bool add_record(AreaRecord& area, const MessageRecord& record);
+
+// A block applied to `scratch` (the Scratch message or the builder's copy
+// of it) and the Current area name goes
 // into its area: the area found or added, the record stored and counted;
 // the caller commits its texts when a record was stored. False when no area
 // could be added: the index ends there.
-bool take_block(Taking& t) {
+bool take_block(Taking& t, MessageRecord& scratch) {
     MailState& mail = reader().mail;
     MessageIndex& index = t.index;
     uint32_t ordinal = t.block++;
-    mail.scratch.number = board_message_number(ordinal, mail.scratch.number);
+    scratch.number = board_message_number(ordinal, scratch.number);
     AreaRecord* area = t.same_area ? &index.areas[t.last] : find_area(index, mail.current_area_name, t.last);
     t.same_area = false;
     if (!area) {
@@ -151,11 +154,11 @@ bool take_block(Taking& t) {
             mail.marks.path.clear();
             return false;
         }
-        area->first_offset = mail.scratch.offset;
+        area->first_offset = scratch.offset;
         area->first_block = ordinal;
     }
     t.last = int32_t(area - index.areas);
-    if (!mail.low_memory && !add_message(*area)) {
+    if (!mail.low_memory && !add_record(*area, scratch)) {
         t.batch.discard();
         drop_message_lists(index);
     }
@@ -169,7 +172,14 @@ bool take_block(Taking& t) {
 // the number taken, `t.ended` set when no more are to be taken.
 size_t take_chunk(const ChunkView& chunk, Taking& t, const std::vector<const char*>& ids) {
     MailState& mail = reader().mail;
-    MessageRecord& scratch = mail.scratch;
+    // Kept here and put back at the end: a record stored from the Scratch
+    // message just written a field at a time waits for those writes.
+    MessageRecord scratch = mail.scratch;
+    auto ended = [&](size_t taken) {
+        mail.scratch = scratch;
+        t.ended = true;
+        return taken;
+    };
     // The chunk's area name in the Current area name, 0 for none of them.
     uint32_t named = 0;
     for (size_t i = 0; i < chunk.count; ++i) {
@@ -181,10 +191,7 @@ size_t take_chunk(const ChunkView& chunk, Taking& t, const std::vector<const cha
                 if (!ids[id]) __builtin_prefetch(&chunk.texts[id]);
             }
         }
-        if (!(b.flags & ChunkBlock::kStarted)) {
-            t.ended = true;
-            return i + 1;
-        }
+        if (!(b.flags & ChunkBlock::kStarted)) return ended(i + 1);
         scratch.offset = b.offset;
         scratch.line_count = b.line_count;
         scratch.flags = b.flags & ChunkBlock::kToUser ? kToUser : 0;
@@ -200,10 +207,7 @@ size_t take_chunk(const ChunkView& chunk, Taking& t, const std::vector<const cha
         } else {
             t.same_area = t.last >= 0;
         }
-        if (!(b.flags & ChunkBlock::kFound) || !take_block(t)) {
-            t.ended = true;
-            return i + 1;
-        }
+        if (!(b.flags & ChunkBlock::kFound) || !take_block(t, scratch)) return ended(i + 1);
         if (mail.low_memory) continue;
         BlockTexts& texts = t.batch.next(true);
         texts.started = true;
@@ -221,6 +225,7 @@ size_t take_chunk(const ChunkView& chunk, Taking& t, const std::vector<const cha
         }
         t.batch.commit(t.index, t.last, t.index.areas[t.last].list_length - 1);
     }
+    mail.scratch = scratch;
     return chunk.count;
 }
 
@@ -258,7 +263,7 @@ bool build_message_index(dos::File& f, MessageIndex& index) {
         BlockTexts& texts = batch.next(mail.low_memory == 0);
         bool found = lines.read_block(texts);
         apply_block(texts, target);
-        if (!found || !take_block(taking)) break;
+        if (!found || !take_block(taking, mail.scratch)) break;
         if (!mail.low_memory) batch.commit(index, taking.last, index.areas[taking.last].list_length - 1);
     }
     batch.resolve(index);
@@ -312,7 +317,11 @@ AreaRecord* add_area(MessageIndex& index, const char* name) {
     return &area;
 }
 
-bool add_message(AreaRecord& area) {
+bool add_message(AreaRecord& area) { return add_record(area, reader().mail.scratch); }
+
+namespace {
+
+bool add_record(AreaRecord& area, const MessageRecord& record) {
     // A list that is not loaded cannot take a record after the ones it lacks.
     if (!area.messages && area.list_length != 0) return false;
     if (area.list_length % kMessageStep == 0) {
@@ -320,9 +329,11 @@ bool add_message(AreaRecord& area) {
         if (!list) return false;
         area.messages = static_cast<MessageRecord*>(list);
     }
-    area.messages[area.list_length++] = reader().mail.scratch;
+    area.messages[area.list_length++] = record;
     return true;
 }
+
+}  // namespace
 
 void drop_message_lists(MessageIndex& index) {
     for (int32_t i = 0; index.areas && i < index.area_count; ++i) {
