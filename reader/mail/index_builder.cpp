@@ -329,7 +329,17 @@ bool add_record(AreaRecord& area, const MessageRecord& record) {
         if (!list) return false;
         area.messages = static_cast<MessageRecord*>(list);
     }
-    area.messages[area.list_length++] = record;
+    // Field by field: the builder has just written them one at a time, and
+    // a wider read of them would wait for those writes to land.
+    MessageRecord& stored = area.messages[area.list_length++];
+    stored.number = record.number;
+    stored.date = record.date;
+    stored.flags = record.flags;
+    stored.line_count = record.line_count;
+    stored.offset = record.offset;
+    stored.from = record.from;
+    stored.to = record.to;
+    stored.subject = record.subject;
     return true;
 }
 
