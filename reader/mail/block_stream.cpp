@@ -80,11 +80,11 @@ constexpr size_t kLargest = (BlockTexts::kPooled + 1) * kLineBufferSize;
 // Keeps `length` bytes of `text` among the chunk's bytes unless the same
 // are there already; their number in `table`.
 uint32_t keep_text(std::vector<ChunkText>& table, ChunkTexts& numbered, char* bytes, size_t& used, const char* text,
-                   uint32_t length, uint32_t hash) {
+                   uint32_t length, uint32_t hash, uint32_t bucket) {
     std::memcpy(bytes + used, text, length);
     uint32_t id = numbered.id_of(reinterpret_cast<const unsigned char*>(bytes), used, length, hash);
     if (id == table.size()) {
-        table.push_back({uint32_t(used), length, hash});
+        table.push_back({uint32_t(used), length, hash, bucket});
         used += length;
     }
     return id;
@@ -198,13 +198,13 @@ void BlockStream::scan_chunk(int64_t k, Chunk& chunk, BlockTexts& texts, Numberi
         for (int f = 0; f < BlockTexts::kPooled; ++f) {
             if (texts.seen[f])
                 b.text[f] = keep_text(chunk.texts, numbering.texts, bytes, chunk.used, texts.text[f], texts.length[f],
-                                      texts.hash[f]);
+                                      texts.hash[f], texts.bucket[f]);
         }
         if (texts.seen[BlockTexts::kArea]) {
             const char* name = texts.text[BlockTexts::kArea];
             uint32_t length = texts.length[BlockTexts::kArea];
             b.area = keep_text(chunk.areas, numbering.areas, bytes, chunk.used, name, length,
-                               pool_lookup_hash(name, length));
+                               pool_lookup_hash(name, length), 0);
         }
         chunk.blocks.push_back(b);
         // A block without a label ends the index: nothing after it counts.
@@ -308,6 +308,7 @@ bool BlockStream::read_block(BlockTexts& texts) {
         const ChunkText& t = chunk.texts[b.text[f]];
         texts.length[f] = t.length;
         texts.hash[f] = t.hash;
+        texts.bucket[f] = t.bucket;
         texts.id[f] = b.text[f];
         texts.known[f] = ids_[b.text[f]];
         // A text pooled already is not needed again.

@@ -49,7 +49,8 @@ static_assert(sizeof(ChunkBlock) == 40);
 struct ChunkText {
     uint32_t at;
     uint32_t length;
-    uint32_t hash;  // pool_lookup_hash, for From, To and Subject
+    uint32_t hash;    // pool_lookup_hash and pool_bucket, for From, To and Subject
+    uint32_t bucket;
 };
 
 // A chunk's blocks, for a builder that takes them all at once.

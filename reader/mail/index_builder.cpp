@@ -221,6 +221,7 @@ size_t take_chunk(const ChunkView& chunk, Taking& t, const std::vector<const cha
             const ChunkText& text = chunk.texts[id];
             texts.length[f] = text.length;
             texts.hash[f] = text.hash;
+            texts.bucket[f] = text.bucket;
             std::memcpy(texts.text[f], chunk.bytes + text.at, text.length);
         }
         t.batch.commit(t.index, t.last, t.index.areas[t.last].list_length - 1);

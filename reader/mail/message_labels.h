@@ -25,6 +25,7 @@ struct BlockTexts {
     bool seen[kFields] = {};
     uint32_t length[kFields] = {};
     uint32_t hash[kPooled] = {};
+    uint32_t bucket[kPooled] = {};  // pool_bucket
     char text[kFields][kLineBufferSize];  // the values after the labels
     // A text's number among the distinct texts of a build's chunks (0:
     // none), and the pooled text when one of that number is pooled already:
