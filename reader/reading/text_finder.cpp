@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "reader/mail/colour_codes.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -83,72 +85,182 @@ const char* TextFinder::find(const char* begin, const char* end) const {
     return nullptr;
 }
 
-const char* TextFinder::find(const char* begin, const char* end, bool& codes) const {
-    codes = false;
-    size_t m = needle_.size();
-    if (m == 0 || !begin || end < begin || size_t(end - begin) < m) return nullptr;
+namespace {
+
+inline bool code_start(uint8_t c) { return (c == 0x1B) | (c == 0x01) | (c == '|') | (c == '@'); }
+
+inline bool digit(uint8_t c) { return c >= '0' && c <= '9'; }
+
+// The bytes that a code at p (read from a line's ground state, `left` bytes
+// to the end) takes while showing nothing, as the colour-code interpreter
+// reads them; 0 when the byte shows: as itself ("|" and "@" that start no
+// code), or as the first of the blanks or the 0x01 a code makes (`shows`).
+size_t hidden_code(const uint8_t* p, size_t left, int& shows) {
+    switch (p[0]) {
+        case 0x1B: {
+            if (left < 2) return 1;
+            uint8_t b = p[1];
+            // ESC 7, ESC 8 and ESC with any other printable byte are dropped
+            // whole; a control byte after a lone ESC is the text's.
+            if (b != '[') return b >= 0x20 && b <= 0x7E ? 2 : 1;
+            bool marked = false;
+            for (size_t i = 2; i < left; ++i) {
+                b = p[i];
+                if (digit(b) || b == ';') continue;
+                if ((b >= 0x3C && b <= 0x3F) || (b >= 0x20 && b <= 0x2F)) {
+                    marked = true;
+                    continue;
+                }
+                if (b >= 0x40 && b <= 0x7E) {
+                    if (b == 'C' && !marked) {
+                        shows = ' ';
+                        return 0;
+                    }
+                    return i + 1;
+                }
+                return i;  // a control byte ends it unfinished and is the text's
+            }
+            return left;
+        }
+        case 0x01: {
+            if (left < 2) return 1;
+            uint8_t b = p[1];
+            if (b == '\n' || b == '\r') return 1;
+            if (b >= 0x80) {
+                shows = ' ';
+                return 0;
+            }
+            if (b == 'A' || b == 'a') {
+                shows = 0x01;
+                return 0;
+            }
+            return 2;
+        }
+        case '|':
+            return left >= 3 && digit(p[1]) && digit(p[2]) && (p[1] - '0') * 10 + (p[2] - '0') <= 23 ? 3 : 0;
+        case '@':
+            return left >= 4 && p[1] == 'X' && hex_value(p[2]) >= 0 && hex_value(p[3]) >= 0 ? 4 : 0;
+        default:
+            return 0;
+    }
+}
+
+}  // namespace
+
+// The text cannot show from p on (p holding a byte of its first character)
+// when the bytes up to a mismatch are plain text or codes that show
+// nothing: most places are turned down here at the cost of a compare or
+// two. Codes that make blanks or 0x01 are left to the reading of the line.
+bool TextFinder::may_show_at(const uint8_t* p, const uint8_t* e) const {
     const uint8_t* n = reinterpret_cast<const uint8_t*>(needle_.data());
-    const uint8_t* p = reinterpret_cast<const uint8_t*>(begin);
+    size_t m = needle_.size();
+    for (size_t j = 0; j < m;) {
+        if (p == e) return false;
+        uint8_t c = *p;
+        if (code_start(c)) {
+            int shows = -1;
+            if (size_t k = hidden_code(p, size_t(e - p), shows)) {
+                p += k;
+                continue;
+            }
+            if (shows >= 0) return uint8_t(shows) == n[j];
+        }
+        if (kFold.lower[c] != n[j]) return false;
+        ++p;
+        ++j;
+    }
+    return true;
+}
+
+const char* TextFinder::find_shown(const char* begin, const char* end) const {
+    size_t m = needle_.size();
+    if (m == 0 || !begin || end <= begin) return nullptr;
+    const uint8_t* n = reinterpret_cast<const uint8_t*>(needle_.data());
+    ShownText line;
+    // A text that starts with a blank or 0x01 may start inside a code's own
+    // blanks: the whole of it is read as it shows.
+    if (n[0] == ' ' || n[0] == 0x01) {
+        line.build(begin, size_t(end - begin));
+        const char* hit = find(line.data(), line.data() + line.size());
+        return hit ? begin + line.raw_offset(size_t(hit - line.data())) : nullptr;
+    }
+    const uint8_t* b = reinterpret_cast<const uint8_t*>(begin);
     const uint8_t* e = reinterpret_cast<const uint8_t*>(end);
-    const uint8_t* stop = e - m + 1;
-    uint8_t first = n[0], last = n[m - 1];
-    uint8_t first_other = kFold.other[first], last_other = kFold.other[last];
-    auto first_at = [&](uint8_t c) { return (c == first) | (c == first_other); };
-    auto last_at = [&](uint8_t c) { return (c == last) | (c == last_other); };
-    // The bytes a code starts with (ESC, Ctrl-A, a pipe, "@"): the caller looks closer.
-    auto code_at = [](uint8_t c) { return (c == 0x1B) | (c == 0x01) | (c == '|') | (c == '@'); };
-    auto same = [&](const uint8_t* at) {
-        for (size_t i = 1; i + 1 < m; ++i)
-            if (kFold.lower[at[i]] != n[i]) return false;
-        return true;
+    const uint8_t* read_up_to = b;  // the lines before it were read whole
+    // A place that passes the walk is settled by reading its line as it
+    // shows: a hit's first byte may lie inside a code ("33m" of ESC [33m).
+    auto settle = [&](const uint8_t* q) -> const char* {
+        if (q < read_up_to || !may_show_at(q, e)) return nullptr;
+        const uint8_t* from = q;
+        while (from > read_up_to && from[-1] != '\n') --from;
+        const void* nl = std::memchr(q, '\n', size_t(e - q));
+        const uint8_t* to = nl ? static_cast<const uint8_t*>(nl) + 1 : e;
+        read_up_to = to;
+        const char* text = reinterpret_cast<const char*>(from);
+        line.build(text, size_t(to - from));
+        const char* hit = find(line.data(), line.data() + line.size());
+        return hit ? text + line.raw_offset(size_t(hit - line.data())) : nullptr;
     };
-    constexpr int kStep = 64;
-    bool seen = false;
+    uint8_t first = n[0], first_other = kFold.other[first];
+    const uint8_t* p = b;
 #if defined(__SSE2__)
+    // A place is a candidate when it holds the first letter and either the
+    // last letter m - 1 on, or a byte that may start a code within m: a code
+    // is the only thing that can stand between the letters.
+    uint8_t last = n[m - 1], last_other = kFold.other[last];
     const __m128i f1 = _mm_set1_epi8(char(first)), f2 = _mm_set1_epi8(char(first_other)),
                   l1 = _mm_set1_epi8(char(last)), l2 = _mm_set1_epi8(char(last_other));
     const __m128i esc = _mm_set1_epi8(0x1B), ctl = _mm_set1_epi8(0x01), bar = _mm_set1_epi8('|'),
                   at = _mm_set1_epi8('@');
-#endif
-    while (stop - p >= kStep) {
-        bool any = false;
-#if defined(__SSE2__)
-        // Candidates and code bytes from the same loads.
-        __m128i cand = _mm_setzero_si128(), code = _mm_setzero_si128();
-        for (int k = 0; k < kStep; k += 16) {
-            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
-            __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k + m - 1));
-            cand = _mm_or_si128(cand, _mm_and_si128(_mm_or_si128(_mm_cmpeq_epi8(v, f1), _mm_cmpeq_epi8(v, f2)),
-                                                    _mm_or_si128(_mm_cmpeq_epi8(w, l1), _mm_cmpeq_epi8(w, l2))));
-            code = _mm_or_si128(code, _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, esc), _mm_cmpeq_epi8(v, ctl)),
-                                                   _mm_or_si128(_mm_cmpeq_epi8(v, bar), _mm_cmpeq_epi8(v, at))));
+    auto load = [](const uint8_t* q) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(q)); };
+    auto either = [](__m128i v, __m128i x, __m128i y) { return _mm_or_si128(_mm_cmpeq_epi8(v, x), _mm_cmpeq_epi8(v, y)); };
+    auto bits = [](__m128i a, __m128i b2, __m128i c, __m128i d) {
+        return uint64_t(uint16_t(_mm_movemask_epi8(a))) | uint64_t(uint16_t(_mm_movemask_epi8(b2))) << 16 |
+               uint64_t(uint16_t(_mm_movemask_epi8(c))) << 32 | uint64_t(uint16_t(_mm_movemask_epi8(d))) << 48;
+    };
+    auto codes = [&](const uint8_t* q) {
+        __m128i v[4];
+        for (int k = 0; k < 4; ++k) {
+            __m128i x = load(q + 16 * k);
+            v[k] = _mm_or_si128(either(x, esc, ctl), either(x, bar, at));
         }
-        any = _mm_movemask_epi8(cand) != 0;
-        seen |= _mm_movemask_epi8(code) != 0;
-#else
-        for (int i = 0; i < kStep; ++i) any |= first_at(p[i]) & last_at(p[i + m - 1]);
-        for (int i = 0; i < kStep; ++i) seen |= code_at(p[i]);
-#endif
-        if (any) {
-            for (int i = 0; i < kStep; ++i) {
-                if (first_at(p[i]) && last_at(p[i + m - 1]) && same(p + i)) {
-                    codes = seen;
-                    return reinterpret_cast<const char*>(p + i);
-                }
+        return bits(v[0], v[1], v[2], v[3]);
+    };
+    const bool windowed = m <= 64;
+    while (e - p >= 128) {
+        __m128i f[4];
+        for (int k = 0; k < 4; ++k) f[k] = either(load(p + 16 * k), f1, f2);
+        if (!_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(f[0], f[1]), _mm_or_si128(f[2], f[3])))) {
+            p += 64;
+            continue;
+        }
+        uint64_t cand = bits(f[0], f[1], f[2], f[3]);
+        if (windowed) {
+            const uint8_t* q = p + m - 1;
+            uint64_t lasts = bits(either(load(q), l1, l2), either(load(q + 16), l1, l2), either(load(q + 32), l1, l2),
+                                  either(load(q + 48), l1, l2));
+            if (cand & ~lasts) {
+                // Whether a code byte lies in [i, i + m) for each place i.
+                unsigned __int128 s = codes(p) | static_cast<unsigned __int128>(codes(p + 64)) << 64;
+                size_t span = 1;
+                for (; span * 2 <= m; span *= 2) s |= s >> span;
+                if (span < m) s |= s >> (m - span);
+                cand &= lasts | uint64_t(s);
             }
         }
-        p += kStep;
-    }
-    const char* hit = nullptr;
-    for (const uint8_t* q = p; q < stop; ++q) {
-        if (first_at(q[0]) && last_at(q[m - 1]) && same(q)) {
-            hit = reinterpret_cast<const char*>(q);
-            break;
+        while (cand) {
+            int i = __builtin_ctzll(cand);
+            cand &= cand - 1;
+            if (const char* hit = settle(p + i)) return hit;
         }
+        p += 64;
     }
-    for (const uint8_t* q = p; q < e && !seen; ++q) seen = code_at(*q);
-    codes = seen;
-    return hit;
+#endif
+    for (; p < e; ++p) {
+        if ((*p == first) | (*p == first_other))
+            if (const char* hit = settle(p)) return hit;
+    }
+    return nullptr;
 }
 
 bool TextFinder::in(const char* text) const { return text && find(text, text + std::strlen(text)); }
