@@ -1,6 +1,8 @@
 // A full scan of a large Mail file must go at about the speed of reading
-// it: candidates are picked a block at a time by the text's first and last
-// bytes, and only those are compared whole.
+// it: candidates are picked a block at a time by a few of the text's bytes,
+// and only those are compared whole. Board colour codes may stand between
+// the letters; the few places where one could are walked over the codes,
+// and only a line that may hold a hit is read as it shows.
 #include "reader/reading/text_finder.h"
 
 #include <cstdint>
@@ -145,6 +147,22 @@ size_t hidden_code(const uint8_t* p, size_t left, int& shows) {
     }
 }
 
+// Of the text's letters after the second, the one least often met in
+// English mail (the second when there is no other), so that few places
+// pass it: a rare letter far on turns down most of a common beginning.
+size_t rarest_place(const uint8_t* n, size_t m) {
+    static constexpr const char kCommonLast[] = "zqjxkvbpgywfmculdrhsnioate";
+    auto rank = [](uint8_t c) -> int {
+        if (c == ' ') return 40;
+        const char* at = std::strchr(kCommonLast, c);
+        return c && at ? int(at - kCommonLast) : 4;  // digits and signs: rarer than most letters
+    };
+    size_t best = 1;
+    for (size_t j = 2; j < m; ++j)
+        if (best == 1 || rank(n[j]) <= rank(n[best])) best = j;
+    return best;
+}
+
 }  // namespace
 
 // The text cannot show from p on (p holding a byte of its first character)
@@ -204,12 +222,16 @@ const char* TextFinder::find_shown(const char* begin, const char* end) const {
     uint8_t first = n[0], first_other = kFold.other[first];
     const uint8_t* p = b;
 #if defined(__SSE2__)
-    // A place is a candidate when it holds the first letter and either the
-    // last letter m - 1 on, or a byte that may start a code within m: a code
-    // is the only thing that can stand between the letters.
-    uint8_t last = n[m - 1], last_other = kFold.other[last];
+    // A place is a candidate when it holds the first letter and, for the
+    // second and for the rarest of the others, either the letter where it
+    // would be in plain text or a byte that may start a code before it: a
+    // code is the only thing that can stand between the letters.
+    const size_t far = m <= 64 ? rarest_place(n, m) : 0;
+    uint8_t rare = n[far], rare_other = kFold.other[rare];
+    uint8_t second = n[m > 1 ? 1 : 0], second_other = kFold.other[second];
     const __m128i f1 = _mm_set1_epi8(char(first)), f2 = _mm_set1_epi8(char(first_other)),
-                  l1 = _mm_set1_epi8(char(last)), l2 = _mm_set1_epi8(char(last_other));
+                  r1 = _mm_set1_epi8(char(rare)), r2 = _mm_set1_epi8(char(rare_other)),
+                  s1 = _mm_set1_epi8(char(second)), s2 = _mm_set1_epi8(char(second_other));
     const __m128i esc = _mm_set1_epi8(0x1B), ctl = _mm_set1_epi8(0x01), bar = _mm_set1_epi8('|'),
                   at = _mm_set1_epi8('@');
     auto load = [](const uint8_t* q) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(q)); };
@@ -218,34 +240,45 @@ const char* TextFinder::find_shown(const char* begin, const char* end) const {
         return uint64_t(uint16_t(_mm_movemask_epi8(a))) | uint64_t(uint16_t(_mm_movemask_epi8(b2))) << 16 |
                uint64_t(uint16_t(_mm_movemask_epi8(c))) << 32 | uint64_t(uint16_t(_mm_movemask_epi8(d))) << 48;
     };
-    auto codes = [&](const uint8_t* q) {
-        __m128i v[4];
-        for (int k = 0; k < 4; ++k) {
-            __m128i x = load(q + 16 * k);
-            v[k] = _mm_or_si128(either(x, esc, ctl), either(x, bar, at));
-        }
-        return bits(v[0], v[1], v[2], v[3]);
+    auto code_bytes = [&](const uint8_t* q) {
+        __m128i x = load(q);
+        return _mm_or_si128(either(x, esc, ctl), either(x, bar, at));
     };
-    const bool windowed = m <= 64;
+    auto codes = [&](const uint8_t* q) {
+        return bits(code_bytes(q), code_bytes(q + 16), code_bytes(q + 32), code_bytes(q + 48));
+    };
+    const bool windowed = m >= 2 && m <= 64;
     while (e - p >= 128) {
-        __m128i f[4];
-        for (int k = 0; k < 4; ++k) f[k] = either(load(p + 16 * k), f1, f2);
-        if (!_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(f[0], f[1]), _mm_or_si128(f[2], f[3])))) {
+        __m128i a = either(load(p), f1, f2), b2 = either(load(p + 16), f1, f2), c = either(load(p + 32), f1, f2),
+                d = either(load(p + 48), f1, f2);
+        if (!_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(a, b2), _mm_or_si128(c, d)))) {
             p += 64;
             continue;
         }
-        uint64_t cand = bits(f[0], f[1], f[2], f[3]);
+        uint64_t cand = bits(a, b2, c, d);
         if (windowed) {
-            const uint8_t* q = p + m - 1;
-            uint64_t lasts = bits(either(load(q), l1, l2), either(load(q + 16), l1, l2), either(load(q + 32), l1, l2),
-                                  either(load(q + 48), l1, l2));
-            if (cand & ~lasts) {
-                // Whether a code byte lies in [i, i + m) for each place i.
+            // The second letter right after the first, or a code there; the
+            // rarest other letter where it would be, or a code in between.
+            auto second_or_code = [&](const uint8_t* q) {
+                __m128i x = load(q);
+                return _mm_or_si128(either(x, s1, s2), _mm_or_si128(either(x, esc, ctl), either(x, bar, at)));
+            };
+            cand &= bits(second_or_code(p + 1), second_or_code(p + 17), second_or_code(p + 33), second_or_code(p + 49));
+            if (!cand) {
+                p += 64;
+                continue;
+            }
+            const uint8_t* q = p + far;
+            uint64_t rares = bits(either(load(q), r1, r2), either(load(q + 16), r1, r2), either(load(q + 32), r1, r2),
+                                  either(load(q + 48), r1, r2));
+            if (cand & ~rares) {
+                // Whether a code byte lies in [i, i + far] for each place i.
                 unsigned __int128 s = codes(p) | static_cast<unsigned __int128>(codes(p + 64)) << 64;
+                const size_t reach = far + 1;
                 size_t span = 1;
-                for (; span * 2 <= m; span *= 2) s |= s >> span;
-                if (span < m) s |= s >> (m - span);
-                cand &= lasts | uint64_t(s);
+                for (; span * 2 <= reach; span *= 2) s |= s >> span;
+                if (span < reach) s |= s >> (reach - span);
+                cand &= rares | uint64_t(s);
             }
         }
         while (cand) {
