@@ -84,22 +84,26 @@ bool is_reader_file_name(const std::string& name) {
     return false;
 }
 
-void move_display_files(const WorkDirectory& work, const std::string& packet,
-                        bool (*keep_in_work)(const std::string& name), bool (*reader_name)(const std::string& name)) {
+std::vector<std::string> move_display_files(const WorkDirectory& work, const std::string& packet,
+                                            bool (*keep_in_work)(const std::string& name),
+                                            bool (*reader_name)(const std::string& name)) {
     dos::DirSearch search;
     std::vector<std::string> names;
     if (search.first(work.path("*.*"))) {
         do names.push_back(search.name());
         while (search.next());
     }
-    std::vector<std::string> not_kept;
+    std::vector<std::string> moved, not_kept;
     for (const std::string& n : names) {
         if (keep_in_work(n) || !dos::is_plain_file(work.path(n))) continue;
         // One of a name already there replaces that file: the board's current version of it.
-        if (!reader_name(n) && dos::replace_file(work.path(n), n)) continue;
+        if (!reader_name(n) && dos::replace_file(work.path(n), n)) {
+            moved.push_back(n);
+            continue;
+        }
         not_kept.push_back(n);
     }
-    if (not_kept.empty()) return;
+    if (not_kept.empty()) return moved;
     // The Error box holds one screen row: what does not fit is counted.
     constexpr size_t kErrorWidth = 76;
     std::string text = "Files of " + packet + " not kept: ";
@@ -112,6 +116,7 @@ void move_display_files(const WorkDirectory& work, const std::string& packet,
     }
     if (shown < not_kept.size()) text += " and " + std::to_string(not_kept.size() - shown) + " more";
     show_error(text);
+    return moved;
 }
 
 std::string companion_file_name(const std::string& mail_file_name) { return qwk_companion_name(mail_file_name); }

@@ -38,8 +38,9 @@ bool is_reader_file_name(const std::string& name);
 // The work directory's plain files that `keep_in_work` leaves, moved into
 // the board's directory: one of a name already there replaces it; what
 // cannot come up (a name `reader_name` gives the reader, a directory in the
-// way) is named once, with the packet.
-void move_display_files(const WorkDirectory& work, const std::string& packet,
+// way) is named once, with the packet. The names moved, as they are now
+// in the board's directory.
+std::vector<std::string> move_display_files(const WorkDirectory& work, const std::string& packet,
                         bool (*keep_in_work)(const std::string& name),
                         bool (*reader_name)(const std::string& name) = is_reader_file_name);
 // The companion file beside a Mail file: "19900315.qvm" -> "19900315.qcm".

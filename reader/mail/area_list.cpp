@@ -5,10 +5,10 @@
 #include <cstring>
 #include <string>
 
-#include "reader/formats/packet_format.h"
 #include "platform/terminal_size.h"
 #include "reader/formats/packet_format.h"
 #include "reader/mail/dates.h"
+#include "reader/mail/personal_mail.h"
 #include "reader/shell/message_box.h"
 #include "reader/shell/configuration.h"
 #include "reader/shell/host_list.h"
@@ -59,7 +59,12 @@ void make_area_rows(bool keep_shown, int32_t also) {
         for (int32_t a : m.area_rows)
             if (a >= 0 && size_t(a) < kept.size()) kept[size_t(a)] = 1;
     if (also >= 0 && size_t(also) < kept.size()) kept[size_t(also)] = 1;
+    bool personal_kept = keep_shown && !m.area_rows.empty() && m.area_rows.front() == kPersonalRow;
     m.area_rows.clear();
+    // Above the areas, while the caller has mail; unread only keeps it as an area.
+    PersonalCounts personal = count_personal_mail(index);
+    if (personal.messages > 0 && (!m.areas_unread_only || personal.unread > 0 || personal_kept))
+        m.area_rows.push_back(kPersonalRow);
     for (int32_t a = 0; a < index.area_count; ++a) {
         const AreaRecord& area = index.areas[a];
         // Every conference is every one; else the Mail file's, perhaps only those with unread messages.
@@ -111,12 +116,11 @@ void mark_conference(SelectionList& list, int mark) {
     redraw_item(list, list.selected);
 }
 
-const char* format_area_row(int32_t area_index, uint8_t& attr) {
+namespace {
+
+// A row of the list: the name, then the four counts under their headings.
+const char* format_counts_row(const char* name, const unsigned (&counts)[4], char mark, char in_packet, uint8_t& attr) {
     static char text[platform::kMaxScreenCols + 1];
-    const AreaRecord& a = reader().mail.index.areas[area_index];
-    const unsigned counts[] = {static_cast<unsigned>(a.message_count), static_cast<unsigned>(a.unread_count),
-                               static_cast<unsigned>(a.replies_count),
-                               static_cast<unsigned>(a.list_length - a.message_count)};
     // Each count ends under its heading in four columns; a wider one grows
     // to the left, keeping one blank, and the area name gives up the room.
     constexpr int kCountEnds[] = {47, 53, 62, 69};
@@ -134,14 +138,42 @@ const char* format_area_row(int32_t area_index, uint8_t& attr) {
         std::memcpy(row + end - n, number, size_t(n));
         limit = end - (n > 4 ? n : 4) - 1;
     }
-    const char* name = a.name ? a.name : "";
     size_t room = size_t(limit - kNameStart);
     std::memcpy(row + kNameStart, name, std::min(std::strlen(name), room));
-    if (a.join_mark) row[0] = a.join_mark > 0 ? '+' : '-';
-    if (reader().mail.all_conferences && !a.offered) row[1] = char(kInPacketMark);
+    row[0] = mark;
+    row[1] = in_packet;
     std::snprintf(text, sizeof text, "%s", row);
     attr = colour(common::SelectWindows, common::NormalText);
     return text;
+}
+
+}  // namespace
+
+const char* format_area_row(int32_t area_index, uint8_t& attr) {
+    const AreaRecord& a = reader().mail.index.areas[area_index];
+    const unsigned counts[] = {static_cast<unsigned>(a.message_count), static_cast<unsigned>(a.unread_count),
+                               static_cast<unsigned>(a.replies_count),
+                               static_cast<unsigned>(a.list_length - a.message_count)};
+    char mark = a.join_mark ? (a.join_mark > 0 ? '+' : '-') : ' ';
+    char in_packet = reader().mail.all_conferences && !a.offered ? char(kInPacketMark) : ' ';
+    return format_counts_row(a.name ? a.name : "", counts, mark, in_packet, attr);
+}
+
+const char* format_personal_row(uint8_t& attr) {
+    PersonalCounts c = count_personal_mail(reader().mail.index);
+    // Replies to it count in their own areas too; what the caller wrote anew is never in it.
+    const unsigned counts[] = {unsigned(c.messages), unsigned(c.unread), unsigned(c.replies), 0};
+    return format_counts_row(kPersonalMailName, counts, ' ', ' ', attr);
+}
+
+void redraw_area_rows(SelectionList& list, int32_t left) {
+    if (left == kPersonalRow) {
+        list.drawn = 0;
+        list_key(list, 0);
+        return;
+    }
+    if (int32_t row = row_of_area(left); row >= 0) redraw_item(list, row);
+    if (area_at_row(0) == kPersonalRow) redraw_item(list, 0);
 }
 
 SelectionList* show_area_list() {
@@ -159,6 +191,7 @@ SelectionList* show_area_list() {
     list.view_only = 0;
     list.formatter = [](int32_t row, uint8_t& attr) -> const char* {
         int32_t a = area_at_row(row);
+        if (a == kPersonalRow) return format_personal_row(attr);
         if (a < 0) return "";
         return format_area_row(a, attr);
     };

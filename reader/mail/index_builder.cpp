@@ -93,6 +93,7 @@ bool open_mail_file(const char* name) {
     free_message_index(mail.index);
     begin_read_marks(name);
     mail.board_numbers.clear();
+    mail.personal = {};
     std::string packet_id;
     const PacketFormat* format = mail_file_format(*mail.mail_file, packet_id);
     if (format) format->board_numbers(*mail.mail_file, mail.board_numbers);

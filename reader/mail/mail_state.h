@@ -68,6 +68,13 @@ struct MailState {
     uint8_t all_conferences = 0;  // every conference the board offers, for the run
     int32_t current_area_index = -1;
     char area_title[64] = {};
+    // Where the Personal mail list was left, for the Mail file open now.
+    struct PersonalPlace {
+        int32_t area = -1;        // the message highlighted, none at first
+        int32_t index = -1;
+        int32_t row = 1;          // on this row of the window
+        uint8_t unread_only = 0;
+    } personal;
 
     // Unpacking.
     char unpacked_name[16] = {};

@@ -15,6 +15,7 @@
 #include "reader/reading/list_view.h"
 #include "reader/reading/mail_search.h"
 #include "reader/reading/message_list.h"
+#include "reader/reading/personal_list.h"
 #include "reader/reading/text_finder.h"
 #include "reader/reading/viewer.h"
 #include "reader/replies/reply_files.h"
@@ -74,6 +75,20 @@ TextHit find_after(AreaRecord& area, int32_t shown, const TextFinder& finder) {
     return none;
 }
 
+// The same for the rows of Personal mail after the shown one; the hit names a row.
+TextHit find_after_personal(const TextFinder& finder) {
+    for (int32_t r = reader().reading.personal.at + 1, n = personal_rows(); r < n; ++r) {
+        MessageRecord* m = personal_message(r);
+        if (!m) continue;
+        MessageText text = open_message_text(*m);
+        if (!text) continue;
+        int64_t limit = text.owned ? -1 : message_block_end(*text.file, text.offset);
+        int64_t at = find_in_file(*text.file, text.offset, limit, finder);
+        if (at >= 0) return TextHit{r, at - text.offset};
+    }
+    return TextHit{};
+}
+
 }  // namespace
 
 bool ask_find_text() {
@@ -115,6 +130,19 @@ int32_t find_in_message_list(const AreaRecord& area, int32_t selected) {
     return -1;
 }
 
+int32_t find_in_personal_list(int32_t selected) {
+    const char* text = reader().reading.find_text;
+    int32_t n = personal_rows();
+    if (!text[0] || n <= 0) return -1;
+    TextFinder finder(text);
+    int32_t from = selected >= 0 && selected < n ? selected : n - 1;
+    for (int32_t k = 1; k <= n; ++k) {
+        int32_t r = (from + k) % n;
+        if (const MessageRecord* m = personal_message(r); m && holds(finder, *m)) return r;
+    }
+    return -1;
+}
+
 void find_in_viewer() {
     ReadingState& rs = reader().reading;
     LineCache& cache = rs.cache;
@@ -131,12 +159,13 @@ void find_in_viewer() {
             return;
         }
     }
-    TextHit hit = find_after(*rs.current_area, rs.current_index, finder);
+    bool personal = rs.personal.active;
+    TextHit hit = personal ? find_after_personal(finder) : find_after(*rs.current_area, rs.current_index, finder);
     if (hit.message < 0) {
         report_not_found();
         return;
     }
-    if (!show_message(hit.message)) return;  // reported
+    if (!(personal ? show_personal(hit.message) : show_message(hit.message))) return;  // reported
     show_row_on_top(viewer_row_holding(uint32_t(hit.offset), 0));
 }
 
@@ -172,7 +201,7 @@ void find_in_packet(SelectionList& areas) {
     r.reading.show_also = message;
     select_item(areas, row);
     open_message_list(found.area);
-    redraw_item(areas, row);
+    redraw_area_rows(areas, found.area);
 }
 
 }  // namespace tavrin

@@ -50,11 +50,12 @@ const char* text_or_empty(const char* s) { return s ? s : ""; }
 
 constexpr const char* kOrderLabels[kListOrders] = {"", "by Subject", "by From", "by To"};
 
-// The column heading, with the order and Unread only at its right end.
-void set_list_heading(SelectionList& list, const AreaRecord& area) {
-    std::string label = area.unread_only ? "Unread only" : "";
-    if (area.list_order > 0 && area.list_order < kListOrders)
-        label += (label.empty() ? "" : ", ") + std::string(kOrderLabels[area.list_order]);
+}  // namespace
+
+void set_message_list_heading(SelectionList& list, bool unread_only, uint8_t order) {
+    std::string label = unread_only ? "Unread only" : "";
+    if (order > 0 && order < kListOrders)
+        label += (label.empty() ? "" : ", ") + std::string(kOrderLabels[order]);
     std::string heading = kListHeading;
     int32_t stretch = -1;
     if (!label.empty()) {
@@ -68,6 +69,12 @@ void set_list_heading(SelectionList& list, const AreaRecord& area) {
     }
     reader().reading.list_heading = heading;
     set_heading(list, heading.c_str(), stretch);
+}
+
+namespace {
+
+void set_list_heading(SelectionList& list, const AreaRecord& area) {
+    set_message_list_heading(list, area.unread_only, area.list_order);
 }
 
 // The row a message stands on, or the nearest one shown after it, else the last.
@@ -238,14 +245,8 @@ void run_message_list(AreaRecord& area, CommandBar* previous) {
 
 }  // namespace
 
-const char* format_message_row(int32_t item, uint8_t& attr) {
+const char* format_message_record(const MessageRecord& m) {
     ReadingState& rs = reader().reading;
-    attr = colour(common::SelectWindows, common::NormalText);
-    AreaRecord* area = rs.current_area;
-    rs.list_row[0] = '\0';
-    int32_t index = view_index(item);
-    if (!area || !area->messages || index < 0 || index >= area->list_length) return rs.list_row;
-    const MessageRecord& m = area->messages[index];
     // A number wider than four digits (a QWK board's) is shown whole; the
     // sender gives up the room, so To and Subject stay under their heading.
     int digits = std::snprintf(nullptr, 0, "%u", unsigned(m.number));
@@ -257,6 +258,16 @@ const char* format_message_row(int32_t item, uint8_t& attr) {
                   text_or_empty(field_shown(m.from, from)), text_or_empty(field_shown(m.to, to)), subject_width,
                   subject_width, text_or_empty(field_shown(m.subject, subject)));
     return rs.list_row;
+}
+
+const char* format_message_row(int32_t item, uint8_t& attr) {
+    ReadingState& rs = reader().reading;
+    attr = colour(common::SelectWindows, common::NormalText);
+    AreaRecord* area = rs.current_area;
+    rs.list_row[0] = '\0';
+    int32_t index = view_index(item);
+    if (!area || !area->messages || index < 0 || index >= area->list_length) return rs.list_row;
+    return format_message_record(area->messages[index]);
 }
 
 void for_marked_messages(int (*action)(MessageRecord& message)) {
@@ -274,6 +285,22 @@ void for_marked_messages(int (*action)(MessageRecord& message)) {
     if (!any && rs.current_index >= 0 && rs.current_index < area->list_length) action(area->messages[rs.current_index]);
 }
 
+void show_message_list_window(const char* name) {
+    Reader& r = reader();
+    ReadingState& rs = r.reading;
+    open_reading_windows();
+    if (!rs.list_bar_ready) {
+        init_command_bar(rs.list_bar, r.shell.menu_window, kHelpMessageList, rs.list_items, kListExtraKeys);
+        rs.list_bar.extra_codes = kListExtraCodes;
+        rs.list_bar_ready = true;
+    }
+    PrebuiltWindow& w = r.shell.message_list;
+    show_list_window(w.handle, w.first_use, true);
+    std::snprintf(rs.list_title, sizeof rs.list_title, " %.70s ", name);
+    kit::set_title(w.handle, rs.list_title, kit::TitlePos::Centre, colour(common::SelectWindows, common::Title));
+    rs.message_list.window = w.handle;
+}
+
 void open_message_list(int32_t area_index) {
     Reader& r = reader();
     ReadingState& rs = r.reading;
@@ -285,16 +312,7 @@ void open_message_list(int32_t area_index) {
     // A conference without messages has none to load: Add still writes in it.
     if (!load_area_messages(index, area) && area.list_length > 0) return;  // already reported
 
-    open_reading_windows();
-    if (!rs.list_bar_ready) {
-        init_command_bar(rs.list_bar, r.shell.menu_window, kHelpMessageList, rs.list_items, kListExtraKeys);
-        rs.list_bar.extra_codes = kListExtraCodes;
-        rs.list_bar_ready = true;
-    }
-    PrebuiltWindow& w = r.shell.message_list;
-    show_list_window(w.handle, w.first_use, true);
-    std::snprintf(rs.list_title, sizeof rs.list_title, " %.70s ", text_or_empty(area.name));
-    kit::set_title(w.handle, rs.list_title, kit::TitlePos::Centre, colour(common::SelectWindows, common::Title));
+    show_message_list_window(text_or_empty(area.name));
 
     if (!area.opened) {
         area.saved_selected = 0;
@@ -303,7 +321,6 @@ void open_message_list(int32_t area_index) {
     area.opened = 1;
 
     SelectionList& list = rs.message_list;
-    list.window = w.handle;
     // A message Find went to is shown even when it is read.
     make_list_view(area, false, rs.show_also);
     rs.show_also = -1;
@@ -322,7 +339,7 @@ void open_message_list(int32_t area_index) {
     CommandBar* previous = draw_command_bar(rs.list_bar);
     run_message_list(area, previous);
 
-    kit::hide_window(w.handle);
+    kit::hide_window(r.shell.message_list.handle);
     int32_t left_on = view_index(list.selected);
     area.saved_selected = left_on < 0 ? 0 : left_on;
     area.saved_row = list.selected_row;

@@ -8,6 +8,7 @@
 #include "reader/mail/message_index.h"
 #include "reader/reading/list_view.h"
 #include "reader/reading/message_rows.h"
+#include "reader/reading/personal_list.h"
 #include "reader/shell/command_bar.h"
 #include "reader/shell/selection_list.h"
 
@@ -59,6 +60,7 @@ struct ReadingState {
 
     SelectionList message_list;
     ListView view;            // the rows of the message list shown
+    PersonalList personal;    // or the rows of Personal mail, while it is shown
     int32_t show_also = -1;   // shown by the next list entered, whatever its unread-only switch
     std::string list_heading;
     CommandBar list_bar;

@@ -11,6 +11,7 @@
 #include "reader/reading/find.h"
 #include "reader/reading/list_view.h"
 #include "reader/reading/message_actions.h"
+#include "reader/reading/personal_list.h"
 #include "reader/reading/picture_view.h"
 #include "reader/reading/reading_windows.h"
 #include "reader/replies/reply_files.h"
@@ -49,6 +50,9 @@ void build_status_line(const MessageRecord& m) {
                           (m.flags & kRead) ? "(Read) " : "", (m.flags & kKilled) ? "(Killed) " : "",
                           (m.flags & kReplied) ? "(Replied) " : "");
     rs.status_line.assign(text, size_t(std::clamp(n, 0, int(sizeof text) - 1)));
+    // Personal mail gathers many areas: the message's own is named.
+    if (rs.personal.active && rs.current_area && rs.current_area->name)
+        rs.status_line += std::string("\xC4\xC4\xC4 ") + rs.current_area->name + " ";
     // Up to the last column but one; the list widens it with the screen.
     constexpr size_t kWidth = 79;
     if (rs.status_line.size() < kWidth) rs.status_line.append(kWidth - rs.status_line.size(), char(0xC4));
@@ -75,6 +79,39 @@ void refresh_status(const MessageRecord& m, bool items_too) {
 }
 
 constexpr int32_t kNoTarget = INT32_MIN;
+
+// The moves go by the rows of the list the viewer was opened from: an
+// area's, or Personal mail's (whose targets are its rows).
+bool walking_personal() { return reader().reading.personal.active; }
+
+int32_t step_target(int32_t step) {
+    return walking_personal() ? personal_step(step) : view_step(reader().reading.current_index, step);
+}
+
+int32_t unread_target() { return walking_personal() ? personal_next_unread() : next_unread(); }
+
+// N: the next unread message, or the following one when none is left.
+int32_t next_target(const AreaRecord& area) {
+    if (walking_personal()) {
+        int32_t row = personal_next_unread();
+        return row >= 0 ? row : personal_step(1);
+    }
+    return area.unread_count == 0 ? step_target(1) : next_unread();
+}
+
+int32_t thread_target(const MessageRecord& m) {
+    return walking_personal() ? personal_next_in_thread(m) : next_in_thread(m);
+}
+
+// False (and a beep) when there is no such message.
+bool show_target(int32_t target, const AreaRecord& area) {
+    int32_t end = walking_personal() ? personal_rows() : area.list_length;
+    if (target < 0 || target >= end) {
+        kit::bell();
+        return false;
+    }
+    return walking_personal() ? show_personal(target) : show_message(target);
+}
 
 // The rows change with the view; the text on the top row stays on top.
 void show_rows_again() {
@@ -175,16 +212,16 @@ void open_viewer(int32_t message_index) {
                 open = false;
                 break;
             case '+':
-                target = view_step(rs.current_index, 1);
+                target = step_target(1);
                 break;
             case '-':
-                target = view_step(rs.current_index, -1);
+                target = step_target(-1);
                 break;
             case 'N':
-                target = area.unread_count == 0 ? view_step(rs.current_index, 1) : next_unread();
+                target = next_target(area);
                 break;
             case 'T':
-                target = next_in_thread(*m);
+                target = thread_target(*m);
                 break;
             case 'M':
                 m->flags |= kMarked | kRowChanged;
@@ -246,12 +283,12 @@ void open_viewer(int32_t message_index) {
                     break;
                 }
                 kill_thread(*m);
-                target = next_unread();
+                target = unread_target();
                 refresh_status(*m, false);
                 break;
             case 'I':
                 ignore_author(*m);
-                target = next_unread();
+                target = unread_target();
                 refresh_status(*m, false);
                 break;
             case 'U':
@@ -263,12 +300,7 @@ void open_viewer(int32_t message_index) {
             default:
                 break;
         }
-        if (target == kNoTarget) continue;
-        if (target < 0 || target >= area.list_length) {
-            kit::bell();
-            continue;
-        }
-        show_message(target);
+        if (target != kNoTarget) show_target(target, area);
     }
 
     if (previous) draw_command_bar(*previous);

@@ -1,7 +1,6 @@
 #include "reader/shell/main_menu.h"
 
 #include <cstdint>
-#include <set>
 #include <string>
 
 #include "platform/dos.h"
@@ -14,6 +13,7 @@
 #include "reader/mail/unpack_mail.h"
 #include "reader/reading/find.h"
 #include "reader/reading/message_list.h"
+#include "reader/reading/personal_list.h"
 #include "reader/replies/packing.h"
 #include "reader/shell/command_bar.h"
 #include "reader/shell/host_list.h"
@@ -48,8 +48,9 @@ void after_open(ShellState& sh, bool opened) {
 
 // Once, after an Unpack that brought the board's files: on the bottom row,
 // until the next choice in the menu, so that no key is asked for.
-void tell_new_board_files(const std::set<std::string>& before) {
-    std::string text = brought_message(before);
+void tell_new_board_files(const BoardFileMarks& before) {
+    // From column 1, with a blank at the right edge.
+    std::string text = brought_message(before, size_t(kit::screen_cols() - 2));
     if (text.empty()) return;
     kit::put_text(screen_layout().bottom_row, 1, text.c_str(), colour(common::Background, common::HighlightedText));
     reader().shell.board_files_told = true;
@@ -131,8 +132,12 @@ int run_main_menu() {
             case '\r':
                 if (sh.current_area_list) {
                     SelectionList& list = *sh.current_area_list;
-                    open_message_list(area_at_row(list.selected));
-                    redraw_item(list, list.selected);
+                    int32_t area = area_at_row(list.selected);
+                    if (area == kPersonalRow)
+                        open_personal_list();
+                    else
+                        open_message_list(area);
+                    redraw_area_rows(list, area);
                     // Kept at once: a closed terminal must not lose what was read.
                     save_read_marks();
                 }

@@ -35,10 +35,14 @@ wait_for "FidoNet netmail"
 [ -f "$mail/20261223.qvm" ] && [ -f "$mail/20261223.qcm" ] || fail "no Mail file and companion from the packet"
 [ ! -f "$mail/TAVBW.MO1" ] || fail "packet left after unpacking"
 [ -f "$mail/WELCOME.BBS" ] || fail "the display file was not moved up"
+# Personal mail heads the list: at its end the page holds the seven areas only.
+screen_text | grep -q "Personal mail" || fail "no Personal mail row"
+keys End
+sleep 0.3
 tavrin_counts=$(screen_text | sed -n 's/^ │  \(.*[^ ]\) \+\([0-9]\+\) \+[0-9]\+ \+[0-9]\+ \+[0-9]\+ *[│▲▼]$/\2/p' | tr '\n' ' ')
 [ "$(wc -w <<<"$tavrin_counts")" = 7 ] || fail "seven areas in the reader's list: $tavrin_counts"
 
-keys Enter
+keys Home Down Enter
 wait_for "Msg#"
 keys Enter
 wait_for "Subject:"

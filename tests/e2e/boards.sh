@@ -35,7 +35,9 @@ keys Enter
 wait_for "Mail from Second Board of the Net Mar 15 1990 14:30"
 wait_for "Area                                     Msgs  Unread  Replies  New"
 screen_text | grep -qF "Area number 0" || fail "first area"
-screen_text | grep -qF "Area number 7" && fail "eighth area shown before scrolling"
+# Every message is to the caller: Personal mail heads the list, one row more.
+screen_text | grep -qF "Personal mail" || fail "personal mail row"
+screen_text | grep -qF "Area number 6" && fail "seventh area shown before scrolling"
 
 # The first area carries the selection bar; End scrolls the list to the last.
 keys End
@@ -46,7 +48,7 @@ screen_colours | grep -F "Area number 9" | grep -qF "48;5;130" || fail "selectio
 screen_colours | grep -F "Area number 8" | grep -qF "48;5;130" && fail "selection bar left behind"
 keys Home
 wait_for "Area number 0"
-keys Down Down Down Down Down Down Down
+keys Down Down Down Down Down Down Down Down
 wait_for "Area number 7"
 screen_text | grep -qF "Area number 0" && fail "Down past the page did not scroll"
 

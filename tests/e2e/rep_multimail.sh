@@ -79,7 +79,8 @@ keys Space
 packed_box
 sleep 0.3
 [ -f "$mail/VERT.REP" ] || fail "no VERT.REP after the first pack"
-keys Down Enter
+# The reply above was written in Personal mail, the first row; Programming is the third.
+keys Down Down Enter
 wait_for "THIRD USER"
 keys a
 wait_for "Privacy:"

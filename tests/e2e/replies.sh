@@ -34,18 +34,28 @@ screen_text | grep -q "General" || fail "area list"
 [ -f "$mail/19900315.qvm" ] || fail "mail file not renamed"
 [ ! -f "$mail/fastmail.zip" ] || fail "packet not deleted"
 
+# The message is to the caller: Personal mail heads the areas, and the reply
+# from there is the General area's.
+screen_text | grep -E "Personal mail +1 +1 +0 +0" >/dev/null || fail "personal mail row"
 keys Enter
 wait_for "Second User"
 keys Enter
 wait_for "Can you come on Friday?"
+screen_text | grep -q "─── General ─" || fail "the area named in the status line"
 keys r
 wait_for "Privacy:"
 keys Enter Enter
 sleep 0.5
 [ -f "$mail/20ef6600._01" ] || fail "no reply file"
+grep -q "   Area: General" "$mail/20ef6600._01" || fail "reply area"
 grep -q "Thanks, see you there." "$mail/20ef6600._01" || fail "editor text"
 grep -q "> Can you come on Friday?" "$mail/20ef6600._01" || fail "quote"
 keys x
+wait_for "Msg#"
+keys x
+wait_for "Replies"
+screen_text | grep -E "General +1 +0 +1 +0" >/dev/null || fail "the reply counted in General"
+keys Down Enter
 wait_for "Msg#"
 keys a
 wait_for "Privacy:"
@@ -92,7 +102,7 @@ wait_for "Mail from 123/456"
 [ -f "$mail/20ef6600._01" ] || fail "reply not taken back"
 # The message read in the first run stays read.
 screen_text | grep -E "General +1 +0 +1 +1" >/dev/null || fail "area row should show the reply and the new message again"
-keys Enter
+keys Down Enter
 wait_for "Second User"
 screen_text | grep -q "♫ *17 Second User" || fail "the reply mark is back on the message"
 screen_text | grep -q "Hello all" || fail "the own new message is back in the list"

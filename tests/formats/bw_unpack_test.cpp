@@ -141,7 +141,8 @@ TEST_F(BwUnpackTest, PacketBecomesAMailFileWithItsCompanion) {
     EXPECT_EQ(argv[2], "../VERT.MO1");
     EXPECT_EQ(fs::path(read_lines(dir().path() + "/pwd.log").at(0)).parent_path(), fs::path(dir().path()));
 
-    EXPECT_EQ(board_files(), (std::vector<std::string>{"20270102.qc1", "20270102.qv1", "20270102.qvm", "WELCOME.BBS"}));
+    EXPECT_EQ(board_files(), (std::vector<std::string>{"20270102.qc1", "20270102.qv1", "20270102.qvm", "WELCOME.BBS",
+                                                       "tavrin.brd"}));
     EXPECT_EQ(file("WELCOME.BBS"), "new welcome") << "the board's current display file replaces the older";
     std::string mail = file("20270102.qv1");
     EXPECT_EQ(mail.substr(0, mail.find("   Area:")),

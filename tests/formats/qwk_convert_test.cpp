@@ -61,9 +61,13 @@ std::string messages_dat(const std::vector<QwkMessage>& messages) {
     return s;
 }
 
-std::string control_dat(const std::string& id = "VERT", const std::string& conferences = "1\r\n0\r\nMail\r\n1\r\nGeneral\r\n") {
+const char kConferences[] = "1\r\n0\r\nMail\r\n1\r\nGeneral\r\n";
+
+// `after` is what follows the conferences: the welcome, news and goodbye names.
+std::string control_dat(const std::string& id = "VERT", const std::string& conferences = kConferences,
+                        const std::string& after = "WELCOME\r\n") {
     return "Vertrauen\r\nSpringfield\r\n555-0100\r\nSam Sysop\r\n12345," + id +
-           "\r\n03-15-1990,14:30:24\r\nFIRST USER\r\n\r\n0\r\n0\r\n" + conferences + "WELCOME\r\n";
+           "\r\n03-15-1990,14:30:24\r\nFIRST USER\r\n\r\n0\r\n0\r\n" + conferences + after;
 }
 
 class QwkConvertTest : public ReaderTest {
@@ -349,6 +353,44 @@ TEST_F(QwkConvertTest, ControlDatIsReadOrRefused) {
         EXPECT_FALSE(read_qwk_control("CONTROL.DAT", "VERT.QWK", ignored)) << r.name;
         EXPECT_EQ(boxes.errors(), std::vector<std::string>{"CONTROL.DAT of VERT.QWK is damaged"}) << r.name;
     }
+}
+
+// The lines after the conferences name the board's welcome, news and goodbye
+// files. They are optional and outside input: a line that names no file a
+// packet can hold names none, and never damages the packet.
+TEST_F(QwkConvertTest, ControlDatNamesTheWelcomeNewsAndGoodbyeFiles) {
+    struct Case {
+        const char* name;
+        std::string after;
+        const char *welcome, *news, *goodbye;
+    } cases[] = {
+        {"three names", "HELLO\r\nSBBSNEWS\r\nBYE.ANS\r\n", "HELLO", "SBBSNEWS", "BYE.ANS"},
+        {"no lines", "", "", "", ""},
+        {"only the welcome", "HELLO\r\n", "HELLO", "", ""},
+        {"blank names", "\r\n   \r\nGOODBYE\r\n", "", "", "GOODBYE"},
+        {"blanks around, case kept", "  hello \t\r\nnews\r\n", "hello", "news", ""},
+        {"LF line ends", "HELLO\nNEWS\nBYE\n", "HELLO", "NEWS", "BYE"},
+        {"no line end at the end", "HELLO\r\nNEWS", "HELLO", "NEWS", ""},
+        {"CR CR LF and a lone CR", "HELLO\r\r\nNE\rWS\r\nBYE\r", "HELLO", "", "BYE"},
+        {"more lines after", "W\r\nN\r\nG\r\nMORE\r\n0\r\n", "W", "N", "G"},
+        {"paths", "../HELLO\r\n/etc/passwd\r\nC:\\PCB\\BYE\r\n", "", "", ""},
+        {"dots and a slash", "..\r\n.\r\nA/B\r\n", "", "", ""},
+        {"no 8.3 shape", "MY FILE\r\nTOOLONGNAME\r\nA.ABCD\r\n", "", "", ""},
+        {"marks DOS refuses", "A*B\r\nA?\r\nA<B\r\n", "", "", ""},
+        {"a NUL inside", std::string("HEL\0LO\r\nNEWS.\r\nBYE\r\n", 20), "", "", "BYE"},
+        {"very long lines", std::string(5000, 'A') + "\r\nNEWS\r\nBYE" + std::string(3000, ' ') + "X\r\n", "", "NEWS",
+         ""},
+    };
+    for (const Case& c : cases) {
+        write_file(dir().path() + "/CONTROL.DAT", control_dat("VERT", kConferences, c.after));
+        QwkControl got;
+        ASSERT_TRUE(read_qwk_control("CONTROL.DAT", "VERT.QWK", got)) << c.name;
+        EXPECT_EQ(got.conferences.size(), 2u) << c.name;
+        EXPECT_EQ(got.welcome_file, c.welcome) << c.name;
+        EXPECT_EQ(got.news_file, c.news) << c.name;
+        EXPECT_EQ(got.goodbye_file, c.goodbye) << c.name;
+    }
+    EXPECT_TRUE(boxes.errors().empty());
 }
 
 TEST_F(QwkConvertTest, TextsLongerThanAPartLoseNothing) {

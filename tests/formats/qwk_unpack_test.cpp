@@ -144,7 +144,7 @@ TEST_F(QwkUnpackTest, PacketBecomesAMailFileWithItsCompanion) {
         << "a directory of its own inside the board's";
 
     EXPECT_EQ(board_files(), (std::vector<std::string>{"19900315.qc1", "19900315.qv1", "19900315.qvm", "NEWS",
-                                                       "WELCOME"}));
+                                                       "WELCOME", "tavrin.brd"}));
     EXPECT_EQ(file("NEWS"), "new news") << "the board's current version";
     EXPECT_EQ(file("WELCOME"), "new welcome");
     std::string mail = file("19900315.qv1");
@@ -249,7 +249,8 @@ TEST_F(QwkUnpackTest, ANewerPacketsBulletinsReplaceTheOlderOnesAndNoneGoesUnsaid
     }
     EXPECT_TRUE(boxes.errors().empty());
     EXPECT_EQ(board_files(), (std::vector<std::string>{"19900315.qc1", "19900315.qcm", "19900315.qv1",
-                                                       "19900315.qvm", "BLT-0.1", "NEWFILES.DAT", "WELCOME"}));
+                                                       "19900315.qvm", "BLT-0.1", "NEWFILES.DAT", "WELCOME",
+                                                       "tavrin.brd"}));
 
     // Names of the reader's own, its temporary ones too, stay in the packet, and are named.
     std::filesystem::remove_all(dir().path() + "/src");
@@ -389,29 +390,60 @@ TEST_F(QwkUnpackTest, AReplyToAPrivateMessageStartsAsPrivate) {
     EXPECT_TRUE(boxes.errors().empty());
 }
 
-// The files a packet brings are the board's files: listed with their titles,
-// newest first, and said once by the Unpack that brought them.
-TEST_F(QwkUnpackTest, TheBoardFilesAfterAnUnpackWithEachKindOfFile) {
+// The files a packet brings are the board's files: CONTROL.DAT names the
+// welcome, news and goodbye files; the list holds them with their titles,
+// the latest Unpack's first whatever their dates, and the Unpack that brought
+// them says so once.
+TEST_F(QwkUnpackTest, TheBoardFilesAfterUnpacksWithEachKindOfFile) {
+    auto age = [&](const char* name, int hours) {
+        std::filesystem::last_write_time(dir().path() + "/" + name,
+                                         std::filesystem::file_time_type::clock::now() - std::chrono::hours(hours));
+    };
+    auto listed = [] {
+        std::vector<std::string> titles;
+        for (const BoardFile& f : tavrin::board_files()) titles.push_back(f.title + " " + f.name);
+        return titles;
+    };
+    auto unpack = [&](const std::string& after_conferences, std::vector<const char*> files) {
+        std::filesystem::remove_all(dir().path() + "/src");
+        std::filesystem::create_directory(dir().path() + "/src");
+        packet_files(std::string(kControl) + after_conferences);
+        for (const char* name : files) write_file(dir().path() + "/src/" + name, std::string("\x1b[1;33m") + name + "\r\n");
+        write_file(dir().path() + "/VERT.QWK", "packet");
+        BoardFileMarks before = board_file_marks();
+        keys({keys::Esc});
+        EXPECT_NE(unpack_mail(), nullptr);
+        // In fewer words where the bottom row of 80 columns is too short.
+        return brought_message(before) + "\n" + brought_message(before, 78) + "\n" + brought_message(before, 50);
+    };
+    // From before the board's files were recorded: after every recorded one.
     write_file(dir().path() + "/BLT-9", "an old bulletin");
-    std::filesystem::last_write_time(dir().path() + "/BLT-9",
-                                     std::filesystem::file_time_type::clock::now() - std::chrono::hours(48));
-    auto before = board_file_marks();
+    age("BLT-9", 24);
     fake_unarchiver();
-    packet_files();
-    for (const char* name : {"WELCOME", "NEWS", "GOODBYE", "BLT-1", "BLT-0.2", "NEWFILES.DAT", "SESSION.TXT"})
-        write_file(dir().path() + "/src/" + name, std::string("\x1b[1;33m") + name + "\r\n");
-    write_file(dir().path() + "/VERT.QWK", "packet");
-    keys({keys::Esc});
-    ASSERT_NE(unpack_mail(), nullptr);
 
-    std::vector<std::string> titles;
-    for (const BoardFile& f : tavrin::board_files()) titles.push_back(f.title + " " + f.name);
-    EXPECT_EQ(titles, (std::vector<std::string>{"Bulletin 0.2 BLT-0.2", "Bulletin 1 BLT-1", "Goodbye GOODBYE",
-                                                "New files NEWFILES.DAT", "News NEWS", "Session SESSION.TXT",
-                                                "Welcome WELCOME", "Bulletin 9 BLT-9"}));
-    EXPECT_EQ(brought_message(before), "This packet brought 2 bulletins, a new-files list, a welcome screen, the news "
-                                       "and 2 other files: F shows them");
+    EXPECT_EQ(unpack("HELLO\r\nSBBSNEWS\r\nbye.ans\r\n", {"HELLO", "SBBSNEWS", "BYE.ANS", "BLT-10", "BLT-2", "BLT-1",
+                                                           "SESSION.TXT", "NEWFILES.DAT", "README.TXT"}),
+              "This packet brought 3 bulletins, a new-files list, a welcome screen, the news, a goodbye screen and "
+              "another file: F shows them\n"
+              "This packet brought 3 bulletins, a new-files list and 4 more: F shows them\n"
+              "This packet brought 8 board files: F shows them");
+    EXPECT_EQ(listed(), (std::vector<std::string>{"Welcome HELLO", "News SBBSNEWS", "Bulletin 1 BLT-1",
+                                                  "Bulletin 2 BLT-2", "Bulletin 10 BLT-10", "New files NEWFILES.DAT",
+                                                  "Session SESSION.TXT", "Goodbye BYE.ANS", "Bulletin 9 BLT-9"}));
     EXPECT_EQ(brought_message(board_file_marks()), "") << "said once";
+
+    // The next packet's bulletins come first, one of them dated before all
+    // the others; it names files it does not bring, and paths.
+    EXPECT_EQ(unpack("README.TXT\r\n../BLT-9\r\nGOODBYE\r\n", {"BLT-3", "BLT-1"}),
+              "This packet brought 2 bulletins: F shows them\n"
+              "This packet brought 2 bulletins: F shows them\n"
+              "This packet brought 2 bulletins: F shows them");
+    age("BLT-3", 48);
+    EXPECT_EQ(listed(), (std::vector<std::string>{"Bulletin 1 BLT-1", "Bulletin 3 BLT-3", "Welcome HELLO",
+                                                  "News SBBSNEWS", "Bulletin 2 BLT-2", "Bulletin 10 BLT-10",
+                                                  "New files NEWFILES.DAT", "Session SESSION.TXT", "Goodbye BYE.ANS",
+                                                  "Bulletin 9 BLT-9"}));
+    EXPECT_TRUE(boxes.errors().empty());
 }
 
 // F's list: Enter plays a file in the picture view, D deletes one after the question.

@@ -174,7 +174,9 @@ TEST_F(AreaListMenuTest, OpenShowsTheAreasAndTheMenuPassesThemItsKeys) {
         case 4:  // the area list under the menu, after the open
             EXPECT_NE(session().row(6).find(" Mail from First Board 15 Mar 1990 14:30 "), std::string::npos)
                 << session().screen().dump();
-            EXPECT_EQ(session().text(8, 2, 8), "  Area 0");
+            // Every message is to the caller: Personal mail heads the areas.
+            EXPECT_EQ(session().text(8, 2, 15), "  Personal mail");
+            EXPECT_EQ(session().text(9, 2, 8), "  Area 0");
             EXPECT_EQ(session().attr(8, 2), 0x6E);
             EXPECT_EQ(reader().shell.current_area_list, &reader().mail.area_list);
             ++checks;
@@ -184,7 +186,7 @@ TEST_F(AreaListMenuTest, OpenShowsTheAreasAndTheMenuPassesThemItsKeys) {
             ++checks;
             break;
         case 7:  // End, then Esc, which does nothing
-            EXPECT_EQ(list.selected, 8);
+            EXPECT_EQ(list.selected, 9);
             EXPECT_EQ(session().text(14, 2, 8), "  Area 8");
             EXPECT_EQ(session().attr(14, 2), 0x6E);
             ++checks;

@@ -47,6 +47,7 @@ protected:
 
     // Runs `check` just before the key after the first `n` keys is read.
     void at(int n, std::function<void()> check) { checks_[n].push_back(std::move(check)); }
+    bool checks_left() const { return !checks_.empty(); }
     // Queues the keys, then runs the message list of the area; every key must be used.
     void run_list(std::initializer_list<uint16_t> k, int area_index = 0);
 

@@ -64,6 +64,14 @@ const char kUsage[] =
     "  --qwke PERCENT          messages with QWKE lines (default 10)\n"
     "  --first-number N        number of the first message (default 999990)\n"
     "  --counts                print each conference's (area's) message count\n"
+    "  --welcome NAME          the welcome file's name in CONTROL.DAT (default WELCOME)\n"
+    "  --news NAME             name and write the news file (CONTROL.DAT says NEWS\n"
+    "                          without it, and the packet holds none)\n"
+    "  --goodbye NAME          name and write the goodbye file (the same: GOODBYE)\n"
+    "  --bulletins N,N...      also write bulletins BLT-N\n"
+    "  --new-files             also write NEWFILES.DAT\n"
+    "  --files-dated DATE      MM/DD/YYYY: the date the board's files carry in the\n"
+    "                          packet (default: the time of writing)\n"
     "\n"
     "Blue Wave packets:\n"
     "  --bluewave PACKET       write a Blue Wave packet instead (such as TAVBW.MO1): the\n"
@@ -174,14 +182,22 @@ int write_bluewave(tavgen::BlueWaveOptions& b, const std::string& packet, const 
     return 0;
 }
 
+// A day of the board files' date, 0 for none.
+struct FilesDate {
+    int month = 0, day = 0, year = 0;
+};
+
 int write_qwk(tavgen::QwkOptions& q, const std::string& packet, const std::string& dir, bool keep, bool quiet,
-              bool counts) {
+              bool counts, const FilesDate& dated) {
     std::string work;
     tavgen::QwkSummary s;
     bool ok = zip_packet(packet, dir, keep, work, [&](const std::string& w, std::vector<std::string>& files) {
         q.directory = w;
         bool written = tavgen::write_qwk_files(q, s);
         files = s.files;
+        if (written && dated.year)
+            for (const std::string& f : s.board_files)
+                date_packet(w + "/" + f, dated.year, dated.month, dated.day, 12, 0, 0);
         return written;
     });
     if (!ok) return 1;
@@ -206,6 +222,7 @@ int main(int argc, char** argv) {
     std::string packet, qwk_packet, qwk_dir, bw_packet;
     bool id_given = false;
     bool keep = false, quiet = false, counts = false, user_given = false;
+    FilesDate files_dated;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -286,6 +303,27 @@ int main(int argc, char** argv) {
             uint64_t n;
             if (!take() || !parse_count(v, n) || n > 9000000) return fail("message number", v);
             q.first_number = uint32_t(n);
+        } else if (a == "--welcome" || a == "--news" || a == "--goodbye") {
+            if (!take() || !*v || std::strlen(v) > 12 || std::strchr(v, '/')) return fail("file name", v);
+            if (a == "--welcome") q.welcome = v;
+            if (a == "--news") q.news = v, q.news_written = true;
+            if (a == "--goodbye") q.goodbye = v, q.goodbye_written = true;
+        } else if (a == "--bulletins") {
+            if (!take()) return fail("bulletin numbers", v);
+            for (const char* p = v; *p;) {
+                char* end;
+                long n = std::strtol(p, &end, 10);
+                if (end == p || n < 0 || n > 999 || (*end && *end != ',')) return fail("bulletin numbers", v);
+                q.bulletins.push_back(int(n));
+                p = *end ? end + 1 : end;
+            }
+        } else if (a == "--new-files") {
+            q.new_files = true;
+        } else if (a == "--files-dated") {
+            FilesDate& d = files_dated;
+            if (!take() || !parse_three(v, '/', d.month, d.day, d.year) || d.month < 1 || d.month > 12 || d.day < 1 ||
+                d.day > 31 || d.year < 1970 || d.year > 2069)
+                return fail("date", v);
         } else if (a == "--counts") {
             counts = true;
         } else if (a == "--keep") {
@@ -309,7 +347,7 @@ int main(int argc, char** argv) {
         q.size = o.size, q.messages = o.messages, q.seed = o.seed;
         q.month = o.month, q.day = o.day, q.year = o.year, q.hour = o.hour, q.minute = o.minute, q.second = o.second;
         if (user_given) q.user = o.user;
-        return write_qwk(q, qwk_packet, qwk_dir, keep, quiet, counts);
+        return write_qwk(q, qwk_packet, qwk_dir, keep, quiet, counts, files_dated);
     }
 
     tavgen::MailSummary s;

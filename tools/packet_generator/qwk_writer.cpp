@@ -204,20 +204,37 @@ bool write_qwk_files(const QwkOptions& o, QwkSummary& summary) {
         control.push_back(std::to_string(numbers[size_t(i)]));
         control.push_back(summary.names[size_t(i)]);
     }
-    control.push_back("WELCOME");
-    control.push_back("NEWS");
-    control.push_back("GOODBYE");
+    control.push_back(o.welcome);
+    control.push_back(o.news);
+    control.push_back(o.goodbye);
     File control_dat(path("CONTROL.DAT"));
     if (!control_dat.ok()) return false;
     control_dat.put(with_crlf(control));
     if (!control_dat.close()) return false;
 
-    File welcome(path("WELCOME"));
-    if (!welcome.ok()) return false;
-    welcome.put(with_crlf({"Welcome to the Tavrin Test Board, " + o.user + "!"}));
-    if (!welcome.close()) return false;
+    // Screens as boards draw them: cleared, in colour.
+    auto screen = [&](const std::string& name, const std::vector<std::string>& lines) {
+        File f(path(name.c_str()));
+        if (!f.ok()) return false;
+        std::vector<std::string> drawn{"\x1b[2J\x1b[H\x1b[1;33m" + lines[0] + "\x1b[0m"};
+        drawn.insert(drawn.end(), lines.begin() + 1, lines.end());
+        f.put(with_crlf(drawn));
+        if (!f.close()) return false;
+        summary.board_files.push_back(name);
+        return true;
+    };
+    summary.board_files.clear();
+    if (!screen(o.welcome, {"Welcome to the Tavrin Test Board, " + o.user + "!"})) return false;
+    if (o.news_written && !screen(o.news, {"News of the Tavrin Test Board", "", "The board is up again."})) return false;
+    if (o.goodbye_written && !screen(o.goodbye, {"Goodbye, " + o.user + ": call again soon."})) return false;
+    for (int n : o.bulletins)
+        if (!screen("BLT-" + std::to_string(n), {"Bulletin " + std::to_string(n), "", "Read it before you post."}))
+            return false;
+    if (o.new_files && !screen("NEWFILES.DAT", {"New files since your last call", "", "TAVRIN.ZIP  Offline reader"}))
+        return false;
 
-    summary.files = {"CONTROL.DAT", "MESSAGES.DAT", "WELCOME"};
+    summary.files = {"CONTROL.DAT", "MESSAGES.DAT"};
+    summary.files.insert(summary.files.end(), summary.board_files.begin(), summary.board_files.end());
     if (o.headers) summary.files.push_back("HEADERS.DAT");
     return true;
 }

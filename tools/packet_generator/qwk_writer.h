@@ -1,5 +1,6 @@
 // Writes the files of a QWK packet: CONTROL.DAT, MESSAGES.DAT with 0xE3 line
-// ends, an optional HEADERS.DAT and a welcome bulletin.
+// ends, an optional HEADERS.DAT and the board's files: a welcome screen, and
+// if asked news, a goodbye screen, bulletins and a new-files list.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -21,6 +22,12 @@ struct QwkOptions {
     bool headers = false;            // write HEADERS.DAT
     double deleted = 2.0;            // percent of messages marked deleted
     double qwke = 10.0;              // percent of messages with QWKE lines
+    // The names CONTROL.DAT gives the welcome, news and goodbye files. The
+    // welcome file is written; news and goodbye only when `*_written`.
+    std::string welcome = "WELCOME", news = "NEWS", goodbye = "GOODBYE";
+    bool news_written = false, goodbye_written = false;
+    std::vector<int> bulletins;      // BLT-n for each n
+    bool new_files = false;          // write NEWFILES.DAT
 };
 
 struct QwkSummary {
@@ -28,6 +35,7 @@ struct QwkSummary {
     uint64_t messages = 0;                // not deleted
     uint64_t deleted = 0;
     std::vector<std::string> files;       // written, in the directory
+    std::vector<std::string> board_files; // of them, the board's display files
     std::vector<std::string> names;       // of the conferences
     std::vector<uint64_t> counts;         // messages not deleted, per conference
 };

@@ -12,6 +12,7 @@
 #include "reader/formats/bluewave/bw_convert.h"
 #include "reader/formats/bluewave/bw_packet.h"
 #include "reader/formats/packet_work.h"
+#include "reader/shell/board_files.h"
 #include "reader/shell/configuration.h"
 #include "reader/shell/program_run.h"
 #include "reader/shell/message_box.h"
@@ -153,7 +154,7 @@ bool unpack_bw_packet(const std::string& packet, int64_t packet_size, char* resu
         return false;
     }
     dos::remove_file(packet);
-    move_display_files(work, packet, packet_only);
+    note_unpacked_files(move_display_files(work, packet, packet_only));
     std::snprintf(result, result_size, "%s", name.c_str());
     return true;
 }

@@ -12,6 +12,9 @@ namespace tavrin {
 
 namespace {
 
+// Longer than any 8.3 name with blanks around it: such a line was cut and names nothing.
+constexpr size_t kDisplayLineMax = 64;
+
 // A decimal number and nothing else but blanks around it.
 bool whole_number(const std::string& text, uint32_t max, uint32_t& value) {
     std::string t = trimmed(text);
@@ -84,10 +87,24 @@ bool parse_control(dos::File& f, QwkControl& c) {
         if (name.empty()) name = "Conference " + std::to_string(number);
         c.conferences.push_back({uint16_t(number), name});
     }
+    // Optional, and old boards stop after the conferences: a missing line
+    // names no file, it does not damage the packet.
+    for (std::string* name : {&c.welcome_file, &c.news_file, &c.goodbye_file}) {
+        if (!read_qwk_line(f, line, kDisplayLineMax)) break;
+        *name = qwk_display_file_name(line);
+    }
     return true;
 }
 
 }  // namespace
+
+std::string qwk_display_file_name(const std::string& line) {
+    if (line.size() >= kDisplayLineMax) return "";
+    std::string name = qwk_field_value(line.data(), line.size(), kDisplayLineMax);
+    // The platform takes "\\" and ":" for a path as well as "/".
+    if (name.find_first_of("/\\:") != std::string::npos || !dos::is_8_3_name(name)) return "";
+    return name;
+}
 
 std::string qwk_field_value(const char* text, size_t length, size_t max) {
     size_t b = 0, e = length;

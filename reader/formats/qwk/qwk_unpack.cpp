@@ -15,6 +15,7 @@
 #include "reader/formats/qwk/qwk_control.h"
 #include "reader/formats/qwk/qwk_convert.h"
 #include "reader/formats/qwk/qwk_headers.h"
+#include "reader/shell/board_files.h"
 #include "reader/shell/configuration.h"
 #include "reader/shell/host_list.h"
 #include "reader/shell/message_box.h"
@@ -181,8 +182,10 @@ bool unpack_qwk_packet(const std::string& packet, int64_t packet_size, char* res
     }
     // A damaged packet is what the caller would otherwise have to fetch again.
     if (!damage.damaged) dos::remove_file(packet);
-    // Bulletins and news come up beside the Mail files.
-    move_display_files(work, packet, packet_only, reader_name);
+    // Bulletins and news come up beside the Mail files; CONTROL.DAT's names
+    // count only for files the packet brought up.
+    note_unpacked_files(move_display_files(work, packet, packet_only, reader_name),
+                        {control.welcome_file, control.news_file, control.goodbye_file});
     if (damage.damaged) report_damage(packet, control, damage);
     std::snprintf(result, result_size, "%s", name.c_str());
     return true;
