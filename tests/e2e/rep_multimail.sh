@@ -60,6 +60,8 @@ keys Space
 wait_for "General Chat"
 [ -f "$mail/20261223.qvm" ] && [ -f "$mail/20261223.qcm" ] || fail "no Mail file and companion from the packet"
 [ ! -f "$mail/VERT.QWK" ] || fail "packet left after unpacking"
+# The message to the caller heads the list in Personal mail; the reply is written there.
+screen_text | grep -E "Personal mail +1 +1 +0 +0" >/dev/null || fail "no Personal mail row"
 keys Enter
 wait_for "SECOND USER"
 keys Enter

@@ -235,6 +235,36 @@ TEST_F(PersonalMailTest, TheReadingStateKeepsAreasAsTheyAreWithoutTheRow) {
     EXPECT_TRUE(area(1).messages[0].flags & kRead);
 }
 
+TEST_F(PersonalMailTest, ANewSizeKeepsTheRowAndTheSelectionInBothLists) {
+    auto row_of = [&](const std::string& text) {
+        for (int r = 0; r < session().screen().rows(); ++r)
+            if (session().row(r).find(text) != std::string::npos) return r;
+        return -1;
+    };
+    const uint8_t bar = colour(common::SelectWindows, common::SelectionBar);
+    at(5, [&] {
+        int r = row_of("  Other ");
+        ASSERT_GT(r, 0) << session().screen().dump();
+        EXPECT_EQ(session().attr(r, 3), bar);
+        EXPECT_EQ(row_of("  Personal mail "), r - 2);
+        EXPECT_NE(session().row(r - 2).find("   3     3        0      0"), std::string::npos) << session().row(r - 2);
+    });
+    // A new size is no key: the keys after it count on.
+    at(10, [&] {
+        int r = row_of("Question");
+        ASSERT_GT(r, 0) << session().screen().dump();
+        EXPECT_EQ(session().attr(r, 10), bar);
+        EXPECT_EQ(row_of("For you"), r - 1);
+    });
+    open_keys(mixed());
+    keys({keys::Down, keys::Down});
+    term().queue_resize(43, 100);
+    keys({keys::None, keys::Up, keys::Up, keys::Enter, keys::Down});
+    term().queue_resize(25, 80);
+    keys({keys::None, keys::Esc, key('x'), key('y')});
+    run();
+}
+
 TEST_F(PersonalMailTest, LowMemoryModeOffersNoRowAndTheAreasStillOpen) {
     std::vector<Msg> mail;
     for (int i = 0; i < 60; ++i)
