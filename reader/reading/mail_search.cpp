@@ -23,52 +23,54 @@ constexpr size_t kBlockSize = 1 << 20;
 constexpr size_t kFirstLines = 4 * 1024;
 constexpr size_t kLinesBlock = 64 * 1024;
 constexpr size_t kSeparatorRoom = 64;  // more than a separator's 45 characters
-// Bytes of a block with codes kept for the next: room for a text of 40
-// characters with its codes, which a block's end may cut.
+// The end of a line cut off by a block's end goes on to the next block
+// whole when it is shorter than this; of a longer one the last kCodeCarry
+// bytes (room for a text of 40 characters with its codes).
+constexpr size_t kLineCarry = 64 * 1024;
 constexpr size_t kCodeCarry = 1024;
 
 }  // namespace
 
 int64_t find_in_file(dos::File& file, int64_t begin, int64_t limit, const TextFinder& finder) {
-    size_t m = finder.size();
-    if (m == 0 || begin < 0) return -1;
+    if (finder.size() == 0 || begin < 0) return -1;
     // Small reads first: a hit is often near, and a search is started again after each.
     size_t block = kFirstBlock;
-    const size_t room = std::max(m, kCodeCarry);
-    std::vector<char> buf(block + room);
-    ShownText shown;
-    size_t carry = 0;  // the end of the block before: a hit may begin there
-    int64_t pos = begin;
-    while (limit < 0 || pos < limit) {
+    std::vector<char> buf(block + kLineCarry);
+    size_t carry = 0;  // the start of a line the block before cut off
+    int64_t pos = begin;  // of buf[carry]
+    for (;;) {
         size_t want = block;
-        if (limit >= 0 && int64_t(want) > limit - pos) want = size_t(limit - pos);
-        size_t n = file.read_at(buf.data() + carry, want, pos);
-        if (n == 0) break;
+        if (limit >= 0) want = size_t(std::min(int64_t(want), std::max(limit - pos, int64_t(0))));
+        size_t n = want ? file.read_at(buf.data() + carry, want, pos) : 0;
         size_t total = carry + n;
-        size_t keep = std::min(m - 1, total);
-        bool codes = false;
-        const char* hit = finder.find(buf.data(), buf.data() + total, codes);
-        // A "|" or "@" is often just itself: the closer look decides.
-        if (codes) codes = holds_codes(buf.data(), hit ? size_t(hit - buf.data()) + m : total);
-        if (!codes) {
-            if (hit) return pos - int64_t(carry) + (hit - buf.data());
-        } else {
-            // The text as it shows: codes may stand between its letters.
-            shown.build(buf.data(), total);
-            const char* t = shown.data();
-            if (const char* hit = finder.find(t, t + shown.size()))
-                return pos - int64_t(carry) + int64_t(shown.raw_offset(size_t(hit - t)));
-            keep = std::min(kCodeCarry, total);
+        bool last = n == 0 || (limit >= 0 && pos + int64_t(n) >= limit);
+        // Whole lines at a time: codes end at a line's end, and the text has none.
+        size_t cut = total;
+        bool whole = true;  // the block ends at a line's end
+        if (!last) {
+            whole = false;
+            size_t floor = total > kLineCarry ? total - kLineCarry : 0;
+            for (size_t i = total; i > floor; --i) {
+                if (buf[i - 1] == '\n') {
+                    cut = i;
+                    whole = true;
+                    break;
+                }
+            }
         }
-        std::memmove(buf.data(), buf.data() + total - keep, keep);
-        carry = keep;
+        if (const char* hit = finder.find_shown(buf.data(), buf.data() + cut))
+            return pos - int64_t(carry) + (hit - buf.data());
+        if (last) return -1;
+        // A line too long to carry is looked at again from a little before the cut.
+        size_t from = whole ? cut : total - std::min(kCodeCarry, total);
+        carry = total - from;
+        std::memmove(buf.data(), buf.data() + from, carry);
         pos += int64_t(n);
         if (block < kBlockSize) {
             block = std::min(block * 8, kBlockSize);
-            buf.resize(block + room);
+            buf.resize(block + kLineCarry);
         }
     }
-    return -1;
 }
 
 int64_t message_block_end(dos::File& file, int64_t offset) {

@@ -208,3 +208,27 @@ TEST_F(FindTest, AMessageBlockEndsAtItsSeparatorWhereverItLies) {
         EXPECT_EQ(find_in_file(*f, 0, int64_t(file.size() - 3), TextFinder("after")), -1) << before;
     }
 }
+
+// A text with codes between its letters is found wherever the reads of the
+// file cut it, and nothing is found in a code that a read cuts in two.
+TEST_F(FindTest, CodesBetweenTheLettersAndTheEdgesOfTheReads) {
+    const std::string esc = "\x1b";
+    const std::string word = "nee" + esc + "[1;33md|07le";  // shows "needle"
+    // The first read is 16 KiB, the next 128 KiB; one line is longer than a read carries.
+    for (size_t at : {size_t(100), size_t(16384 - 5), size_t(16384 - 4), size_t(16384 + 131072 - 6),
+                      size_t(300000)}) {
+        for (bool long_line : {false, true}) {
+            std::string file;
+            while (file.size() + 72 < at) file += long_line ? std::string(72, 'a') : std::string(70, 'a') + "\r\n";
+            // A colour whose "33m" a read may cut off from its ESC, just before the word.
+            file += std::string(at - file.size() - 4, 'b') + esc + "[1;33m" + "x " + word + " end\r\n";
+            testing_support::write_file(dir().path() + "/coded.txt", file);
+            dos::FilePtr f = dos::open_file(dir().path() + "/coded.txt", "rb");
+            ASSERT_TRUE(f);
+            std::string where = std::to_string(at) + (long_line ? " in one long line" : "");
+            EXPECT_EQ(find_in_file(*f, 0, -1, TextFinder("NEEDLE")), int64_t(at + 5)) << where;
+            EXPECT_EQ(find_in_file(*f, 0, -1, TextFinder("33mx")), -1) << where;
+            EXPECT_EQ(find_in_file(*f, 0, int64_t(at + 8), TextFinder("needle")), -1) << where;
+        }
+    }
+}

@@ -3,12 +3,17 @@
 // From, To and Subject (the message list's "/"), timed against `wc -l` on
 // the same file, in the same run, with the file in the page cache.
 // --interleave mixes the areas' messages in the file; --colours puts board
-// colour codes in the texts, which the find then looks through.
+// colour codes in the texts, which the find then looks through, and times
+// beside it the plain byte match of the same file that the find was before
+// it looked through codes.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "platform/dos.h"
 #include "reader/mail/index_builder.h"
 #include "reader/reading/mail_search.h"
 #include "reader/reading/text_finder.h"
@@ -22,13 +27,14 @@ using bench::Clock;
 using bench::median;
 using bench::seconds_since;
 
-constexpr const char* kMissing = "quagmirexq";
+
 
 const char kUsage[] =
     "Usage: find_benchmark [--size BYTES] [--messages N] [--areas N] [--runs N] [--interleave] [--colours]\n"
+    "                      [--text TEXT]\n"
     "A Mail file is generated with tavgen (default 200M, 400000 messages, 40 areas;\n"
     "with --interleave the areas' messages mixed) in a temporary directory and\n"
-    "deleted afterwards.\n";
+    "deleted afterwards. TEXT (default \"quagmirexq\", in no message) is looked for.\n";
 
 // What the message list's "/" does, over every area.
 int32_t find_in_headers(const tavrin::TextFinder& finder) {
@@ -44,18 +50,41 @@ int32_t find_in_headers(const tavrin::TextFinder& finder) {
     return found;
 }
 
+// The whole Mail file matched byte for byte, codes and all, in the reads
+// the find made before it looked through codes; whether the text was found.
+bool plain_byte_match(dos::File& file, const tavrin::TextFinder& finder) {
+    size_t m = finder.size(), block = 16 * 1024;
+    std::vector<char> buf(block + m);
+    size_t carry = 0;
+    for (int64_t pos = 0;;) {
+        size_t n = file.read_at(buf.data() + carry, block, pos);
+        if (n == 0) return false;
+        size_t total = carry + n;
+        if (finder.find(buf.data(), buf.data() + total)) return true;
+        carry = std::min(m - 1, total);
+        std::memmove(buf.data(), buf.data() + total - carry, carry);
+        pos += int64_t(n);
+        if (block < (1u << 20)) {
+            block = std::min(block * 8, size_t(1) << 20);
+            buf.resize(block + m);
+        }
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     bench::MailShape shape{"200M", "400000", "40"};
     int runs = 5, status;
+    std::string missing = "quagmirexq";
     if (!bench::read_options(argc, argv, kUsage,
                              {{"--size", &shape.size},
                               {"--messages", &shape.messages},
                               {"--areas", &shape.areas},
                               {"--runs", &runs, 1},
                               {"--interleave", &shape.interleave},
-                              {"--colours", &shape.colours}},
+                              {"--colours", &shape.colours},
+                              {"--text", &missing}},
                              status))
         return status;
     bench::WorkDirectory work("/tmp/tavrin-find-bench-XXXXXX");
@@ -71,8 +100,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "find_benchmark: the Mail file did not open\n");
         return 1;
     }
-    tavrin::TextFinder finder(kMissing);
-    std::vector<double> wc_times, text_times, header_times;
+    tavrin::TextFinder finder(missing);
+    std::vector<double> wc_times, text_times, header_times, plain_times;
+    dos::FilePtr plain_file = dos::open_file(file, "rb");
     int32_t text_found = 0, header_found = 0;
     for (int r = 0; r < runs; ++r) {
         bench::time_run({"wc", "-l", file}, wc_times);
@@ -80,6 +110,11 @@ int main(int argc, char** argv) {
         // What the area list's "/" does after the question.
         text_found = tavrin::find_in_packet_text(tavrin::reader().mail.index, 0, finder).area >= 0;
         text_times.push_back(seconds_since(t0));
+        if (shape.colours && plain_file) {
+            t0 = Clock::now();
+            plain_byte_match(*plain_file, finder);
+            plain_times.push_back(seconds_since(t0));
+        }
         t0 = Clock::now();
         header_found = find_in_headers(finder);
         header_times.push_back(seconds_since(t0));
@@ -92,12 +127,16 @@ int main(int argc, char** argv) {
     std::printf("Mail file            %llu bytes, %llu messages in %d areas%s\n", (unsigned long long)bytes,
                 (unsigned long long)count, index.area_count,
                 tavrin::reader().mail.low_memory ? " (Low-memory mode)" : "");
-    std::printf("looking for          \"%s\" (found in the text: %d, in %d headers)\n", kMissing, text_found,
+    std::printf("looking for          \"%s\" (found in the text: %d, in %d headers)\n", missing.c_str(), text_found,
                 header_found);
     std::printf("wc -l                %s (%d runs)\n", bench::best_and_median(wc_times).c_str(), runs);
-    std::printf("find in every text   %s; / wc -l %.2f (best), %.2f (median); target <= 3\n",
+    std::printf("find in every text   %s; / wc -l %.2f (best), %.2f (median); target <= 1.2\n",
                 bench::best_and_median(text_times).c_str(), text_best / wc_best,
                 median(text_times) / median(wc_times));
+    if (!plain_times.empty())
+        std::printf("plain byte match     %s; the find / it %.2f (best), %.2f (median); target <= 1.2\n",
+                    bench::best_and_median(plain_times).c_str(), text_best / bench::best(plain_times),
+                    median(text_times) / median(plain_times));
     std::printf("find in the headers  %s\n", bench::best_and_median(header_times).c_str());
     // A word of nearly every message, from the last area: the hits before that
     // area's messages are passed over.

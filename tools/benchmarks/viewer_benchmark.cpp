@@ -4,11 +4,12 @@
 //   Home, and how often the viewer read a line from the Mail file (each
 //   line's offset should be found once); End again without a Line cache table;
 // - the same message with colour codes on every line: End with the codes
-//   shown as colours, against End on the message without codes;
+//   shown as colours, against End on the message without codes, in turn;
 // - a message of one line of 1 MB: the first page, End and PgUp on its
 //   wrapped rows, and the index budget they take beyond what was in use;
 // - an area of 50,000 messages: the bytes the tty writer sends for Down
 //   (inside the page and scrolling) and PgDn in the message list.
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -179,34 +180,41 @@ void wide_figures(platform::ScriptTerminal& term) {
                 double(platform::budget_peak() - before) / 1024.0);
 }
 
-// End on a message, best of a few runs, with the viewer showing codes as `view`.
+// One End on a message, with the viewer showing codes as `view`.
 double end_ms(platform::ScriptTerminal& term, int area, tavrin::CodeView view) {
     tavrin::reader().reading.code_view = view;
-    double best = 0;
-    for (int run = 0; run < 5; ++run) {
-        Script script{term, {}};
-        Clock::time_point t0;
-        double ms = 0;
-        script.before[term.keys_read() + 1] = [&] { t0 = Clock::now(); };
-        script.before[term.keys_read() + 2] = [&] { ms = ms_since(t0); };
-        script.install();
-        term.queue_keys({keys::Enter, keys::End, keys::Esc, keys::Esc});
-        tavrin::open_message_list(area);
-        if (run == 0 || ms < best) best = ms;
-    }
+    Script script{term, {}};
+    Clock::time_point t0;
+    double ms = 0;
+    script.before[term.keys_read() + 1] = [&] { t0 = Clock::now(); };
+    script.before[term.keys_read() + 2] = [&] { ms = ms_since(t0); };
+    script.install();
+    term.queue_keys({keys::Enter, keys::End, keys::Esc, keys::Esc});
+    tavrin::open_message_list(area);
     tavrin::reader().reading.code_view = tavrin::CodeView::Colours;
-    return best;
+    return ms;
 }
 
+// The three Ends taken in turn, run after run, so that a machine whose speed
+// drifts moves them alike; the ratio is taken run by run.
 void colour_figures(platform::ScriptTerminal& term) {
-    double raw = end_ms(term, 0, tavrin::CodeView::Raw);
-    double plain = end_ms(term, 0, tavrin::CodeView::Colours);
-    double coloured = end_ms(term, 3, tavrin::CodeView::Colours);
-    std::printf("Viewer End, %d lines, best of 5\n", kLongLines);
-    std::printf("  without codes, raw bytes (the reading of old): %8.2f ms\n", raw);
-    std::printf("  without codes, colours view:                   %8.2f ms\n", plain);
-    std::printf("  codes on every line, colours view:             %8.2f ms  (%.2fx the message without codes; target <= 1.5)\n",
-                coloured, coloured / plain);
+    constexpr int kRuns = 11;
+    std::vector<double> raw, plain, coloured, ratio;
+    for (int run = 0; run < kRuns; ++run) {
+        raw.push_back(end_ms(term, 0, tavrin::CodeView::Raw));
+        plain.push_back(end_ms(term, 0, tavrin::CodeView::Colours));
+        coloured.push_back(end_ms(term, 3, tavrin::CodeView::Colours));
+        ratio.push_back(coloured.back() / plain.back());
+    }
+    std::printf("Viewer End, %d lines, median of %d runs taken in turn (best)\n", kLongLines, kRuns);
+    std::printf("  without codes, raw bytes (the reading of old): %8.2f ms (%.2f)\n", bench::median(raw),
+                bench::best(raw));
+    std::printf("  without codes, colours view:                   %8.2f ms (%.2f)\n", bench::median(plain),
+                bench::best(plain));
+    std::printf("  codes on every line, colours view:             %8.2f ms (%.2f)\n", bench::median(coloured),
+                bench::best(coloured));
+    std::printf("  codes / without codes, run by run:             %8.2f median, %.2f best, %.2f worst; target <= 1.5\n",
+                bench::median(ratio), bench::best(ratio), *std::max_element(ratio.begin(), ratio.end()));
 }
 
 struct Bytes {
