@@ -18,6 +18,8 @@ constexpr int64_t kMostChunk = 8 * 1024 * 1024;
 // Chunks scanned ahead of the builder, for each worker.
 constexpr int kAheadPerWorker = 2;
 constexpr int64_t kNoLine = INT64_MAX;
+constexpr size_t kChunkPart = 64 * 1024;
+static_assert(kChunkPart % ReadAhead::kPage == 0 && kChunkPart <= ReadAhead::kPart);
 
 }  // namespace
 
@@ -31,8 +33,9 @@ public:
         count_ = 0;
     }
     uint32_t count() const { return count_; }
-    // The number of the `length` bytes at `at`, a new one when none before were the same.
-    uint32_t id_of(const unsigned char* bytes, size_t at, uint32_t length, uint32_t hash) {
+    // The number of the `length` bytes at `text`, among texts kept in
+    // `bytes`; a new one, to be kept at `at`, when none before were the same.
+    uint32_t id_of(const char* bytes, const char* text, size_t at, uint32_t length, uint32_t hash) {
         if (2 * (size_t(count_) + 1) > slots_.size()) grow();
         size_t mask = slots_.size() - 1;
         for (size_t i = hash & mask;; i = (i + 1) & mask) {
@@ -41,7 +44,7 @@ public:
                 s = {stamp_, hash, length, ++count_, at};
                 return count_;
             }
-            if (s.hash == hash && s.length == length && std::memcmp(bytes + s.at, bytes + at, length) == 0) return s.id;
+            if (s.hash == hash && s.length == length && std::memcmp(bytes + s.at, text, length) == 0) return s.id;
         }
     }
 
@@ -78,13 +81,14 @@ namespace {
 constexpr size_t kLargest = (BlockTexts::kPooled + 1) * kLineBufferSize;
 
 // Keeps `length` bytes of `text` among the chunk's bytes unless the same
-// are there already; their number in `table`.
+// are there already; their number in `table`. The pool's bucket of each
+// From, To or Subject is worked out once for the chunk.
 uint32_t keep_text(std::vector<ChunkText>& table, ChunkTexts& numbered, char* bytes, size_t& used, const char* text,
-                   uint32_t length, uint32_t hash, uint32_t bucket) {
-    std::memcpy(bytes + used, text, length);
-    uint32_t id = numbered.id_of(reinterpret_cast<const unsigned char*>(bytes), used, length, hash);
+                   uint32_t length, uint32_t hash, bool pooled) {
+    uint32_t id = numbered.id_of(bytes, text, used, length, hash);
     if (id == table.size()) {
-        table.push_back({uint32_t(used), length, hash, bucket});
+        std::memcpy(bytes + used, text, length);
+        table.push_back({uint32_t(used), length, hash, pooled ? pool_bucket(text, length) : 0});
         used += length;
     }
     return id;
@@ -169,6 +173,8 @@ void BlockStream::scan_chunk(int64_t k, Chunk& chunk, BlockTexts& texts, Numberi
     if (begin >= until) return;
     ReadAhead::Shape shape;
     shape.thread = false;
+    // The last part read goes past the chunk's end, and is mostly the next chunk's.
+    shape.part = kChunkPart;
     MailScanner scanner(file_, begin, shape);
     // The first chunk begins with a block; any other after its first separator.
     if (k > 0 && !scanner.pass_separator(until)) return;
@@ -198,13 +204,13 @@ void BlockStream::scan_chunk(int64_t k, Chunk& chunk, BlockTexts& texts, Numberi
         for (int f = 0; f < BlockTexts::kPooled; ++f) {
             if (texts.seen[f])
                 b.text[f] = keep_text(chunk.texts, numbering.texts, bytes, chunk.used, texts.text[f], texts.length[f],
-                                      texts.hash[f], texts.bucket[f]);
+                                      texts.hash[f], true);
         }
         if (texts.seen[BlockTexts::kArea]) {
             const char* name = texts.text[BlockTexts::kArea];
             uint32_t length = texts.length[BlockTexts::kArea];
             b.area = keep_text(chunk.areas, numbering.areas, bytes, chunk.used, name, length,
-                               pool_lookup_hash(name, length), 0);
+                               pool_lookup_hash(name, length), false);
         }
         chunk.blocks.push_back(b);
         // A block without a label ends the index: nothing after it counts.
