@@ -11,8 +11,7 @@ namespace tavrin {
 
 namespace {
 
-// A chunk each worker can take four times over keeps them all busy to the
-// end; smaller ones cost more than they give.
+// Smaller chunks cost more than they give.
 constexpr int64_t kLeastChunk = 512 * 1024;
 constexpr int64_t kMostChunk = 8 * 1024 * 1024;
 // Chunks scanned ahead of the builder, for each worker.
@@ -101,10 +100,25 @@ BlockStream::BlockStream(dos::File& file, int64_t start, const char* user_name, 
     int64_t length = std::max<int64_t>(file.size() - start, 0);
     int processors = platform::usable_processors();
     if (workers <= 0) workers = processors;
-    int64_t chunk = chunk_bytes ? int64_t(std::min<size_t>(chunk_bytes, INT64_MAX / 4))
-                                : std::clamp<int64_t>(length / (4 * int64_t(workers)), kLeastChunk, kMostChunk);
-    chunk_bytes_ = chunk;
-    chunk_count_ = length <= chunk ? 1 : (length + chunk - 1) / chunk;
+    if (chunk_bytes) {
+        int64_t chunk = int64_t(std::min<size_t>(chunk_bytes, INT64_MAX / 4));
+        chunk_bytes_ = chunk;
+        chunk_count_ = length <= chunk ? 1 : (length + chunk - 1) / chunk;
+    } else if (length <= kLeastChunk) {
+        chunk_count_ = 1;
+    } else {
+        // The builder takes the chunks faster than a worker scans one: the
+        // first is small, so that it starts soon, and each later one a third
+        // of all before it larger, so that it is scanned by the time the
+        // builder comes to it; larger chunks repeat fewer texts of others.
+        int64_t at = 0;
+        while (at < length) {
+            begins_.push_back(start_ + at);
+            at += std::min(kLeastChunk + at / 3, kMostChunk);
+        }
+        begins_.push_back(start_ + length);
+        chunk_count_ = int64_t(begins_.size()) - 1;
+    }
     // One chunk, or no one to share the work with: one pass, here.
     bool alone = chunk_count_ == 1 || (chunk_bytes == 0 && processors == 1);
     if (!alone) {
@@ -121,7 +135,9 @@ BlockStream::BlockStream(dos::File& file, int64_t start, const char* user_name, 
 
 BlockStream::~BlockStream() { stop(); }
 
-int64_t BlockStream::chunk_begin(int64_t k) const { return start_ + k * chunk_bytes_; }
+int64_t BlockStream::chunk_begin(int64_t k) const {
+    return begins_.empty() ? start_ + k * chunk_bytes_ : begins_[size_t(k)];
+}
 
 // Where chunk k's lines begin: after the first line feed at or after its
 // first byte. (With none before the next chunk, that is where the next
@@ -182,7 +198,8 @@ void BlockStream::scan_chunk(int64_t k, Chunk& chunk, BlockTexts& texts, Numberi
     for (;;) {
         if (chunk.bytes.size() - chunk.used < kLargest) {
             // Most blocks repeat the texts of others: their bytes are a small part of the chunk.
-            KeptBuffer larger(std::max({2 * chunk.bytes.size(), 64 * kLargest, size_t(chunk_bytes_ / 16)}));
+            size_t scanned = size_t(chunk_begin(std::min(k + 1, chunk_count_)) - chunk_begin(k));
+            KeptBuffer larger(std::max({2 * chunk.bytes.size(), 64 * kLargest, scanned / 16}));
             if (chunk.used) std::memcpy(larger.data(), chunk.bytes.data(), chunk.used);
             chunk.bytes = std::move(larger);
         }

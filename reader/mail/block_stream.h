@@ -120,7 +120,8 @@ private:
     dos::File& file_;
     const char* user_name_;
     int64_t start_;
-    int64_t chunk_bytes_ = 0;
+    int64_t chunk_bytes_ = 0;       // of each, or as begins_ has them
+    std::vector<int64_t> begins_;   // chunk k's first byte; the end last
     int64_t chunk_count_ = 0;
     // One chunk: scanned when asked.
     std::unique_ptr<MailScanner> serial_;
