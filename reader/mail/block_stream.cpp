@@ -97,8 +97,11 @@ uint32_t keep_text(std::vector<ChunkText>& table, ChunkTexts& numbered, char* by
 
 BlockStream::BlockStream(dos::File& file, int64_t start, const char* user_name, size_t chunk_bytes, int workers)
     : file_(file), user_name_(user_name), start_(start), end_(start) {
-    int64_t length = std::max<int64_t>(file.size() - start, 0);
-    int processors = platform::usable_processors();
+    int64_t size = file.size();
+    int64_t length = std::max<int64_t>(size - start, 0);
+    // A file no larger than the least chunk is one chunk for any machine.
+    bool small = chunk_bytes == 0 && length <= kLeastChunk;
+    int processors = small ? 1 : platform::usable_processors();
     if (workers <= 0) workers = processors;
     if (chunk_bytes) {
         int64_t chunk = int64_t(std::min<size_t>(chunk_bytes, INT64_MAX / 4));
@@ -130,7 +133,11 @@ BlockStream::BlockStream(dos::File& file, int64_t start, const char* user_name, 
             workers_.push_back(std::move(worker));
         }
     }
-    if (workers_.empty()) serial_ = std::make_unique<MailScanner>(file, start);
+    if (workers_.empty()) {
+        ReadAhead::Shape shape;
+        shape.size = size;
+        serial_ = std::make_unique<MailScanner>(file, start, shape);
+    }
 }
 
 BlockStream::~BlockStream() { stop(); }
@@ -361,8 +368,12 @@ void BlockStream::stop() {
 
 void BlockStream::hand_back() {
     stop();
-    if (serial_) serial_->hand_back();
-    // The scanners may have read beyond the blocks taken.
+    // The scanners may have read beyond the blocks taken. (The one pass
+    // ends where its last block does: one seek puts the file there.)
+    if (serial_) {
+        serial_->hand_back();
+        if (serial_->position() == end_) return;
+    }
     file_.seek(end_);
 }
 
