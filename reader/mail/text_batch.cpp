@@ -99,6 +99,14 @@ void TextBatch::resolve_group(MessageIndex& index, int group) {
                 if (ids && e.texts.id[f] && !e.texts.known[f]) (*ids)[e.texts.id[f]] = e.found[f].text;
                 continue;
             }
+            // A repeat of a text of its chunk that waited here beside the
+            // first of it: that one has been pooled by now.
+            if (ids && e.texts.id[f]) {
+                if (const char* pooled = (*ids)[e.texts.id[f]]) {
+                    *field[f] = pooled;
+                    continue;
+                }
+            }
             const char* text = pooled_text(e.texts, BlockTexts::Field(f), e.found[f]);
             *field[f] = text;
             if (e.texts.seen[f] && *text) {
