@@ -11,25 +11,6 @@ namespace tavrin {
 
 namespace {
 
-// A block as it travels, settled: this, then the values seen but the
-// Msg No line's (its number and date are here), one after another.
-struct Packed {
-    int64_t end;
-    uint32_t offset;
-    uint32_t line_count;
-    uint32_t hash[BlockTexts::kPooled];
-    uint32_t id[BlockTexts::kPooled];  // among the chunk's distinct texts, from 1
-    uint32_t number;
-    uint16_t date;
-    uint8_t started;
-    uint8_t found;
-    uint8_t to_user;
-    uint8_t length[BlockTexts::kFields];  // 0xFF: no such line
-};
-constexpr uint8_t kUnseen = 0xFF;
-static_assert(kLineBufferSize - 1 < kUnseen, "a value's length fits a byte");
-constexpr size_t kLargest = sizeof(Packed) + BlockTexts::kFields * kLineBufferSize;
-
 // A chunk each worker can take four times over keeps them all busy to the
 // end; smaller ones cost more than they give.
 constexpr int64_t kLeastChunk = 512 * 1024;
@@ -85,30 +66,39 @@ private:
     uint32_t count_ = 0;
 };
 
+// A chunk's distinct texts and its distinct area names, numbered apart.
+struct BlockStream::Numbering {
+    ChunkTexts texts;
+    ChunkTexts areas;
+};
+
 namespace {
 
-// Packs the block at `at` of `bytes`, its texts numbered by `texts`.
-size_t pack(unsigned char* bytes, size_t at, const BlockTexts& t, bool found, int64_t end, ChunkTexts& texts) {
-    Packed p{end, t.offset, t.line_count, {t.hash[0], t.hash[1], t.hash[2]}, {}, t.number, t.date,
-             uint8_t(t.started), uint8_t(found), uint8_t(t.to_user), {}};
-    size_t n = at + sizeof p;
-    for (int f = 0; f < BlockTexts::kFields; ++f) {
-        p.length[f] = t.seen[f] ? uint8_t(f == BlockTexts::kMsgNo ? 0 : t.length[f]) : kUnseen;
-        if (!t.seen[f] || f == BlockTexts::kMsgNo) continue;
-        std::memcpy(bytes + n, t.text[f], t.length[f]);
-        if (f < BlockTexts::kPooled) p.id[f] = texts.id_of(bytes, n, t.length[f], t.hash[f]);
-        n += t.length[f];
+// The most a block adds to its chunk's bytes.
+constexpr size_t kLargest = (BlockTexts::kPooled + 1) * kLineBufferSize;
+
+// Keeps `length` bytes of `text` among the chunk's bytes unless the same
+// are there already; their number in `table`.
+uint32_t keep_text(std::vector<ChunkText>& table, ChunkTexts& numbered, char* bytes, size_t& used, const char* text,
+                   uint32_t length, uint32_t hash, uint32_t bucket) {
+    std::memcpy(bytes + used, text, length);
+    uint32_t id = numbered.id_of(reinterpret_cast<const unsigned char*>(bytes), used, length, hash);
+    if (id == table.size()) {
+        table.push_back({uint32_t(used), length, hash, bucket});
+        used += length;
     }
-    std::memcpy(bytes + at, &p, sizeof p);
-    return n - at;
+    return id;
 }
 
 }  // namespace
 
 BlockStream::BlockStream(dos::File& file, int64_t start, const char* user_name, size_t chunk_bytes, int workers)
     : file_(file), user_name_(user_name), start_(start), end_(start) {
-    int64_t length = std::max<int64_t>(file.size() - start, 0);
-    int processors = platform::usable_processors();
+    int64_t size = file.size();
+    int64_t length = std::max<int64_t>(size - start, 0);
+    // A file no larger than the least chunk is one chunk for any machine.
+    bool small = chunk_bytes == 0 && length <= kLeastChunk;
+    int processors = small ? 1 : platform::usable_processors();
     if (workers <= 0) workers = processors;
     int64_t chunk = chunk_bytes ? int64_t(std::min<size_t>(chunk_bytes, INT64_MAX / 4))
                                 : std::clamp<int64_t>(length / (4 * int64_t(workers)), kLeastChunk, kMostChunk);
@@ -125,7 +115,11 @@ BlockStream::BlockStream(dos::File& file, int64_t start, const char* user_name, 
             workers_.push_back(std::move(worker));
         }
     }
-    if (workers_.empty()) serial_ = std::make_unique<MailScanner>(file, start);
+    if (workers_.empty()) {
+        ReadAhead::Shape shape;
+        shape.size = size;
+        serial_ = std::make_unique<MailScanner>(file, start, shape);
+    }
 }
 
 BlockStream::~BlockStream() { stop(); }
@@ -149,31 +143,34 @@ int64_t BlockStream::line_start(int64_t k) const {
 
 void BlockStream::work() {
     auto texts = std::make_unique<BlockTexts>();
-    ChunkTexts numbered;
+    Numbering numbering;
     for (;;) {
         int64_t k;
         {
             std::unique_lock lock(mutex_);
             int64_t window = int64_t(chunks_.size());
-            changed_.wait(lock, [&] {
+            room_.wait(lock, [&] {
                 return stopping_ || next_chunk_ >= chunk_count_ || next_chunk_ < taking_ + window;
             });
             if (stopping_ || next_chunk_ >= chunk_count_) return;
             k = next_chunk_++;
         }
         Chunk& chunk = chunks_[size_t(k) % chunks_.size()];
-        numbered.clear();
-        scan_chunk(k, chunk, *texts, numbered);
-        chunk.ids = numbered.count();
+        scan_chunk(k, chunk, *texts, numbering);
         std::lock_guard lock(mutex_);
         chunk.ready = true;
-        changed_.notify_all();
+        if (k == taking_) ready_.notify_one();
     }
 }
 
-void BlockStream::scan_chunk(int64_t k, Chunk& chunk, BlockTexts& texts, ChunkTexts& numbered) {
+void BlockStream::scan_chunk(int64_t k, Chunk& chunk, BlockTexts& texts, Numbering& numbering) {
+    chunk.blocks.clear();
+    chunk.texts.assign(1, ChunkText{});
+    chunk.areas.assign(1, ChunkText{});
     chunk.used = 0;
     chunk.first_separator = chunk.last_separator = -1;
+    numbering.texts.clear();
+    numbering.areas.clear();
     int64_t begin = k == 0 ? start_ : line_start(k);
     int64_t until = line_start(k + 1);
     if (begin >= until) return;
@@ -185,16 +182,38 @@ void BlockStream::scan_chunk(int64_t k, Chunk& chunk, BlockTexts& texts, ChunkTe
     chunk.first_separator = scanner.separator_start();
     for (;;) {
         if (chunk.bytes.size() - chunk.used < kLargest) {
-            // A block's texts are about a quarter of it, and bodies are left out.
-            KeptBuffer larger(std::max({2 * chunk.bytes.size(), 64 * kLargest, size_t(chunk_bytes_ / 4)}));
+            // Most blocks repeat the texts of others: their bytes are a small part of the chunk.
+            KeptBuffer larger(std::max({2 * chunk.bytes.size(), 64 * kLargest, size_t(chunk_bytes_ / 16)}));
             if (chunk.used) std::memcpy(larger.data(), chunk.bytes.data(), chunk.used);
             chunk.bytes = std::move(larger);
         }
         texts.reset(true);
         bool found = scanner.read_block(texts);
         if (texts.started) texts.settle(user_name_);
-        chunk.used += pack(reinterpret_cast<unsigned char*>(chunk.bytes.data()), chunk.used, texts, found,
-                           scanner.position(), numbered);
+        ChunkBlock b{};
+        b.end = scanner.position();
+        b.offset = texts.offset;
+        b.line_count = texts.line_count;
+        b.flags = uint8_t((texts.started ? ChunkBlock::kStarted : 0) | (found ? ChunkBlock::kFound : 0) |
+                          (texts.to_user ? ChunkBlock::kToUser : 0));
+        if (texts.seen[BlockTexts::kMsgNo]) {
+            b.flags |= ChunkBlock::kNumbered;
+            b.number = texts.number;
+            b.date = texts.date;
+        }
+        char* bytes = chunk.bytes.data();
+        for (int f = 0; f < BlockTexts::kPooled; ++f) {
+            if (texts.seen[f])
+                b.text[f] = keep_text(chunk.texts, numbering.texts, bytes, chunk.used, texts.text[f], texts.length[f],
+                                      texts.hash[f], texts.bucket[f]);
+        }
+        if (texts.seen[BlockTexts::kArea]) {
+            const char* name = texts.text[BlockTexts::kArea];
+            uint32_t length = texts.length[BlockTexts::kArea];
+            b.area = keep_text(chunk.areas, numbering.areas, bytes, chunk.used, name, length,
+                               pool_lookup_hash(name, length), 0);
+        }
+        chunk.blocks.push_back(b);
         // A block without a label ends the index: nothing after it counts.
         if (!found || stopping_) return;
         // The next chunk goes on after a separator that begins in it.
@@ -205,6 +224,69 @@ void BlockStream::scan_chunk(int64_t k, Chunk& chunk, BlockTexts& texts, ChunkTe
     }
 }
 
+// Makes the chunk being taken one with blocks left, waiting for it; false
+// when no blocks follow.
+bool BlockStream::current_chunk() {
+    if (ended_) return false;
+    Chunk* chunk = &chunks_[size_t(taking_) % chunks_.size()];
+    while (!have_chunk_ || at_ == chunk->blocks.size()) {
+        std::unique_lock lock(mutex_);
+        if (have_chunk_) {
+            // The next chunk with blocks must go on from where this one's ended.
+            if (!chunk->blocks.empty()) expected_separator_ = chunk->last_separator;
+            // Taken apart: its place may hold a later chunk.
+            chunk->ready = false;
+            have_chunk_ = false;
+            at_ = 0;
+            ++taking_;
+            room_.notify_one();
+            // Every chunk taken and none ended with the end of the file: it was cut short meanwhile.
+            if (taking_ >= chunk_count_) {
+                ended_ = true;
+                return false;
+            }
+            chunk = &chunks_[size_t(taking_) % chunks_.size()];
+        }
+        ready_.wait(lock, [&] { return chunk->ready; });
+        have_chunk_ = true;
+        // Not where the chunk before left off: the file was changed while
+        // it was read (cut short, and the later chunks read before). What
+        // was taken is what one pass would have taken by then.
+        if (!chunk->blocks.empty() && taking_ > 0 && chunk->first_separator != expected_separator_) {
+            ended_ = true;
+            return false;
+        }
+    }
+    if (ids_chunk_ != taking_) {
+        ids_chunk_ = taking_;
+        ids_.assign(chunk->texts.size(), nullptr);
+        ids_generation_ = pool_generation();
+    } else if (ids_generation_ != pool_generation()) {
+        // The pool was freed, and the texts known with it.
+        std::fill(ids_.begin(), ids_.end(), nullptr);
+        ids_generation_ = pool_generation();
+    }
+    return true;
+}
+
+const ChunkView* BlockStream::whole_chunk() {
+    if (serial_) return nullptr;
+    // Blocks of it taken one at a time: the rest go the same way.
+    if (have_chunk_ && at_ > 0 && at_ < chunks_[size_t(taking_) % chunks_.size()].blocks.size()) return nullptr;
+    if (!current_chunk()) return nullptr;
+    const Chunk& chunk = chunks_[size_t(taking_) % chunks_.size()];
+    view_ = {chunk.blocks.data(), chunk.blocks.size(), chunk.texts.data(), chunk.texts.size(),
+             chunk.areas.data(),  chunk.areas.size(),  chunk.bytes.data()};
+    return &view_;
+}
+
+void BlockStream::took(size_t count) {
+    const ChunkBlock& last = view_.blocks[count - 1];
+    at_ = count;
+    end_ = last.end;
+    ended_ = !(last.flags & ChunkBlock::kFound) || count < view_.count;
+}
+
 bool BlockStream::read_block(BlockTexts& texts) {
     if (ended_) return false;
     if (serial_) {
@@ -213,79 +295,41 @@ bool BlockStream::read_block(BlockTexts& texts) {
         ended_ = !found;
         return found;
     }
-    Chunk* chunk = &chunks_[size_t(taking_) % chunks_.size()];
-    while (!have_chunk_ || at_ == chunk->used) {
-        std::unique_lock lock(mutex_);
-        if (have_chunk_) {
-            // The next chunk with blocks must go on from where this one's ended.
-            if (chunk->used) expected_separator_ = chunk->last_separator;
-            // Taken apart: its place may hold a later chunk.
-            chunk->ready = false;
-            have_chunk_ = false;
-            at_ = 0;
-            ++taking_;
-            changed_.notify_all();
-            // Every chunk taken and none ended with the end of the file: it was cut short meanwhile.
-            if (taking_ >= chunk_count_) {
-                ended_ = true;
-                return false;
-            }
-            chunk = &chunks_[size_t(taking_) % chunks_.size()];
-        }
-        changed_.wait(lock, [&] { return chunk->ready; });
-        have_chunk_ = true;
-        // Not where the chunk before left off: the file was changed while
-        // it was read (cut short, and the later chunks read before). What
-        // was taken is what one pass would have taken by then.
-        if (chunk->used && taking_ > 0 && chunk->first_separator != expected_separator_) {
-            ended_ = true;
-            return false;
-        }
-        // Its texts' numbers follow the chunks' before it.
-        id_base_ = uint32_t(ids_.size() - 1);
-        ids_.resize(ids_.size() + chunk->ids);
-    }
-    if (ids_generation_ != pool_generation()) {
-        // The pool was freed, and the texts known with it.
-        std::fill(ids_.begin(), ids_.end(), nullptr);
-        ids_generation_ = pool_generation();
-    }
-    const unsigned char* in = reinterpret_cast<const unsigned char*>(chunk->bytes.data()) + at_;
-    // Written by another processor: asked for a few blocks ahead.
-    __builtin_prefetch(in + 1024);
-    __builtin_prefetch(in + 1088);
-    Packed p;
-    std::memcpy(&p, in, sizeof p);
-    size_t n = sizeof p;
-    texts.started = p.started;
-    texts.offset = p.offset;
-    texts.line_count = p.line_count;
+    if (!current_chunk()) return false;
+    const Chunk& chunk = chunks_[size_t(taking_) % chunks_.size()];
+    const ChunkBlock& b = chunk.blocks[at_++];
+    const char* bytes = chunk.bytes.data();
+    texts.started = b.flags & ChunkBlock::kStarted;
+    texts.offset = b.offset;
+    texts.line_count = b.line_count;
     texts.settled = true;
-    texts.to_user = p.to_user;
-    texts.number = p.number;
-    texts.date = p.date;
-    for (int f = 0; f < BlockTexts::kPooled; ++f) texts.hash[f] = p.hash[f];
-    for (int f = 0; f < BlockTexts::kFields; ++f) {
-        bool seen = p.length[f] != kUnseen;
-        size_t length = seen ? p.length[f] : 0;
+    texts.to_user = b.flags & ChunkBlock::kToUser;
+    texts.number = b.number;
+    texts.date = b.date;
+    texts.seen[BlockTexts::kMsgNo] = b.flags & ChunkBlock::kNumbered;
+    texts.length[BlockTexts::kMsgNo] = 0;
+    for (int f = 0; f < BlockTexts::kPooled; ++f) {
         // Without pooling, From and Subject are not wanted (To is, for its flag).
-        texts.seen[f] = seen && (texts.pool_texts || (f != BlockTexts::kFrom && f != BlockTexts::kSubject));
-        if (texts.seen[f]) {
-            texts.length[f] = uint32_t(length);
-            if (f < BlockTexts::kPooled) {
-                uint32_t id = id_base_ + p.id[f];
-                texts.id[f] = id;
-                texts.known[f] = ids_[id];
-            }
-            // A text pooled already is not needed again.
-            if (f >= BlockTexts::kPooled || !texts.known[f]) std::memcpy(texts.text[f], in + n, length);
-        }
-        n += length;
+        texts.seen[f] = b.text[f] && (texts.pool_texts || f == BlockTexts::kTo);
+        if (!texts.seen[f]) continue;
+        const ChunkText& t = chunk.texts[b.text[f]];
+        texts.length[f] = t.length;
+        texts.hash[f] = t.hash;
+        texts.bucket[f] = t.bucket;
+        texts.id[f] = b.text[f];
+        texts.known[f] = ids_[b.text[f]];
+        // A text pooled already is not needed again.
+        if (!texts.known[f]) std::memcpy(texts.text[f], bytes + t.at, t.length);
     }
-    at_ += n;
-    end_ = p.end;
-    ended_ = !p.found;
-    return p.found;
+    texts.seen[BlockTexts::kArea] = b.area != 0;
+    if (b.area) {
+        const ChunkText& t = chunk.areas[b.area];
+        texts.length[BlockTexts::kArea] = t.length;
+        std::memcpy(texts.text[BlockTexts::kArea], bytes + t.at, t.length);
+    }
+    end_ = b.end;
+    ended_ = !(b.flags & ChunkBlock::kFound);
+    return !ended_;
 }
 
 void BlockStream::stop() {
@@ -294,15 +338,19 @@ void BlockStream::stop() {
         std::lock_guard lock(mutex_);
         stopping_ = true;
     }
-    changed_.notify_all();
+    room_.notify_all();
     for (std::thread& worker : workers_) worker.join();
     workers_.clear();
 }
 
 void BlockStream::hand_back() {
     stop();
-    if (serial_) serial_->hand_back();
-    // The scanners may have read beyond the blocks taken.
+    // The scanners may have read beyond the blocks taken. (The one pass
+    // ends where its last block does: one seek puts the file there.)
+    if (serial_) {
+        serial_->hand_back();
+        if (serial_->position() == end_) return;
+    }
     file_.seek(end_);
 }
 

@@ -30,6 +30,40 @@ namespace tavrin {
 
 class ChunkTexts;
 
+// A block of a chunk as a worker leaves it, settled (see BlockTexts::settle).
+struct ChunkBlock {
+    enum Flag : uint8_t { kStarted = 1, kFound = 2, kToUser = 4, kNumbered = 8 };
+    int64_t end;  // where reading goes on after it
+    uint32_t offset;
+    uint32_t line_count;
+    uint32_t number;                     // with kNumbered, as its date
+    uint32_t text[BlockTexts::kPooled];  // From, To, Subject among the chunk's texts; 0: no such line
+    uint32_t area;                       // its Area line among the chunk's area names; 0: none
+    uint16_t date;
+    uint8_t flags;
+};
+static_assert(sizeof(ChunkBlock) == 40);
+
+// Where a text of a chunk is among its bytes; its number is its place in
+// the table, so repeats share it, the first of each numbered first.
+struct ChunkText {
+    uint32_t at;
+    uint32_t length;
+    uint32_t hash;    // pool_lookup_hash and pool_bucket, for From, To and Subject
+    uint32_t bucket;
+};
+
+// A chunk's blocks, for a builder that takes them all at once.
+struct ChunkView {
+    const ChunkBlock* blocks;
+    size_t count;
+    const ChunkText* texts;  // [0] is no text
+    size_t text_count;       // with [0]
+    const ChunkText* areas;  // [0] is no name
+    size_t area_count;
+    const char* bytes;
+};
+
 class BlockStream {
 public:
     // Reads `file` (untranslated) from `start`; the blocks are settled for
@@ -43,17 +77,28 @@ public:
 
     // As MailScanner::read_block; after a false no more blocks follow.
     bool read_block(BlockTexts& texts);
+    // The blocks of the next chunk, when they are read by workers and none
+    // of that chunk has been taken by read_block; nullptr otherwise, and
+    // once no blocks follow. The builder then says how many it took.
+    const ChunkView* whole_chunk();
+    // The first `count` blocks of the whole chunk were taken (at least one;
+    // fewer than all ends the blocks, as does one not found).
+    void took(size_t count);
     // Ends reading and puts the file after the last block taken.
     void hand_back();
-    // The pooled text of each numbered text once it is known (see
-    // BlockTexts::id), for the TextBatch that pools them.
+    // The pooled text of each of the current chunk's texts once it is known
+    // (see BlockTexts::id), for the TextBatch that pools them, and the
+    // number of that chunk: a text of another chunk has another number.
     std::vector<const char*>* text_ids() { return &ids_; }
+    const int64_t* ids_chunk() const { return &ids_chunk_; }
 
 private:
     struct Chunk {
-        KeptBuffer bytes;  // its blocks, packed
+        std::vector<ChunkBlock> blocks;
+        std::vector<ChunkText> texts;  // from [1]
+        std::vector<ChunkText> areas;  // from [1]
+        KeptBuffer bytes;              // the texts' bytes
         size_t used = 0;
-        uint32_t ids = 0;    // distinct texts numbered in it
         // Where the separator begins that its first block follows (not in
         // the first chunk), and the one its last block ends at when the next
         // chunk goes on from there.
@@ -61,8 +106,10 @@ private:
         int64_t last_separator = -1;
         bool ready = false;  // scanned, not yet taken apart by the builder
     };
+    struct Numbering;
     void work();
-    void scan_chunk(int64_t k, Chunk& chunk, BlockTexts& texts, ChunkTexts& numbered);
+    void scan_chunk(int64_t k, Chunk& chunk, BlockTexts& texts, Numbering& numbering);
+    bool current_chunk();
     int64_t chunk_begin(int64_t k) const;
     int64_t line_start(int64_t k) const;
     void stop();
@@ -79,19 +126,23 @@ private:
     std::vector<Chunk> chunks_;
     std::vector<std::thread> workers_;
     std::mutex mutex_;
-    std::condition_variable changed_;
+    // One waiter woken at a time: waking every worker for each chunk taken
+    // cost the builder more than the chunk's blocks.
+    std::condition_variable room_;   // workers wait for a place for their next chunk
+    std::condition_variable ready_;  // the builder waits for the chunk it takes next
     int64_t next_chunk_ = 0;  // the next one a worker takes
     int64_t taking_ = 0;      // the one the builder takes blocks from
     std::atomic<bool> stopping_{false};
     // The builder's side.
     bool have_chunk_ = false;  // the chunk being taken apart is scanned
     int64_t expected_separator_ = -1;
-    size_t at_ = 0;            // in it
+    size_t at_ = 0;            // its blocks taken
     bool ended_ = false;
     int64_t end_;        // where the last block taken ends
-    // Numbered texts: entry 0 for none, then each chunk's after the ones before.
-    std::vector<const char*> ids_{nullptr};
-    uint32_t id_base_ = 0;
+    ChunkView view_{};
+    // The current chunk's numbered texts: entry 0 for none.
+    std::vector<const char*> ids_;
+    int64_t ids_chunk_ = -1;
     uint32_t ids_generation_ = 0;
 };
 

@@ -82,16 +82,16 @@ void add_offered_areas(const PacketFormat& format) {
 bool open_mail_file(const char* name) {
     if (!name || !*name) return false;
     MailState& mail = reader().mail;
+    // The file itself and its side files (a reply packet, Reply files, the
+    // reading state) are looked for in one listing of the directory.
+    dos::ListingScope side_files;
     dos::FilePtr file = open_or_report(name, "rb");
     if (!file) return false;
-    // The side files (a reply packet, Reply files, the reading state) are
-    // looked for in one listing of the directory.
-    dos::ListingScope side_files;
     // The file being left keeps how it was read.
     save_read_marks();
     mail.mail_file = std::move(file);
     free_message_index(mail.index);
-    begin_read_marks(name);
+    begin_read_marks(name, mail.mail_file->opened_size());
     mail.board_numbers.clear();
     mail.personal = {};
     std::string packet_id;
@@ -119,6 +119,120 @@ bool open_mail_file(const char* name) {
     return true;
 }
 
+namespace {
+
+// Where the build is between blocks.
+struct Taking {
+    MessageIndex& index;
+    TextBatch& batch;
+    int32_t last = -1;       // the area of the block before
+    bool same_area = false;  // the Current area name is still that area's
+    uint32_t block = 0;      // blocks taken
+    bool ended = false;
+};
+
+bool add_record(AreaRecord& area, const MessageRecord& record);
+
+// A block applied to `scratch` (the Scratch message or the builder's copy
+// of it) and the Current area name goes
+// into its area: the area found or added, the record stored and counted;
+// the caller commits its texts when a record was stored. False when no area
+// could be added: the index ends there.
+bool take_block(Taking& t, MessageRecord& scratch) {
+    MailState& mail = reader().mail;
+    MessageIndex& index = t.index;
+    uint32_t ordinal = t.block++;
+    scratch.number = board_message_number(ordinal, scratch.number);
+    AreaRecord* area = t.same_area ? &index.areas[t.last] : find_area(index, mail.current_area_name, t.last);
+    t.same_area = false;
+    if (!area) {
+        // Adding an area may drop the lists: the waiting texts go in first.
+        t.batch.resolve(index);
+        area = add_area(index, mail.current_area_name);
+        if (!area) {
+            show_error(index_texts::kTooManyAreas);
+            // A state saved for this index would replace the whole file's.
+            mail.marks.path.clear();
+            return false;
+        }
+        area->first_offset = scratch.offset;
+        area->first_block = ordinal;
+    }
+    t.last = int32_t(area - index.areas);
+    if (!mail.low_memory && !add_record(*area, scratch)) {
+        t.batch.discard();
+        drop_message_lists(index);
+    }
+    ++area->message_count;
+    ++area->unread_count;
+    return true;
+}
+
+// The blocks of a chunk, taken as take_block takes them one at a time
+// after apply_block; `ids` the pooled texts of its numbered texts. Returns
+// the number taken, `t.ended` set when no more are to be taken.
+size_t take_chunk(const ChunkView& chunk, Taking& t, const std::vector<const char*>& ids) {
+    MailState& mail = reader().mail;
+    // Kept here and put back at the end: a record stored from the Scratch
+    // message just written a field at a time waits for those writes.
+    MessageRecord scratch = mail.scratch;
+    auto ended = [&](size_t taken) {
+        mail.scratch = scratch;
+        t.ended = true;
+        return taken;
+    };
+    // The chunk's area name in the Current area name, 0 for none of them.
+    uint32_t named = 0;
+    for (size_t i = 0; i < chunk.count; ++i) {
+        const ChunkBlock& b = chunk.blocks[i];
+        // Written by other processors: their texts are asked for a few blocks ahead.
+        if (i + 8 < chunk.count) {
+            const ChunkBlock& ahead = chunk.blocks[i + 8];
+            for (uint32_t id : ahead.text) {
+                if (!ids[id]) __builtin_prefetch(&chunk.texts[id]);
+            }
+        }
+        if (!(b.flags & ChunkBlock::kStarted)) return ended(i + 1);
+        scratch.offset = b.offset;
+        scratch.line_count = b.line_count;
+        scratch.flags = b.flags & ChunkBlock::kToUser ? kToUser : 0;
+        scratch.from = scratch.to = scratch.subject = none_text();
+        if (b.flags & ChunkBlock::kNumbered) {
+            scratch.number = b.number;
+            scratch.date = b.date;
+        }
+        if (b.area && b.area != named) {
+            const ChunkText& name = chunk.areas[b.area];
+            if (!take_area_name(mail.current_area_name, chunk.bytes + name.at, name.length)) t.same_area = t.last >= 0;
+            named = b.area;
+        } else {
+            t.same_area = t.last >= 0;
+        }
+        if (!(b.flags & ChunkBlock::kFound) || !take_block(t, scratch)) return ended(i + 1);
+        if (mail.low_memory) continue;
+        BlockTexts& texts = t.batch.next(true);
+        texts.started = true;
+        texts.settled = true;
+        for (int f = 0; f < BlockTexts::kPooled; ++f) {
+            uint32_t id = b.text[f];
+            texts.seen[f] = id != 0;
+            texts.id[f] = id;
+            if (!id || (texts.known[f] = ids[id])) continue;
+            // Only a text not pooled yet is fetched from where the worker left it.
+            const ChunkText& text = chunk.texts[id];
+            texts.length[f] = text.length;
+            texts.hash[f] = text.hash;
+            texts.bucket[f] = text.bucket;
+            std::memcpy(texts.text[f], chunk.bytes + text.at, text.length);
+        }
+        t.batch.commit(t.index, t.last, t.index.areas[t.last].list_length - 1);
+    }
+    mail.scratch = scratch;
+    return chunk.count;
+}
+
+}  // namespace
+
 bool build_message_index(dos::File& f, MessageIndex& index) {
     MailState& mail = reader().mail;
     if (index.areas) free_message_index(index);
@@ -137,43 +251,22 @@ bool build_message_index(dos::File& f, MessageIndex& index) {
 
     BlockStream lines(f, f.tell(), mail.user_name, g_chunk_bytes, g_workers);
     TextBatch batch;
-    batch.use_ids(lines.text_ids());
+    batch.use_ids(lines.text_ids(), lines.ids_chunk());
     BlockTarget target = reader_target();
-    int32_t last = -1;
-    uint32_t block = 0;
+    Taking taking{index, batch};
     for (;;) {
+        if (const ChunkView* chunk = lines.whole_chunk()) {
+            size_t count = take_chunk(*chunk, taking, *lines.text_ids());
+            lines.took(count);
+            if (taking.ended) break;
+            continue;
+        }
         // Texts are pooled later, and only while records are kept.
         BlockTexts& texts = batch.next(mail.low_memory == 0);
         bool found = lines.read_block(texts);
         apply_block(texts, target);
-        if (!found) break;
-        uint32_t ordinal = block++;
-        mail.scratch.number = board_message_number(ordinal, mail.scratch.number);
-        AreaRecord* area = find_area(index, mail.current_area_name, last);
-        if (!area) {
-            // Adding an area may drop the lists: the waiting texts go in first.
-            batch.resolve(index);
-            area = add_area(index, mail.current_area_name);
-            if (!area) {
-                show_error(index_texts::kTooManyAreas);
-                // A state saved for this index would replace the whole file's.
-                mail.marks.path.clear();
-                break;
-            }
-            area->first_offset = mail.scratch.offset;
-            area->first_block = ordinal;
-        }
-        last = int32_t(area - index.areas);
-        if (!mail.low_memory) {
-            if (add_message(*area)) {
-                batch.commit(index, last, area->list_length - 1);
-            } else {
-                batch.discard();
-                drop_message_lists(index);
-            }
-        }
-        ++area->message_count;
-        ++area->unread_count;
+        if (!found || !take_block(taking, mail.scratch)) break;
+        if (!mail.low_memory) batch.commit(index, taking.last, index.areas[taking.last].list_length - 1);
     }
     batch.resolve(index);
     lines.hand_back();
@@ -226,7 +319,11 @@ AreaRecord* add_area(MessageIndex& index, const char* name) {
     return &area;
 }
 
-bool add_message(AreaRecord& area) {
+bool add_message(AreaRecord& area) { return add_record(area, reader().mail.scratch); }
+
+namespace {
+
+bool add_record(AreaRecord& area, const MessageRecord& record) {
     // A list that is not loaded cannot take a record after the ones it lacks.
     if (!area.messages && area.list_length != 0) return false;
     if (area.list_length % kMessageStep == 0) {
@@ -234,9 +331,21 @@ bool add_message(AreaRecord& area) {
         if (!list) return false;
         area.messages = static_cast<MessageRecord*>(list);
     }
-    area.messages[area.list_length++] = reader().mail.scratch;
+    // Field by field: the builder has just written them one at a time, and
+    // a wider read of them would wait for those writes to land.
+    MessageRecord& stored = area.messages[area.list_length++];
+    stored.number = record.number;
+    stored.date = record.date;
+    stored.flags = record.flags;
+    stored.line_count = record.line_count;
+    stored.offset = record.offset;
+    stored.from = record.from;
+    stored.to = record.to;
+    stored.subject = record.subject;
     return true;
 }
+
+}  // namespace
 
 void drop_message_lists(MessageIndex& index) {
     for (int32_t i = 0; index.areas && i < index.area_count; ++i) {

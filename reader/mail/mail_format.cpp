@@ -127,7 +127,10 @@ bool take_label(const char* text, int length, BlockTexts& texts) {
 
 void BlockTexts::settle(const char* user_name) {
     for (int f = 0; f < kPooled; ++f) {
-        if (seen[f]) hash[f] = pool_lookup_hash(text[f], length[f]);
+        if (seen[f]) {
+            hash[f] = pool_lookup_hash(text[f], length[f]);
+            bucket[f] = pool_bucket(text[f], length[f]);
+        }
     }
     if (seen[kMsgNo]) {
         // Columns 9, 16, 19 and 22 of the line.
@@ -153,20 +156,20 @@ void apply_block(BlockTexts& texts, const BlockTarget& target) {
         record.number = texts.number;
         record.date = texts.date;
     }
-    if (texts.seen[BlockTexts::kArea]) {
-        const char* value = texts.text[BlockTexts::kArea];
-        size_t length = texts.length[BlockTexts::kArea];
-        // Most blocks repeat the area of the one before.
-        if (length > kNameMax || std::memcmp(target.area_name, value, length) != 0 ||
-            target.area_name[length] != 0) {
-            copy_name(target.area_name, value, length);
-        }
-    }
+    if (texts.seen[BlockTexts::kArea]) take_area_name(target.area_name, texts.text[BlockTexts::kArea], texts.length[BlockTexts::kArea]);
+}
+
+bool take_area_name(char* area_name, const char* value, size_t length) {
+    // Most blocks repeat the area of the one before.
+    if (length <= kNameMax && std::memcmp(area_name, value, length) == 0 && area_name[length] == 0) return false;
+    copy_name(area_name, value, length);
+    return true;
 }
 
 const char* pooled_text(const BlockTexts& texts, BlockTexts::Field field, PooledCandidate candidate) {
     if (!texts.seen[field]) return kNone;
-    const char* text = pooled_candidate(texts.text[field], texts.length[field], texts.hash[field], candidate);
+    const char* text = pooled_candidate(texts.text[field], texts.length[field], texts.hash[field], texts.bucket[field],
+                                        candidate);
     return text ? text : kNoText;
 }
 

@@ -25,6 +25,7 @@ struct BlockTexts {
     bool seen[kFields] = {};
     uint32_t length[kFields] = {};
     uint32_t hash[kPooled] = {};
+    uint32_t bucket[kPooled] = {};  // pool_bucket
     char text[kFields][kLineBufferSize];  // the values after the labels
     // A text's number among the distinct texts of a build's chunks (0:
     // none), and the pooled text when one of that number is pooled already:
@@ -73,6 +74,9 @@ bool take_label(const char* text, int length, BlockTexts& texts);
 // From, To and Subject "<none>" (the pool's texts come later). Nothing when
 // no block was begun.
 void apply_block(BlockTexts& texts, const BlockTarget& target);
+// Puts the value of an Area line into `area_name` (room for kNameMax
+// characters); false when it held that name already.
+bool take_area_name(char* area_name, const char* value, size_t length);
 // The pooled text of a field: "<none>" when the block had no such line, ""
 // when the pool had no memory for it.
 // `candidate`, if any, as prefetch_pooled_text gave it.

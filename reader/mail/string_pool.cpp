@@ -192,15 +192,18 @@ PooledCandidate prefetch_pooled_text(uint32_t hash) {
     return {};
 }
 
-const char* pooled_candidate(const char* text, size_t length, uint32_t hash, PooledCandidate candidate) {
+uint32_t pool_bucket(const char* text, size_t length) { return bucket_hash(text, length) % kBuckets; }
+
+const char* pooled_candidate(const char* text, size_t length, uint32_t hash, uint32_t bucket,
+                             PooledCandidate candidate) {
     // Texts are pooled once: an equal candidate is the one.
     if (candidate.text && candidate.length == length && std::memcmp(candidate.text, text, length) == 0) {
         return candidate.text;
     }
-    return pool_string(text, length, hash);
+    return pool_string(text, length, hash, bucket);
 }
 
-const char* pool_string(const char* text, size_t length, uint32_t h) {
+const char* pool_string(const char* text, size_t length, uint32_t h, uint32_t bucket) {
     StringPool& p = pool();
     // The lookup table, when there is one, holds every node; without it the
     // pool's own bucket is searched.
@@ -209,7 +212,7 @@ const char* pool_string(const char* text, size_t length, uint32_t h) {
             if (holds(p.lookup[i], h, text, length)) return p.lookup[i].node->text;
         }
     } else {
-        for (PoolNode* n = p.buckets[bucket_hash(text, length) % kBuckets]; n; n = n->next) {
+        for (PoolNode* n = p.buckets[bucket]; n; n = n->next) {
             if (std::strncmp(n->text, text, length) == 0 && n->text[length] == 0) return n->text;
         }
     }
@@ -222,7 +225,7 @@ const char* pool_string(const char* text, size_t length, uint32_t h) {
     node->text = reinterpret_cast<char*>(node + 1);
     std::memcpy(node->text, text, length);
     node->text[length] = 0;
-    PoolNode*& head = p.buckets[bucket_hash(text, length) % kBuckets];
+    PoolNode*& head = p.buckets[bucket];
     node->next = head;
     head = node;
     ++p.count;
@@ -240,7 +243,7 @@ const char* pool_string(const char* text, size_t length, uint32_t h) {
 const char* pool_string(const char* text) {
     if (!text) return nullptr;
     size_t length = std::strlen(text);
-    return pool_string(text, length, pool_lookup_hash(text, length));
+    return pool_string(text, length, pool_lookup_hash(text, length), pool_bucket(text, length));
 }
 
 void free_string_pool() {

@@ -8,6 +8,9 @@ namespace tavrin {
 
 // The hash by which pooled texts are found (not the 91 buckets' own).
 uint32_t pool_lookup_hash(const char* text, size_t length);
+// Which of the 91 buckets holds a text; worked out where the text is read,
+// so that the thread that pools it need not.
+uint32_t pool_bucket(const char* text, size_t length);
 // Ask the memory system early for where a text of that hash would be found,
 // and (once that has arrived) for the text itself: the latter gives the
 // text of that hash found then, or nullptr. Pooling the text later may begin
@@ -19,9 +22,11 @@ struct PooledCandidate {
 void prefetch_pooled(uint32_t hash);
 PooledCandidate prefetch_pooled_text(uint32_t hash);
 // pool_string for a text a prefetch_pooled_text gave `candidate` for.
-const char* pooled_candidate(const char* text, size_t length, uint32_t hash, PooledCandidate candidate);
-// As pool_string (index_builder.h) for `length` characters at `text`.
-const char* pool_string(const char* text, size_t length, uint32_t hash);
+const char* pooled_candidate(const char* text, size_t length, uint32_t hash, uint32_t bucket,
+                             PooledCandidate candidate);
+// As pool_string (index_builder.h) for `length` characters at `text`, of
+// that hash and bucket.
+const char* pool_string(const char* text, size_t length, uint32_t hash, uint32_t bucket);
 // Number of different texts in the pool.
 size_t pooled_text_count();
 // Changes whenever the pool is freed (its texts with it).

@@ -21,6 +21,7 @@ void TextBatch::commit(MessageIndex& index, int32_t area, int32_t position) {
     Entry& e = entries_[current_ * kSize + count_[current_]];
     e.area = area;
     e.position = position;
+    e.chunk = ids_chunk_ ? *ids_chunk_ : -1;
     if (generation_ != pool_generation()) {
         // The pool was freed: so were the recent texts.
         epoch_ = new_epoch();
@@ -32,7 +33,7 @@ void TextBatch::commit(MessageIndex& index, int32_t area, int32_t position) {
         e.sure[f] = false;
         if (!e.texts.seen[f]) continue;
         if (e.texts.known[f]) {
-            e.found[f] = {e.texts.known[f], e.texts.length[f]};
+            e.found[f] = {e.texts.known[f], 0};
             e.sure[f] = true;
             continue;
         }
@@ -85,18 +86,20 @@ void TextBatch::prefetch_texts(int group) {
 void TextBatch::resolve_group(MessageIndex& index, int group) {
     for (int i = 0; i < count_[group]; ++i) {
         const Entry& e = entries_[group * kSize + i];
+        // Numbers of a chunk taken apart since are no longer the ones kept.
+        std::vector<const char*>* ids = ids_ && e.chunk == *ids_chunk_ ? ids_ : nullptr;
         MessageRecord& record = index.areas[e.area].messages[e.position];
         const char** field[BlockTexts::kPooled] = {&record.from, &record.to, &record.subject};
         for (int f = 0; f < BlockTexts::kPooled; ++f) {
             if (e.sure[f]) {
                 *field[f] = e.found[f].text;
-                if (ids_ && e.texts.id[f] && !e.texts.known[f]) (*ids_)[e.texts.id[f]] = e.found[f].text;
+                if (ids && e.texts.id[f] && !e.texts.known[f]) (*ids)[e.texts.id[f]] = e.found[f].text;
                 continue;
             }
             const char* text = pooled_text(e.texts, BlockTexts::Field(f), e.found[f]);
             *field[f] = text;
             if (e.texts.seen[f] && *text) {
-                if (ids_ && e.texts.id[f]) (*ids_)[e.texts.id[f]] = text;
+                if (ids && e.texts.id[f]) (*ids)[e.texts.id[f]] = text;
                 uint32_t hash = e.texts.hash[f];
                 recent_[hash % kRecent] = {epoch_, hash, e.texts.length[f], text};
             }

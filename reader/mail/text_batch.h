@@ -29,8 +29,12 @@ public:
     void commit(MessageIndex& index, int32_t area, int32_t position);
     // Pools every waiting text and puts it into its record.
     void resolve(MessageIndex& index);
-    // Where the pooled text of each numbered text is kept (BlockTexts::id).
-    void use_ids(std::vector<const char*>* ids) { ids_ = ids; }
+    // Where the pooled text of each numbered text is kept (BlockTexts::id),
+    // for the texts of the chunk `*chunk` names.
+    void use_ids(std::vector<const char*>* ids, const int64_t* chunk) {
+        ids_ = ids;
+        ids_chunk_ = chunk;
+    }
     // The waiting records have gone (the lists were dropped).
     void discard() {
         for (int& c : count_) c = 0;
@@ -42,6 +46,7 @@ private:
     struct Entry {
         int32_t area;
         int32_t position;
+        int64_t chunk;  // whose numbered texts it has
         PooledCandidate found[BlockTexts::kPooled];  // by prefetch_texts, or from recent_
         bool sure[BlockTexts::kPooled];              // found is the pooled text itself
         BlockTexts texts;
@@ -66,6 +71,7 @@ private:
     Entry entries_[kGroups * kSize];
     Recent* recent_ = recent_table();
     std::vector<const char*>* ids_ = nullptr;
+    const int64_t* ids_chunk_ = nullptr;
     uint64_t epoch_ = new_epoch();
     uint32_t generation_ = 0;  // of the pool the recent texts are in
     int count_[kGroups] = {};

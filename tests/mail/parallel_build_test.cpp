@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -201,6 +202,54 @@ std::vector<Taken> blocks_of(const char* name, size_t chunk, const std::function
     return taken;
 }
 
+// Every block of the open file `name` as text, and where the file was left:
+// one at a time, or (`whole`) a chunk's blocks at once.
+std::vector<std::string> described_blocks(const char* name, size_t chunk, bool whole) {
+    auto file = dos::open_file(name, "rb");
+    EXPECT_TRUE(file);
+    if (!file) return {};
+    BlockStream stream(*file, int64_t(kHeader.size()), reader().mail.user_name, chunk, 3);
+    std::vector<std::string> out;
+    auto text = [](const char* bytes, uint32_t length) { return "'" + std::string(bytes, length) + "'"; };
+    if (whole) {
+        while (const ChunkView* view = stream.whole_chunk()) {
+            size_t i = 0;
+            for (; i < view->count; ++i) {
+                const ChunkBlock& b = view->blocks[i];
+                if (!(b.flags & ChunkBlock::kStarted)) break;
+                std::string d = std::to_string(b.offset) + " " + std::to_string(b.line_count) + " flags " +
+                                std::to_string(b.flags & ~ChunkBlock::kNumbered);
+                if (b.flags & ChunkBlock::kNumbered) d += " " + std::to_string(b.number) + " " + std::to_string(b.date);
+                for (uint32_t id : b.text) d += " " + (id ? text(view->bytes + view->texts[id].at, view->texts[id].length) : "-");
+                d += " " + (b.area ? text(view->bytes + view->areas[b.area].at, view->areas[b.area].length) : "-");
+                out.push_back(d);
+                if (!(b.flags & ChunkBlock::kFound)) break;
+            }
+            stream.took(std::min(i + 1, view->count));
+        }
+    } else {
+        auto t = std::make_unique<BlockTexts>();
+        for (;;) {
+            t->reset(true);
+            bool found = stream.read_block(*t);
+            if (!t->started) break;
+            // One pass leaves that to the builder.
+            if (!t->settled) t->settle(reader().mail.user_name);
+            std::string d = std::to_string(t->offset) + " " + std::to_string(t->line_count) + " flags " +
+                            std::to_string(ChunkBlock::kStarted | (found ? ChunkBlock::kFound : 0) |
+                                           (t->to_user ? ChunkBlock::kToUser : 0));
+            if (t->seen[BlockTexts::kMsgNo]) d += " " + std::to_string(t->number) + " " + std::to_string(t->date);
+            for (int f : {BlockTexts::kFrom, BlockTexts::kTo, BlockTexts::kSubject, BlockTexts::kArea})
+                d += " " + (t->seen[f] ? text(t->text[f], t->length[f]) : "-");
+            out.push_back(d);
+            if (!found) break;
+        }
+    }
+    stream.hand_back();
+    out.push_back("file at " + std::to_string(file->tell()));
+    return out;
+}
+
 // All but the last of `got` are the first blocks of `whole`, and the last
 // begins where one of them does (it may have been cut).
 void one_pass_at_some_moment(const std::vector<Taken>& got, const std::vector<Taken>& whole, const std::string& what) {
@@ -212,6 +261,20 @@ void one_pass_at_some_moment(const std::vector<Taken>& got, const std::vector<Ta
 }
 
 }  // namespace
+
+// The builder takes a chunk's blocks at once; other readers take them one
+// at a time: both see the blocks of one pass, and leave the file after them.
+TEST_F(ParallelBuildTest, BlocksTakenByTheChunkOrOneByOneAreTheBlocksOfOnePass) {
+    for (uint32_t seed : {7u, 11u}) {
+        write_file(dir().path() + "/19900315.qvm", generated(seed, 6000, false));
+        std::vector<std::string> one_pass = described_blocks("19900315.qvm", SIZE_MAX, false);
+        ASSERT_GT(one_pass.size(), 5u);
+        for (size_t chunk : {1, 7, 64, 333, 4096}) {
+            EXPECT_EQ(described_blocks("19900315.qvm", chunk, false), one_pass) << "seed " << seed << ", chunks of " << chunk;
+            EXPECT_EQ(described_blocks("19900315.qvm", chunk, true), one_pass) << "seed " << seed << ", whole chunks of " << chunk;
+        }
+    }
+}
 
 // Cut short or appended to while its chunks are read, a file gives the
 // blocks one pass would have given at some moment: never blocks from after
