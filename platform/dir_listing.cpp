@@ -2,11 +2,12 @@
 // look-ups in it, while a ListingScope lives.
 #include "platform/dir_listing.h"
 
-#include <dirent.h>
 #include <unistd.h>
 
 #include <climits>
 
+#include "platform/ascii_case.h"
+#include "platform/dir_names.h"
 #include "platform/dos.h"
 
 namespace dos {
@@ -55,13 +56,30 @@ const std::vector<std::string>* names_of(const std::string& posix_dir) {
     if (l.scopes == 0 || l.directory.empty() || !covers(l, posix_dir)) return nullptr;
     if (!l.read) {
         l.names.clear();
-        DIR* d = opendir(".");
-        if (!d) return nullptr;
-        while (struct dirent* e = readdir(d)) l.names.emplace_back(e->d_name);
-        closedir(d);
+        if (!directory_names("", l.names)) {
+            l.names.clear();
+            return nullptr;
+        }
         l.read = true;
     }
     return &l.names;
+}
+
+bool absent(const std::string& posix_path) {
+    size_t last = posix_path.rfind('/');
+    std::string dir = last == std::string::npos ? "" : posix_path.substr(0, last == 0 ? 1 : last);
+    std::string_view name = std::string_view(posix_path).substr(last == std::string::npos ? 0 : last + 1);
+    if (name.empty() || name == "." || name == "..") return false;
+    const std::vector<std::string>* names = names_of(dir);
+    if (!names) return false;
+    for (const std::string& entry : *names)
+        if (same_ignoring_case(entry, name)) return false;
+    return true;
+}
+
+const std::string* directory() {
+    const Listing& l = state();
+    return l.scopes > 0 && !l.directory.empty() ? &l.directory : nullptr;
 }
 
 void changed() {

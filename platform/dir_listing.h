@@ -9,6 +9,13 @@ namespace dos::listing {
 // Every name in `posix_dir` ("", "." or the covered directory's own path),
 // from the scope's listing; nullptr when no scope covers that directory.
 const std::vector<std::string>* names_of(const std::string& posix_dir);
+// True when a scope's listing covers the directory of `posix_path` and
+// holds no name like its last part under any letter case: no need to ask
+// the system about it.
+bool absent(const std::string& posix_path);
+// The current directory's own path while a scope covers it, else nullptr:
+// the scope has it already.
+const std::string* directory();
 // A file or directory was made, renamed or removed, or a program ran (it
 // may have done so): a listing is read again when next asked for.
 void changed();

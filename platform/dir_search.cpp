@@ -1,11 +1,12 @@
 // Find first / find next over the normal files of a directory.
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
 #include "platform/dir_listing.h"
+#include "platform/dir_names.h"
 #include "platform/dos.h"
 
 namespace dos {
@@ -33,18 +34,18 @@ bool DirSearch::first(const std::string& dos_pattern) {
         }
         return next();
     }
-    DIR* d = opendir(where.c_str());
-    if (!d) return false;
-    int dfd = dirfd(d);
+    int dfd = open(where.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd < 0) return false;
     // Taken whole at the first call, so files deleted during the walk do no harm.
-    while (struct dirent* e = readdir(d)) {
-        std::string name = e->d_name;
+    std::vector<std::string> names;
+    directory_names(dfd, names);
+    for (std::string& name : names) {
         if (name[0] == '.' || !is_8_3_name(name) || !wildcard_match(pattern, name)) continue;
         struct stat st;
-        if (fstatat(dfd, e->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (fstatat(dfd, name.c_str(), &st, 0) != 0 || !S_ISREG(st.st_mode)) continue;
         entries_.emplace_back(std::move(name), int64_t(st.st_size));
     }
-    closedir(d);
+    close(dfd);
     return next();
 }
 

@@ -75,6 +75,8 @@ public:
     int64_t tell();
     // Bytes in the file now, or -1.
     int64_t size();
+    // Bytes in the file when it was opened.
+    int64_t opened_size() const { return opened_size_; }
     bool eof();
     bool error();
     bool flush();
@@ -93,6 +95,10 @@ private:
     friend std::unique_ptr<File> open_file(const std::string&, const char*);
     File(std::FILE* f, bool text, std::string name) : f_(f), text_(text), name_(std::move(name)) {}
     std::FILE* f_;
+    // The stream's buffer, given to it at once: stdio would ask the system
+    // for the file's block size again to make its own.
+    std::unique_ptr<char[]> buffer_;
+    int64_t opened_size_ = -1;
     bool text_;
     bool utf8_ = false;
     std::string name_;
@@ -132,9 +138,10 @@ private:
 bool any_match(const std::string& dos_pattern);
 // While one lives, searches of the current directory and case-blind look-ups
 // of names in it share one reading of it, taken at the first of them: for a
-// run of them, as an open does for its side files. A change made through
-// these services meanwhile (a file made, renamed or removed, a program run,
-// another current directory) has it read again.
+// run of them, as an open does for its side files. A name the reading does
+// not hold is not there for exists, file_size and their kind. A change made
+// through these services meanwhile (a file made, renamed or removed, a
+// program run, another current directory) has it read again.
 class ListingScope {
 public:
     ListingScope();

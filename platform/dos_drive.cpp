@@ -15,6 +15,7 @@ namespace dos {
 namespace {
 
 std::string posix_cwd() {
+    if (const std::string* dir = listing::directory()) return *dir;
     char* cwd = getcwd(nullptr, 0);
     if (!cwd) return "/";
     std::string s = cwd;

@@ -182,7 +182,13 @@ FilePtr open_file(const std::string& dos_path, const char* mode) {
         std::fclose(f);
         return nullptr;
     }
-    return FilePtr(new File(f, text, dos_path));
+    FilePtr file(new File(f, text, dos_path));
+    file->opened_size_ = int64_t(st.st_size);
+    // The size stdio takes for its own.
+    size_t buffer = st.st_blksize > 0 ? size_t(st.st_blksize) : BUFSIZ;
+    file->buffer_.reset(new char[buffer]);
+    if (setvbuf(f, file->buffer_.get(), _IOFBF, buffer) != 0) file->buffer_.reset();
+    return file;
 }
 
 }  // namespace dos

@@ -18,7 +18,7 @@ namespace {
 
 bool stat_of(const std::string& dos_path, struct stat& st) {
     std::string p;
-    return usable_name(dos_path, p) && stat(p.c_str(), &st) == 0;
+    return usable_name(dos_path, p) && !listing::absent(p) && stat(p.c_str(), &st) == 0;
 }
 
 }  // namespace
@@ -36,7 +36,7 @@ bool is_directory(const std::string& dos_path) {
 bool is_plain_file(const std::string& dos_path) {
     std::string p;
     struct stat st;
-    return usable_name(dos_path, p) && lstat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    return usable_name(dos_path, p) && !listing::absent(p) && lstat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 int64_t file_size(const std::string& dos_path) {

@@ -1,6 +1,5 @@
 // DOS-shaped paths on the single drive C, and their case-blind resolution
 // to the names stored on disk.
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <string>
@@ -8,6 +7,7 @@
 
 #include "platform/ascii_case.h"
 #include "platform/dir_listing.h"
+#include "platform/dir_names.h"
 #include "platform/dos.h"
 
 namespace dos {
@@ -46,15 +46,14 @@ bool find_ignoring_case(const std::string& dir, const std::string& name, std::st
         }
         return any;
     }
-    DIR* d = opendir(dir.empty() ? "." : dir.c_str());
-    if (!d) return false;
+    std::vector<std::string> entries;
+    if (!directory_names(dir, entries)) return false;
     bool any = false;
-    while (struct dirent* e = readdir(d)) {
-        if (!same_ignoring_case(e->d_name, name)) continue;
-        if (!any || found.compare(e->d_name) > 0) found = e->d_name;
+    for (const std::string& entry : entries) {
+        if (!same_ignoring_case(entry, name)) continue;
+        if (!any || found.compare(entry) > 0) found = entry;
         any = true;
     }
-    closedir(d);
     return any;
 }
 
@@ -79,7 +78,7 @@ std::string resolve(const std::string& posix_path) {
     if (posix_path.empty() || posix_path == ".") return posix_path;
 
     // A name in the directory a listing covers: the listing says at once.
-    // (A name made meanwhile by another program is still found as spelt.)
+    // (A name made meanwhile by another program can still be opened as spelt.)
     size_t last = posix_path.rfind('/');
     std::string dir = last == std::string::npos ? "" : posix_path.substr(0, last == 0 ? 1 : last);
     std::string name = last == std::string::npos ? posix_path : posix_path.substr(last + 1);
@@ -88,6 +87,12 @@ std::string resolve(const std::string& posix_path) {
         return find_ignoring_case(dir, name, found) ? join(dir, found) : posix_path;
     }
     if (present(posix_path)) return posix_path;
+    // The directory as spelt: only the last name may differ in case (one
+    // look instead of one for each directory on the way).
+    if (!name.empty() && name != "." && name != ".." && (dir.empty() || present(dir))) {
+        std::string found;
+        return find_ignoring_case(dir, name, found) ? join(dir, found) : posix_path;
+    }
 
     std::vector<std::string> parts;
     size_t start = 0;

@@ -82,16 +82,16 @@ void add_offered_areas(const PacketFormat& format) {
 bool open_mail_file(const char* name) {
     if (!name || !*name) return false;
     MailState& mail = reader().mail;
+    // The file itself and its side files (a reply packet, Reply files, the
+    // reading state) are looked for in one listing of the directory.
+    dos::ListingScope side_files;
     dos::FilePtr file = open_or_report(name, "rb");
     if (!file) return false;
-    // The side files (a reply packet, Reply files, the reading state) are
-    // looked for in one listing of the directory.
-    dos::ListingScope side_files;
     // The file being left keeps how it was read.
     save_read_marks();
     mail.mail_file = std::move(file);
     free_message_index(mail.index);
-    begin_read_marks(name);
+    begin_read_marks(name, mail.mail_file->opened_size());
     mail.board_numbers.clear();
     mail.personal = {};
     std::string packet_id;

@@ -9,7 +9,8 @@ ReadAhead::ReadAhead(dos::File& file, int64_t start, Preparer* preparer, Shape s
     // A file shorter than a part is read into buffers its size (a page more
     // for where it starts in its first page, and one for the read that
     // finds the end).
-    int64_t size = file.size();
+    int64_t size = shape.size >= 0 ? shape.size : file.size();
+    size_ = size;
     if (size >= 0 && size >= start) {
         uint64_t wanted = (uint64_t(size - start) + 2 * kPage + kPage - 1) / kPage * kPage;
         if (wanted < shape_.part) shape_.part = size_t(wanted);
@@ -36,10 +37,12 @@ void ReadAhead::fill(Slot& slot, int64_t offset) {
     part.length = 0;
     size_t want = shape_.part - part.skip;
     while (part.length < want) {
-        size_t got = file_.read_at(part.data + part.skip + part.length, want - part.length,
-                                   offset + int64_t(part.length));
+        size_t asked = want - part.length;
+        size_t got = file_.read_at(part.data + part.skip + part.length, asked, offset + int64_t(part.length));
         if (got == 0) break;
         part.length += got;
+        // Short and as far as the file reached: its end, with no read more to find it.
+        if (got < asked && size_ >= 0 && offset + int64_t(part.length) >= size_) break;
     }
     part.last = part.length < want;
     if (preparer_) preparer_->prepare(part);

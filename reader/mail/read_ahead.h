@@ -47,6 +47,7 @@ public:
     struct Shape {
         size_t part = kPart;    // bytes of a part, a multiple of kPage, at most kPart (less for a short file)
         bool thread = true;     // false: read when asked, whatever the length
+        int64_t size = -1;      // the file's length when the caller has just asked it, else -1
     };
     ReadAhead(dos::File& file, int64_t start, Preparer* preparer = nullptr) : ReadAhead(file, start, preparer, Shape{}) {}
     ReadAhead(dos::File& file, int64_t start, Preparer* preparer, Shape shape);
@@ -77,6 +78,7 @@ private:
     int taken_ = 0;          // parts handed out
     bool at_end_ = false;    // the reader's side: the last part was handed out
     int64_t end_offset_ = 0; // the reader's side: where the latest part handed out ends
+    int64_t size_ = -1;      // the file's length at the start
     std::mutex mutex_;
     std::condition_variable changed_;
     std::thread thread_;

@@ -182,7 +182,7 @@ std::string read_marks_name(const std::string& mail_file_name) {
     return name;
 }
 
-void begin_read_marks(const char* mail_file_name) {
+void begin_read_marks(const char* mail_file_name, int64_t mail_size) {
     ReadMarks& rm = reader().mail.marks;
     rm = ReadMarks{};
     std::string name = read_marks_name(mail_file_name ? mail_file_name : "");
@@ -195,7 +195,7 @@ void begin_read_marks(const char* mail_file_name) {
         std::string dir = dos::current_directory();
         rm.path = dir + (dir.empty() || dir.back() == '\\' ? "" : "\\") + name;
     }
-    rm.mail_size = dos::file_size(mail_file_name);
+    rm.mail_size = mail_size;
 }
 
 void restore_read_marks() {

@@ -29,8 +29,8 @@ struct ReadMarks {
 // that is not a Mail file's.
 std::string read_marks_name(const std::string& mail_file_name);
 
-// When a Mail file has been opened, before its index is built.
-void begin_read_marks(const char* mail_file_name);
+// When a Mail file of `mail_size` bytes has been opened, before its index is built.
+void begin_read_marks(const char* mail_file_name, int64_t mail_size);
 // After the build: the flags of every loaded list, the unread counts of
 // every area and the highlighted messages, from a state file that belongs
 // to this Mail file; anything else is ignored without a word.

@@ -1,6 +1,7 @@
 // State of the replies subsystem.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -22,7 +23,9 @@ struct ReplyState {
     // Taglines: the one the last signed reply took, the one chosen for the next.
     std::string last_tagline;
     std::string next_tagline;
-    std::mt19937 tagline_random{std::random_device{}()};
+    // Seeded when a tagline is first picked: a fresh state then costs no
+    // read of the system's randomness.
+    std::optional<std::mt19937> tagline_random;
 };
 
 }  // namespace tavrin

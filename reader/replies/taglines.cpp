@@ -108,8 +108,9 @@ std::string pick_tagline(const std::vector<std::string>& taglines) {
     for (size_t i = 0; i < taglines.size(); ++i)
         if (taglines[i] != rs.last_tagline) choices.push_back(i);
     if (choices.empty()) return taglines.empty() ? "" : taglines[0];  // one tagline only: that one again
+    if (!rs.tagline_random) rs.tagline_random.emplace(std::random_device{}());
     std::uniform_int_distribution<size_t> pick(0, choices.size() - 1);
-    return taglines[choices[pick(rs.tagline_random)]];
+    return taglines[choices[pick(*rs.tagline_random)]];
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "reader/shell/reader.h"
 
 #include <memory>
+#include <new>
+#include <type_traits>
 
 #include "reader/mail/index_builder.h"
 #include "reader/reading/viewer.h"
@@ -28,7 +30,15 @@ void reset_reader() {
         free_host_list();
     }
     forget_current_command_bar();
-    g_reader = std::make_unique<Reader>();
+    if (!g_reader) {
+        g_reader = std::make_unique<Reader>();
+        return;
+    }
+    // Made again in its own memory: tests and fuzz targets reset the reader
+    // for every case, and a new allocation each time is most of the cost.
+    static_assert(std::is_nothrow_default_constructible_v<Reader>);
+    g_reader->~Reader();
+    new (g_reader.get()) Reader;
 }
 
 }  // namespace tavrin

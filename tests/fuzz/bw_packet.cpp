@@ -9,7 +9,6 @@
 // and that many bytes, then the DAT's bytes.
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <set>
 #include <string>
 #include <string_view>
@@ -35,13 +34,6 @@ std::string sized_part(fuzzing::InputReader& in) {
     std::string s;
     for (uint16_t i = 0; i < n && !in.empty(); ++i) s += char(in.byte());
     return s;
-}
-
-std::set<std::string> names_in(const std::string& dir) {
-    std::set<std::string> names;
-    std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator(dir, ec)) names.insert(e.path().filename().string());
-    return names;
 }
 
 // The steps of Unpack after the unarchiver; false where Unpack stops.
@@ -92,11 +84,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         BwCompanion companion;
         bool converted = convert_packet(companion);
-        if (names_in(session.directory() + "/" + kWork) !=
+        if (fuzzing::names_in(session.directory() + "/" + kWork) !=
             std::set<std::string>{"VERT.INF", "VERT.MIX", "VERT.FTI", "VERT.DAT"})
             std::abort();
         if (!dos::remove_tree(kWork)) std::abort();
-        std::set<std::string> left = names_in(session.directory());
+        std::set<std::string> left = fuzzing::names_in(session.directory());
         if (!converted) {
             if (left.size() > 1) std::abort();
         } else {

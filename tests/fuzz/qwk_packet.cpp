@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -78,13 +77,6 @@ size_t undeleted_headers(std::string_view messages, const QwkControl& control, s
     return found;
 }
 
-std::set<std::string> names_in(const std::string& dir) {
-    std::set<std::string> names;
-    std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator(dir, ec)) names.insert(e.path().filename().string());
-    return names;
-}
-
 // The steps of Unpack after the unarchiver; false where Unpack stops.
 bool convert_packet(QwkControl& control, std::string& mail_name, size_t& numbered) {
     const std::string work = kWork;
@@ -130,11 +122,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         size_t numbered = 0;
         bool converted = convert_packet(control, mail_name, numbered);
         // The work directory holds what the packet brought, and nothing more.
-        if (names_in(session.directory() + "/" + kWork) !=
+        if (fuzzing::names_in(session.directory() + "/" + kWork) !=
             std::set<std::string>{"CONTROL.DAT", "HEADERS.DAT", "MESSAGES.DAT"})
             std::abort();
         if (!dos::remove_tree(kWork)) std::abort();
-        std::set<std::string> left = names_in(session.directory());
+        std::set<std::string> left = fuzzing::names_in(session.directory());
         if (!converted) {
             // Only a failed companion write may have left the Mail file.
             if (left.size() > 1) std::abort();

@@ -129,8 +129,8 @@ TEST(DirSearch, FilesDeletedDuringTheWalkDoNoHarm) {
 }
 
 // Within a scope the directory is read once: a file made behind the layer's
-// back is not listed (though found by its exact name), until a change made
-// through the layer has the listing read again.
+// back is neither listed nor found (though it opens by its exact name), until
+// a change made through the layer has the listing read again.
 TEST(DirSearch, AListingScopeSharesOneReadingUntilAChange) {
     TempDir dir;
     dir.write("19900315.qvm", "m");
@@ -140,8 +140,10 @@ TEST(DirSearch, AListingScopeSharesOneReadingUntilAChange) {
         EXPECT_TRUE(dos::exists("19900315.QVM"));
         dir.write("19900316.qvm", "behind the layer's back");
         EXPECT_EQ(found("*.qv?"), Names{"19900315.qvm"});
-        EXPECT_TRUE(dos::exists("19900316.qvm"));
+        EXPECT_FALSE(dos::exists("19900316.qvm"));
         EXPECT_FALSE(dos::exists("19900316.QVM"));
+        EXPECT_EQ(dos::file_size("19900316.qvm"), -1);
+        EXPECT_TRUE(dos::open_file("19900316.qvm", "rb"));
         EXPECT_TRUE(dos::open_file("20ef6600._01", "wb"));
         EXPECT_EQ(found("*.qv?"), (Names{"19900315.qvm", "19900316.qvm"}));
         EXPECT_TRUE(dos::exists("19900316.QVM"));

@@ -257,12 +257,18 @@ void field_into(std::string& into, const char* text, size_t length) {
 // What every message's conversion reads and nothing changes.
 struct ConvertContext {
     ConvertContext(const QwkControl& c, const QwkLongHeaders& h)
-        : control(c), headers(h), conference_of(65536, -1), area_names(qwk_area_names(c.conferences)) {
+        : control(c), headers(h), area_names(qwk_area_names(c.conferences)) {
+        // As far as the highest number listed: a small packet's table is small.
+        size_t size = 0;
+        for (const QwkConference& conference : c.conferences) size = std::max<size_t>(size, conference.number + 1u);
+        conference_of.assign(size, -1);
         for (size_t i = 0; i < c.conferences.size(); ++i) {
             int32_t& slot = conference_of[c.conferences[i].number];
             if (slot < 0) slot = int32_t(i);
         }
     }
+    // The place in the conference list of a conference number; -1 for one not listed.
+    int32_t place_of(uint16_t number) const { return number < conference_of.size() ? conference_of[number] : -1; }
     const QwkControl& control;
     const QwkLongHeaders& headers;
     std::vector<int32_t> conference_of;
@@ -327,7 +333,7 @@ void BlockWriter::start(MailWriter& out, const QwkHeaderRecord& h, uint64_t head
 }
 
 void BlockWriter::area_line(uint16_t conference) {
-    int32_t i = ctx_.conference_of[conference];
+    int32_t i = ctx_.place_of(conference);
     if (i >= 0) out_->label_line(kLabels[0], ctx_.area_names[size_t(i)]);
     else out_->label_line(kLabels[0], "Conference " + std::to_string(conference));
 }

@@ -1,15 +1,17 @@
 #include "tests/fuzz/support/fuzz_session.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
+#include <string_view>
 
+#include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include "platform/dir_names.h"
 #include "platform/keys.h"
 #include "platform/memory_budget.h"
 #include "platform/window_kit.h"
@@ -67,9 +69,11 @@ FuzzSession::FuzzSession() {
 
 void FuzzSession::begin_input() {
     if (chdir(dir_.c_str()) != 0) throw std::runtime_error("chdir failed");
+    // Plain calls: this runs before every input, and most inputs leave a
+    // few files only.
     std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(dir_, ec))
-        std::filesystem::remove_all(entry.path(), ec);
+    for (const std::string& name : names_in(dir_))
+        if (unlink(name.c_str()) != 0) std::filesystem::remove_all(dir_ + "/" + name, ec);
     terminal_.reset();
     kit::reset();
     tavrin::reset_reader();
@@ -82,15 +86,41 @@ void FuzzSession::begin_input() {
 }
 
 void FuzzSession::write(const std::string& name, std::string_view bytes) const {
-    std::ofstream out(dir_ + "/" + name, std::ios::binary);
-    out.write(bytes.data(), std::streamsize(bytes.size()));
+    // A name the input made up may name no place: then there is no file, as
+    // for the program that would have written it.
+    int fd = open((dir_ + "/" + name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return;
+    for (size_t done = 0; done < bytes.size();) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += size_t(n);
+    }
+    close(fd);
 }
 
 std::string FuzzSession::read(const std::string& name) const {
-    std::ifstream in(dir_ + "/" + name, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    std::string bytes;
+    int fd = open((dir_ + "/" + name).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return bytes;
+    char buf[16384];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        bytes.append(buf, size_t(n));
+    }
+    close(fd);
+    return bytes;
+}
+
+std::set<std::string> names_in(const std::string& dir) {
+    std::vector<std::string> all;
+    dos::directory_names(dir, all);
+    std::set<std::string> names;
+    for (std::string& name : all)
+        if (name != "." && name != "..") names.insert(std::move(name));
+    return names;
 }
 
 std::string_view InputReader::line() {

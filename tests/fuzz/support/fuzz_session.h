@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <set>
 #include <string>
 #include <vector>
 #include <string_view>
@@ -62,6 +63,9 @@ private:
     platform::Screen screen_{25, 80};
     FuzzTerminal terminal_;
 };
+
+// The names in a directory, "." and ".." left out; none when it cannot be read.
+std::set<std::string> names_in(const std::string& dir);
 
 // Reads the input a piece at a time; short input gives zeros and empty text.
 class InputReader {
