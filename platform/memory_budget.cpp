@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace platform {
@@ -46,6 +47,17 @@ void count(int64_t delta) {
     if (budget.in_use > budget.peak) budget.peak = budget.in_use;
 }
 
+// A large block (the pool's lookup table, a big area's records) is looked
+// up or filled all over: in huge pages, where the system has them, it takes
+// a fraction of the page faults and address translations.
+constexpr size_t huge_page = 2 * 1024 * 1024;
+void prefer_huge_pages(void* raw, size_t bytes) {
+    if (bytes < 2 * huge_page) return;
+    uintptr_t begin = (reinterpret_cast<uintptr_t>(raw) + huge_page - 1) & ~uintptr_t(huge_page - 1);
+    uintptr_t end = (reinterpret_cast<uintptr_t>(raw) + bytes) & ~uintptr_t(huge_page - 1);
+    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
 size_t& size_of_block(void* raw) { return static_cast<size_t*>(raw)[0]; }
 size_t& room_of_block(void* raw) { return static_cast<size_t*>(raw)[1]; }
 void* user_of(void* raw) { return static_cast<char*>(raw) + header_size; }
@@ -57,6 +69,7 @@ void* budget_malloc(size_t n) {
     if (!fits(n) || n > SIZE_MAX - header_size) return nullptr;
     void* raw = std::malloc(n + header_size);
     if (!raw) return nullptr;
+    prefer_huge_pages(raw, n + header_size);
     size_of_block(raw) = room_of_block(raw) = n;
     count(int64_t(n));
     return user_of(raw);
@@ -84,6 +97,7 @@ void* budget_realloc(void* p, size_t n) {
         if (!moved && want > n) moved = std::realloc(raw, (want = n) + header_size);
         if (!moved) return nullptr;
         raw = moved;
+        prefer_huge_pages(raw, want + header_size);
         room_of_block(raw) = want;
     }
     size_of_block(raw) = n;

@@ -74,6 +74,12 @@ int run_archiver_in(const WorkDirectory& work, const std::string& archive, const
     return run_in(work, program, argv);
 }
 
+std::string display_file_name(const std::string& name) {
+    // The platform takes "\\" and ":" for a path as well as "/".
+    if (name.find_first_of("/\\:") != std::string::npos || !dos::is_8_3_name(name)) return "";
+    return name;
+}
+
 bool is_reader_file_name(const std::string& name) {
     static const char* const kPatterns[] = {
         "*.qv?", "*.qw?", "*.qc?",    "*.qs?",    "*.rep",        "*.msg",  "*._??",    "*.@??", "*.$??",

@@ -32,6 +32,10 @@ int run_unarchiver_in(const WorkDirectory& work, const std::string& packet);
 // directory) of `files` of the work directory, run inside it.
 int run_archiver_in(const WorkDirectory& work, const std::string& archive, const std::vector<std::string>& files);
 
+// A name a packet's header gives one of its display files, or "" for one
+// with a directory part, "..", or no DOS 8.3 shape: outside input the
+// reader never follows.
+std::string display_file_name(const std::string& name);
 // Names the reader gives a meaning to in a board's directory: a display file
 // of such a name would pass for mail, a reply or a setting.
 bool is_reader_file_name(const std::string& name);

@@ -11,13 +11,14 @@ namespace tavrin {
 
 namespace {
 
-// A chunk each worker can take four times over keeps them all busy to the
-// end; smaller ones cost more than they give.
+// Smaller chunks cost more than they give.
 constexpr int64_t kLeastChunk = 512 * 1024;
 constexpr int64_t kMostChunk = 8 * 1024 * 1024;
 // Chunks scanned ahead of the builder, for each worker.
 constexpr int kAheadPerWorker = 2;
 constexpr int64_t kNoLine = INT64_MAX;
+constexpr size_t kChunkPart = 64 * 1024;
+static_assert(kChunkPart % ReadAhead::kPage == 0 && kChunkPart <= ReadAhead::kPart);
 
 }  // namespace
 
@@ -27,37 +28,46 @@ constexpr int64_t kNoLine = INT64_MAX;
 class ChunkTexts {
 public:
     void clear() {
-        ++stamp_;
+        // A stamp used before would make old slots look taken.
+        if (++stamp_ == kStamps) {
+            std::fill(slots_.begin(), slots_.end(), Slot{});
+            stamp_ = 1;
+        }
         count_ = 0;
     }
     uint32_t count() const { return count_; }
-    // The number of the `length` bytes at `at`, a new one when none before were the same.
-    uint32_t id_of(const unsigned char* bytes, size_t at, uint32_t length, uint32_t hash) {
+    // The number of the `length` bytes at `text`, among texts kept in
+    // `bytes`; a new one, to be kept at `at`, when none before were the same.
+    uint32_t id_of(const char* bytes, const char* text, size_t at, uint32_t length, uint32_t hash) {
         if (2 * (size_t(count_) + 1) > slots_.size()) grow();
         size_t mask = slots_.size() - 1;
         for (size_t i = hash & mask;; i = (i + 1) & mask) {
             Slot& s = slots_[i];
-            if (s.stamp != stamp_) {
-                s = {stamp_, hash, length, ++count_, at};
+            if (s.stamp_length >> 8 != stamp_) {
+                s = {stamp_ << 8 | length, hash, ++count_, uint32_t(at)};
                 return count_;
             }
-            if (s.hash == hash && s.length == length && std::memcmp(bytes + s.at, bytes + at, length) == 0) return s.id;
+            if (s.hash == hash && (s.stamp_length & 0xFF) == length && std::memcmp(bytes + s.at, text, length) == 0)
+                return s.id;
         }
     }
 
 private:
+    // Small, so that more of the table stays in the processor's cache.
     struct Slot {
-        uint32_t stamp, hash, length, id;
-        size_t at;
+        uint32_t stamp_length;  // the chunk's stamp, then the length (a piece is shorter than 256)
+        uint32_t hash, id, at;
     };
+    static_assert(kLineBufferSize <= 256);
+    static constexpr uint32_t kStamps = 1u << 24;
     void grow() {
         std::vector<Slot> old = std::move(slots_);
         slots_.assign(std::max<size_t>(1024, 2 * old.size()), Slot{});
         size_t mask = slots_.size() - 1;
         for (const Slot& s : old) {
-            if (s.stamp != stamp_) continue;
+            if (s.stamp_length >> 8 != stamp_) continue;
             size_t i = s.hash & mask;
-            while (slots_[i].stamp == stamp_) i = (i + 1) & mask;
+            while (slots_[i].stamp_length >> 8 == stamp_) i = (i + 1) & mask;
             slots_[i] = s;
         }
     }
@@ -78,13 +88,14 @@ namespace {
 constexpr size_t kLargest = (BlockTexts::kPooled + 1) * kLineBufferSize;
 
 // Keeps `length` bytes of `text` among the chunk's bytes unless the same
-// are there already; their number in `table`.
+// are there already; their number in `table`. The pool's bucket of each
+// From, To or Subject is worked out once for the chunk.
 uint32_t keep_text(std::vector<ChunkText>& table, ChunkTexts& numbered, char* bytes, size_t& used, const char* text,
-                   uint32_t length, uint32_t hash, uint32_t bucket) {
-    std::memcpy(bytes + used, text, length);
-    uint32_t id = numbered.id_of(reinterpret_cast<const unsigned char*>(bytes), used, length, hash);
+                   uint32_t length, uint32_t hash, bool pooled) {
+    uint32_t id = numbered.id_of(bytes, text, used, length, hash);
     if (id == table.size()) {
-        table.push_back({uint32_t(used), length, hash, bucket});
+        std::memcpy(bytes + used, text, length);
+        table.push_back({uint32_t(used), length, hash, pooled ? pool_bucket(text, length) : 0});
         used += length;
     }
     return id;
@@ -100,10 +111,25 @@ BlockStream::BlockStream(dos::File& file, int64_t start, const char* user_name, 
     bool small = chunk_bytes == 0 && length <= kLeastChunk;
     int processors = small ? 1 : platform::usable_processors();
     if (workers <= 0) workers = processors;
-    int64_t chunk = chunk_bytes ? int64_t(std::min<size_t>(chunk_bytes, INT64_MAX / 4))
-                                : std::clamp<int64_t>(length / (4 * int64_t(workers)), kLeastChunk, kMostChunk);
-    chunk_bytes_ = chunk;
-    chunk_count_ = length <= chunk ? 1 : (length + chunk - 1) / chunk;
+    if (chunk_bytes) {
+        int64_t chunk = int64_t(std::min<size_t>(chunk_bytes, INT64_MAX / 4));
+        chunk_bytes_ = chunk;
+        chunk_count_ = length <= chunk ? 1 : (length + chunk - 1) / chunk;
+    } else if (length <= kLeastChunk) {
+        chunk_count_ = 1;
+    } else {
+        // The builder takes the chunks faster than a worker scans one: the
+        // first is small, so that it starts soon, and each later one a third
+        // of all before it larger, so that it is scanned by the time the
+        // builder comes to it; larger chunks repeat fewer texts of others.
+        int64_t at = 0;
+        while (at < length) {
+            begins_.push_back(start_ + at);
+            at += std::min(kLeastChunk + at / 3, kMostChunk);
+        }
+        begins_.push_back(start_ + length);
+        chunk_count_ = int64_t(begins_.size()) - 1;
+    }
     // One chunk, or no one to share the work with: one pass, here.
     bool alone = chunk_count_ == 1 || (chunk_bytes == 0 && processors == 1);
     if (!alone) {
@@ -124,7 +150,9 @@ BlockStream::BlockStream(dos::File& file, int64_t start, const char* user_name, 
 
 BlockStream::~BlockStream() { stop(); }
 
-int64_t BlockStream::chunk_begin(int64_t k) const { return start_ + k * chunk_bytes_; }
+int64_t BlockStream::chunk_begin(int64_t k) const {
+    return begins_.empty() ? start_ + k * chunk_bytes_ : begins_[size_t(k)];
+}
 
 // Where chunk k's lines begin: after the first line feed at or after its
 // first byte. (With none before the next chunk, that is where the next
@@ -176,6 +204,8 @@ void BlockStream::scan_chunk(int64_t k, Chunk& chunk, BlockTexts& texts, Numberi
     if (begin >= until) return;
     ReadAhead::Shape shape;
     shape.thread = false;
+    // The last part read goes past the chunk's end, and is mostly the next chunk's.
+    shape.part = kChunkPart;
     MailScanner scanner(file_, begin, shape);
     // The first chunk begins with a block; any other after its first separator.
     if (k > 0 && !scanner.pass_separator(until)) return;
@@ -183,7 +213,8 @@ void BlockStream::scan_chunk(int64_t k, Chunk& chunk, BlockTexts& texts, Numberi
     for (;;) {
         if (chunk.bytes.size() - chunk.used < kLargest) {
             // Most blocks repeat the texts of others: their bytes are a small part of the chunk.
-            KeptBuffer larger(std::max({2 * chunk.bytes.size(), 64 * kLargest, size_t(chunk_bytes_ / 16)}));
+            size_t scanned = size_t(chunk_begin(std::min(k + 1, chunk_count_)) - chunk_begin(k));
+            KeptBuffer larger(std::max({2 * chunk.bytes.size(), 64 * kLargest, scanned / 16}));
             if (chunk.used) std::memcpy(larger.data(), chunk.bytes.data(), chunk.used);
             chunk.bytes = std::move(larger);
         }
@@ -205,13 +236,13 @@ void BlockStream::scan_chunk(int64_t k, Chunk& chunk, BlockTexts& texts, Numberi
         for (int f = 0; f < BlockTexts::kPooled; ++f) {
             if (texts.seen[f])
                 b.text[f] = keep_text(chunk.texts, numbering.texts, bytes, chunk.used, texts.text[f], texts.length[f],
-                                      texts.hash[f], texts.bucket[f]);
+                                      texts.hash[f], true);
         }
         if (texts.seen[BlockTexts::kArea]) {
             const char* name = texts.text[BlockTexts::kArea];
             uint32_t length = texts.length[BlockTexts::kArea];
             b.area = keep_text(chunk.areas, numbering.areas, bytes, chunk.used, name, length,
-                               pool_lookup_hash(name, length), 0);
+                               pool_lookup_hash(name, length), false);
         }
         chunk.blocks.push_back(b);
         // A block without a label ends the index: nothing after it counts.

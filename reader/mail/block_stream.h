@@ -64,7 +64,9 @@ struct ChunkView {
     const char* bytes;
 };
 
-class BlockStream {
+// Its own cache lines: the workers read its settings while the builder
+// writes its side, and a shared line would make each wait for the other.
+class alignas(64) BlockStream {
 public:
     // Reads `file` (untranslated) from `start`; the blocks are settled for
     // `user_name` (see BlockTexts::settle), which must stay as it is.
@@ -93,7 +95,8 @@ public:
     const int64_t* ids_chunk() const { return &ids_chunk_; }
 
 private:
-    struct Chunk {
+    // Each on lines of its own: workers fill neighbouring chunks at once.
+    struct alignas(64) Chunk {
         std::vector<ChunkBlock> blocks;
         std::vector<ChunkText> texts;  // from [1]
         std::vector<ChunkText> areas;  // from [1]
@@ -117,7 +120,8 @@ private:
     dos::File& file_;
     const char* user_name_;
     int64_t start_;
-    int64_t chunk_bytes_ = 0;
+    int64_t chunk_bytes_ = 0;       // of each, or as begins_ has them
+    std::vector<int64_t> begins_;   // chunk k's first byte; the end last
     int64_t chunk_count_ = 0;
     // One chunk: scanned when asked.
     std::unique_ptr<MailScanner> serial_;
@@ -125,16 +129,16 @@ private:
     // is done with the one before it there.
     std::vector<Chunk> chunks_;
     std::vector<std::thread> workers_;
-    std::mutex mutex_;
+    std::atomic<bool> stopping_{false};
+    alignas(64) std::mutex mutex_;
     // One waiter woken at a time: waking every worker for each chunk taken
     // cost the builder more than the chunk's blocks.
     std::condition_variable room_;   // workers wait for a place for their next chunk
     std::condition_variable ready_;  // the builder waits for the chunk it takes next
     int64_t next_chunk_ = 0;  // the next one a worker takes
     int64_t taking_ = 0;      // the one the builder takes blocks from
-    std::atomic<bool> stopping_{false};
     // The builder's side.
-    bool have_chunk_ = false;  // the chunk being taken apart is scanned
+    alignas(64) bool have_chunk_ = false;  // the chunk being taken apart is scanned
     int64_t expected_separator_ = -1;
     size_t at_ = 0;            // its blocks taken
     bool ended_ = false;

@@ -3,6 +3,7 @@
 // quoting and find all read a text through this one interpreter.
 #pragma once
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -104,7 +105,9 @@ private:
     void csi_final(uint8_t final, Out& out);
     template <class Out>
     void ctrl_a(uint8_t c, Out& out);
-    void sgr();
+    bool ctrl_a_colour(uint8_t c);
+    void sgr() { sgr(params_, param_count_); }
+    void sgr(const int* params, int count);
     void normal() { colour_ = CodeColour{base_, uint8_t(colour_.flags & CodeColour::kEnded)}; }
 
     uint8_t base_;
@@ -275,25 +278,33 @@ inline size_t CodeReader::feed_code(const uint8_t* p, size_t n, Out&& out) {
     switch (p[0]) {
         case 0x1B: {
             if (n < 3 || p[1] != '[') return 0;
-            param_count_ = 0;
-            params_[0] = 0;
-            private_ = false;
-            size_t i = 2;
-            for (; i < n; ++i) {
+            // The parameters are gathered here and set only for a sequence
+            // that is not a colour: colours are the most of a coded text.
+            int params[kMaxParams + 1];
+            int count = 0;
+            params[0] = 0;
+            for (size_t i = 2; i < n; ++i) {
                 uint8_t b = p[i];
                 if (b >= '0' && b <= '9') {
-                    if (param_count_ == 0) param_count_ = 1;
-                    if (param_count_ <= kMaxParams) {
-                        int& v = params_[param_count_ - 1];
+                    if (count == 0) count = 1;
+                    if (count <= kMaxParams) {
+                        int& v = params[count - 1];
                         v = v >= kParamMax ? kParamMax : v * 10 + (b - '0');
                     }
                 } else if (b == ';') {
-                    if (param_count_ == 0) param_count_ = 1;
-                    if (param_count_ < kMaxParams) params_[param_count_] = 0;
-                    if (param_count_ <= kMaxParams) ++param_count_;
+                    if (count == 0) count = 1;
+                    if (count < kMaxParams) params[count] = 0;
+                    if (count <= kMaxParams) ++count;
                 } else if (b >= 0x40 && b <= 0x7E) {
-                    if (param_count_ > kMaxParams) param_count_ = kMaxParams;
-                    if (!private_) csi_final(b, out);
+                    if (count > kMaxParams) count = kMaxParams;
+                    if (b == 'm') {
+                        sgr(params, count);
+                    } else {
+                        std::copy(params, params + count, params_);
+                        param_count_ = count;
+                        private_ = false;
+                        csi_final(b, out);
+                    }
                     return i + 1;
                 } else {
                     return 0;  // markers, intermediates, control bytes: byte by byte
@@ -303,7 +314,7 @@ inline size_t CodeReader::feed_code(const uint8_t* p, size_t n, Out&& out) {
         }
         case 0x01:
             if (n < 2 || p[1] == '\n' || p[1] == '\r') return 0;
-            ctrl_a(p[1], out);
+            if (!ctrl_a_colour(p[1])) ctrl_a(p[1], out);
             return 2;
         case '|': {
             if (n < 3 || uint8_t(p[1] - '0') > 9 || uint8_t(p[2] - '0') > 9) return 0;
@@ -361,15 +372,15 @@ void CodeReader::flush(Out&& out) {
     }
 }
 
-inline void CodeReader::sgr() {
+inline void CodeReader::sgr(const int* params, int count) {
     static constexpr uint8_t kAnsiToPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
     uint8_t& a = colour_.attr;
-    if (param_count_ == 0) {
+    if (count == 0) {
         normal();
         return;
     }
-    for (int i = 0; i < param_count_; ++i) {
-        int p = params_[i];
+    for (int i = 0; i < count; ++i) {
+        int p = params[i];
         if (p == 0) {
             normal();
         } else if (p == 1) {
@@ -442,6 +453,26 @@ void CodeReader::csi_final(uint8_t final, Out& out) {
         default:
             return;  // any other sequence shows nothing
     }
+}
+
+// The Ctrl-A codes that only set colours, the most of them in a text; false
+// for the others.
+inline bool CodeReader::ctrl_a_colour(uint8_t c) {
+    // Foreground K B G C R M Y W, by letter; 0: not a foreground.
+    static constexpr uint8_t kForeground[32] = {0, 0, 1 + 1, 1 + 3, 0, 0, 0, 1 + 2, 0x10, 0, 0, 1 + 0, 0, 1 + 5, 0x20,
+                                                0, 0, 0, 1 + 4, 0, 0, 0, 0, 1 + 7, 0, 1 + 6, 0, 0, 0, 0, 0, 0};
+    if (uint8_t(c - 'a') < 26) c = uint8_t(c - 'a' + 'A');
+    if (uint8_t(c - '@') >= 32) return false;
+    uint8_t f = kForeground[c - '@'];
+    if (f == 0) return false;
+    if (f == 0x10) {
+        colour_.attr |= 0x08;  // H: bright
+    } else if (f == 0x20) {
+        normal();  // N
+    } else {
+        colour_.attr = uint8_t((colour_.attr & 0xF8) | (f - 1));
+    }
+    return true;
 }
 
 template <class Out>

@@ -127,10 +127,7 @@ bool take_label(const char* text, int length, BlockTexts& texts) {
 
 void BlockTexts::settle(const char* user_name) {
     for (int f = 0; f < kPooled; ++f) {
-        if (seen[f]) {
-            hash[f] = pool_lookup_hash(text[f], length[f]);
-            bucket[f] = pool_bucket(text[f], length[f]);
-        }
+        if (seen[f]) hash[f] = pool_lookup_hash(text[f], length[f]);
     }
     if (seen[kMsgNo]) {
         // Columns 9, 16, 19 and 22 of the line.
@@ -168,8 +165,10 @@ bool take_area_name(char* area_name, const char* value, size_t length) {
 
 const char* pooled_text(const BlockTexts& texts, BlockTexts::Field field, PooledCandidate candidate) {
     if (!texts.seen[field]) return kNone;
-    const char* text = pooled_candidate(texts.text[field], texts.length[field], texts.hash[field], texts.bucket[field],
-                                        candidate);
+    const char* value = texts.text[field];
+    uint32_t length = texts.length[field];
+    uint32_t bucket = texts.bucket[field] != BlockTexts::kNoBucket ? texts.bucket[field] : pool_bucket(value, length);
+    const char* text = pooled_candidate(value, length, texts.hash[field], bucket, candidate);
     return text ? text : kNoText;
 }
 

@@ -25,7 +25,9 @@ struct BlockTexts {
     bool seen[kFields] = {};
     uint32_t length[kFields] = {};
     uint32_t hash[kPooled] = {};
-    uint32_t bucket[kPooled] = {};  // pool_bucket
+    // pool_bucket, when the reader worked it out (most texts are pooled already).
+    static constexpr uint32_t kNoBucket = UINT32_MAX;
+    uint32_t bucket[kPooled] = {kNoBucket, kNoBucket, kNoBucket};
     char text[kFields][kLineBufferSize];  // the values after the labels
     // A text's number among the distinct texts of a build's chunks (0:
     // none), and the pooled text when one of that number is pooled already:
@@ -46,6 +48,7 @@ struct BlockTexts {
         for (int f = 0; f < kPooled; ++f) {
             id[f] = 0;
             known[f] = nullptr;
+            bucket[f] = kNoBucket;
         }
     }
     // The lookup hashes of the texts to be pooled, the number and date, and

@@ -18,7 +18,8 @@ constexpr const char* kTemporary = "tavrin.$rd";
 // An entry is a number, a role and an 8.3 name: anything longer is damage.
 constexpr size_t kLineMax = 64;
 
-constexpr const char* kRoleWords[] = {"-", "Welcome", "News", "Goodbye"};
+constexpr const char* kRoleWords[] = {"-", "Welcome", "News", "Goodbye", "Screen4", "Screen5"};
+static_assert(std::size(kRoleWords) == size_t(BoardFileRole::Screen5) + 1);
 
 bool read_line(dos::File& f, std::string& line) {
     line.clear();

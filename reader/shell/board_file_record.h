@@ -1,7 +1,8 @@
 // Which Unpack brought which of the board's files, kept in the board's
 // directory: the list orders the files by the packet that brought them (a
 // file's date is the board's, not the packet's) and knows the welcome, news
-// and goodbye files a QWK packet named after its work files are gone.
+// and goodbye files (and more screens) a packet named after its work files
+// are gone.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -21,6 +22,8 @@ enum class BoardFileRole : uint8_t {
     Welcome,
     News,
     Goodbye,
+    Screen4,  // a Blue Wave packet's fourth and fifth display files
+    Screen5,
 };
 
 struct BoardFileEntry {

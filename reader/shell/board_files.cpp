@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <utility>
 
 #include "platform/ascii_case.h"
 #include "platform/dos.h"
@@ -55,6 +56,8 @@ BoardFileKind kind_of_role(BoardFileRole role) {
         case BoardFileRole::Welcome: return BoardFileKind::Welcome;
         case BoardFileRole::News: return BoardFileKind::News;
         case BoardFileRole::Goodbye: return BoardFileKind::Goodbye;
+        case BoardFileRole::Screen4: return BoardFileKind::Screen4;
+        case BoardFileRole::Screen5: return BoardFileKind::Screen5;
         case BoardFileRole::Named: break;
     }
     return BoardFileKind::None;
@@ -65,6 +68,8 @@ std::string title_of(BoardFileKind kind, const std::string& name) {
         case BoardFileKind::Welcome: return "Welcome";
         case BoardFileKind::News: return "News";
         case BoardFileKind::Goodbye: return "Goodbye";
+        case BoardFileKind::Screen4: return "Board screen 4";
+        case BoardFileKind::Screen5: return "Board screen 5";
         case BoardFileKind::NewFiles: return "New files";
         case BoardFileKind::Session: return "Session";
         case BoardFileKind::Bulletin: return "Bulletin " + name.substr(4);
@@ -165,16 +170,19 @@ void note_unpacked_files(const std::vector<std::string>& moved, const NamedBoard
     bool changed = kept.size() != record.entries.size();
     uint32_t unpack = std::min(record.last_unpack + 1, kBoardFileUnpackMax);
     std::vector<BoardFileEntry> entries;
+    const std::pair<BoardFileRole, const std::string*> roles[] = {{BoardFileRole::Welcome, &named.welcome},
+                                                                   {BoardFileRole::News, &named.news},
+                                                                   {BoardFileRole::Goodbye, &named.goodbye},
+                                                                   {BoardFileRole::Screen4, &named.screen4},
+                                                                   {BoardFileRole::Screen5, &named.screen5}};
     for (const std::string& m : moved) {
         BoardFileRole role = BoardFileRole::Named;
-        if (!named.welcome.empty() && dos::same_ignoring_case(m, named.welcome))
-            role = BoardFileRole::Welcome;
-        else if (!named.news.empty() && dos::same_ignoring_case(m, named.news))
-            role = BoardFileRole::News;
-        else if (!named.goodbye.empty() && dos::same_ignoring_case(m, named.goodbye))
-            role = BoardFileRole::Goodbye;
-        else if (kind_of_name(m) == BoardFileKind::None)
-            continue;
+        for (const auto& [r, name] : roles)
+            if (!name->empty() && dos::same_ignoring_case(m, *name)) {
+                role = r;
+                break;
+            }
+        if (role == BoardFileRole::Named && kind_of_name(m) == BoardFileKind::None) continue;
         entries.push_back({unpack, role, m});
     }
     if (entries.empty() && !changed) return;
@@ -192,7 +200,7 @@ BoardFileMarks board_file_marks() {
 }
 
 std::string brought_message(const BoardFileMarks& before, size_t width) {
-    int bulletins = 0, screens = 0, others = 0;
+    int bulletins = 0, screens = 0, board_screens = 0, others = 0;
     bool new_files = false, welcome = false, news = false, goodbye = false;
     for (const BoardFile& f : board_files()) {
         bool brought = f.unpack ? f.unpack > before.last_unpack : !before.files.count(mark_of(f));
@@ -203,6 +211,8 @@ std::string brought_message(const BoardFileMarks& before, size_t width) {
             case BoardFileKind::Welcome: welcome = true, ++screens; break;
             case BoardFileKind::News: news = true, ++screens; break;
             case BoardFileKind::Goodbye: goodbye = true, ++screens; break;
+            case BoardFileKind::Screen4:
+            case BoardFileKind::Screen5: ++board_screens, ++screens; break;
             default: ++others; break;
         }
     }
@@ -223,9 +233,10 @@ std::string brought_message(const BoardFileMarks& before, size_t width) {
     if (welcome) parts.push_back("a welcome screen");
     if (news) parts.push_back("the news");
     if (goodbye) parts.push_back("a goodbye screen");
+    if (board_screens) parts.push_back(count(board_screens, "a board screen", "board screens"));
     if (others) parts.push_back(count(others, "another file", "other files"));
     if (parts.empty()) return "";
-    std::string text = said(parts, parts.size() == 1 && bulletins <= 1 && others <= 1);
+    std::string text = said(parts, parts.size() == 1 && bulletins <= 1 && board_screens <= 1 && others <= 1);
     if (text.size() <= width) return text;
     // The bottom row holds one line: the screens go with the other files, or all together.
     int rest = screens + others;

@@ -10,8 +10,9 @@
 
 namespace tavrin {
 
-// In the order one packet's files are listed.
-enum class BoardFileKind : uint8_t { None, Welcome, News, Bulletin, NewFiles, Session, Goodbye };
+// In the order one packet's files are listed: the screens a packet names
+// before its bulletins, the goodbye screen last.
+enum class BoardFileKind : uint8_t { None, Welcome, News, Screen4, Screen5, Bulletin, NewFiles, Session, Goodbye };
 
 // The title of a board file by its name ("Bulletin 1", "New files",
 // "Welcome"), or "" for a file that is none.
@@ -29,14 +30,17 @@ struct BoardFile {
 };
 std::vector<BoardFile> board_files();
 
-// The files a packet named for its welcome, news and goodbye screens ("" for
-// none): files of any name.
+// The files a packet named for its welcome, news and goodbye screens, and a
+// Blue Wave packet's two more ("Board screen 4", "Board screen 5"); "" for
+// none: files of any name.
 struct NamedBoardFiles {
-    std::string welcome, news, goodbye;
+    // Each with its own initializer: a QWK packet names only the first three.
+    std::string welcome{}, news{}, goodbye{}, screen4{}, screen5{};
 };
 // Records what one Unpack brought up into the board's directory (`moved`, as
 // it is there now) as that Unpack's files. A name of `named` that is not
-// among them is not the packet's: nothing of it is kept.
+// among them is not the packet's: nothing of it is kept. A file named twice
+// has the first role.
 void note_unpacked_files(const std::vector<std::string>& moved, const NamedBoardFiles& named = {});
 
 // The board files there now, to tell later which ones an Unpack brought.

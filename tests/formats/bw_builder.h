@@ -30,6 +30,7 @@ struct BwTestPacket {
     std::string login = "First User", alias = "Firstie", board = "Vertrauen";
     uint16_t zone = 1, net = 234, node = 5, point = 0;
     uint8_t from_to_length = 0, subject_length = 0;
+    std::vector<std::string> display_files;  // the header's five, in order; 13 bytes fill one
     std::vector<BwTestArea> areas;
     std::vector<BwTestMessage> messages;  // area by area, as the MIX will list them
     // The sizes the INF gives (0: the field left 0) and the bytes each record
@@ -57,6 +58,7 @@ inline BwTestFiles build_bw_packet(const BwTestPacket& p) {
     InfHeader h;
     std::memset(&h, 0, sizeof h);
     h.version = 3;
+    for (size_t i = 0; i < p.display_files.size() && i < 5; ++i) put_field(h.display_files[i], p.display_files[i]);
     put_field(h.login_name, p.login);
     put_field(h.alias_name, p.alias);
     put_field(h.board_name, p.board);

@@ -12,6 +12,7 @@
 #include "reader/formats/bluewave/bw_unpack.h"
 #include "reader/formats/packet_format.h"
 #include "reader/mail/unpack_mail.h"
+#include "reader/shell/board_files.h"
 #include "reader/shell/command_bar.h"
 #include "reader/shell/configuration.h"
 #include "reader/shell/main_menu.h"
@@ -181,6 +182,87 @@ TEST_F(BwUnpackTest, FastmailQwkAndBlueWavePacketsInOneUnpack) {
     EXPECT_EQ(file("19900315.qv1").substr(0, 17), "FASTMAIL QWK VERT");
     EXPECT_EQ(file("20270102.qvm").substr(0, 16), "FASTMAIL BW VERT");
     EXPECT_STREQ(name, "20270102.qvm") << "the last packet's Mail file is opened";
+}
+
+// The five screens the INF names take their titles from their places; the
+// rest of the packet's files by their names, and the Unpack says so once.
+TEST_F(BwUnpackTest, TheScreensTheInfNamesAreListedByTheirPlaces) {
+    fake_unarchiver();
+    BwTestPacket p = sample_packet();
+    p.display_files = {"HELLO.ANS", "news.txt", "BYE.ANS", "SYSOP.ANS", "RULES.ANS"};
+    packet_files(p);
+    for (const char* name : {"HELLO.ANS", "NEWS.TXT", "BYE.ANS", "SYSOP.ANS", "RULES.ANS", "BLT-1", "README.TXT"})
+        write_file(dir().path() + "/src/" + name, std::string("\x1b[1;33m") + name + "\r\n");
+    packet();
+    BoardFileMarks before = board_file_marks();
+    keys({keys::Esc});
+    ASSERT_NE(unpack_mail(), nullptr);
+    EXPECT_EQ(brought_message(before),
+              "This packet brought a bulletin, a welcome screen, the news, a goodbye screen and 2 board screens: "
+              "F shows them");
+    EXPECT_EQ(brought_message(before, 78), "This packet brought a bulletin and 5 more: F shows them");
+    std::vector<std::string> listed;
+    for (const BoardFile& f : tavrin::board_files()) listed.push_back(f.title + " " + f.name);
+    EXPECT_EQ(listed, (std::vector<std::string>{"Welcome HELLO.ANS", "News NEWS.TXT", "Board screen 4 SYSOP.ANS",
+                                                "Board screen 5 RULES.ANS", "Bulletin 1 BLT-1", "Goodbye BYE.ANS"}));
+    EXPECT_EQ(brought_message(board_file_marks()), "") << "said once";
+    EXPECT_TRUE(boxes.errors().empty());
+}
+
+// An INF name counts only as a plain 8.3 name of a file this packet brought
+// up, found case-blind; anything else gives no title and follows nothing.
+TEST_F(BwUnpackTest, AnInfNameCountsOnlyForAPlainFileThePacketBrought) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> inf;
+        std::vector<std::string> files;  // of the packet; "@NAME" a link to a file elsewhere
+        std::vector<std::string> listed;
+    } cases[] = {
+        {"a blank place keeps the others' places", {"", "", "", "", "RULES.ANS"}, {"RULES.ANS"},
+         {"Board screen 5 RULES.ANS"}},
+        {"found case-blind, named twice: the first place",
+         {"hello.ans", "HELLO.ANS", "Hello.Ans"}, {"HELLO.ANS"}, {"Welcome HELLO.ANS"}},
+        {"the INF's place over a name's own title", {"", "", "WELCOME.BBS"}, {"WELCOME.BBS"},
+         {"Goodbye WELCOME.BBS"}},
+        {"path parts", {"../HELLO.ANS", "SUB/INFO.TXT", "C:BYE.ANS", "SUB\\B.ANS", ".."},
+         {"HELLO.ANS", "INFO.TXT", "BYE.ANS", "B.ANS"}, {}},
+        {"no 8.3 shape, or a field without its end", {"LONGNAME9.TX", "A.B.C", "TWO WORDS", "ABCDEFGH.ANSX"},
+         {"LONGNAME9.TX", "A.B.C", "ABCDEFGH.ANS"}, {}},
+        {"names the packet did not bring", {"GONE.ANS", "BEFORE.ANS"}, {}, {}},
+        {"the packet's own files", {"VERT.DAT", "VERT.INF"}, {}, {}},
+        {"a link", {"LINK.ANS"}, {"@LINK.ANS"}, {}},
+    };
+    fs::create_directory(dir().path() + "/elsewhere");
+    write_file(dir().path() + "/elsewhere/own.txt", "the user's own");
+    for (const Case& c : cases) {
+        for (const auto& e : fs::directory_iterator(dir().path())) {
+            std::string n = e.path().filename().string();
+            if (n != "fake-unzip" && n != "elsewhere" && n.rfind("src", 0) != 0) fs::remove_all(e.path());
+        }
+        fs::remove_all(dir().path() + "/src");
+        fs::create_directory(dir().path() + "/src");
+        write_file(dir().path() + "/BEFORE.ANS", "from before");
+        fake_unarchiver();
+        BwTestPacket p = sample_packet();
+        p.display_files = c.inf;
+        packet_files(p);
+        for (const std::string& f : c.files) {
+            if (f[0] == '@')
+                fs::create_symlink(dir().path() + "/elsewhere/own.txt", dir().path() + "/src/" + f.substr(1));
+            else
+                write_file(dir().path() + "/src/" + f, f);
+        }
+        packet();
+        boxes.clear();
+        keys({keys::Esc});
+        EXPECT_NE(unpack_mail(), nullptr) << c.name;
+        std::vector<std::string> listed;
+        for (const BoardFile& f : tavrin::board_files()) listed.push_back(f.title + " " + f.name);
+        EXPECT_EQ(listed, c.listed) << c.name;
+        EXPECT_TRUE(boxes.errors().empty()) << c.name;
+        EXPECT_FALSE(fs::exists(dir().path() + "/LINK.ANS")) << c.name;
+    }
+    EXPECT_EQ(read_file(dir().path() + "/elsewhere/own.txt"), "the user's own");
 }
 
 TEST_F(BwUnpackTest, FailuresKeepThePacketAndLeaveNothingBehind) {

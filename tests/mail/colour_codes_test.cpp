@@ -121,3 +121,54 @@ TEST(ColourCodes, CodesOutKeepsTabsAndTakesCodesAway) {
     EXPECT_EQ(codes_out(std::string("\x1b[1;33mHello\x1b[0m \x01YWorld|14!\t@X1Fend")), "Hello World!\tend");
     EXPECT_EQ(codes_out(std::string("mail me at ann@x.org | 9 ways")), "mail me at ann@x.org | 9 ways");
 }
+
+// Reading a whole code at a time, as the viewer and find do, comes to the
+// same steps and colours as reading it a byte at a time, for every form,
+// whole and broken, from any colour.
+TEST(ColourCodes, AWholeCodeReadsAsItsBytesOneByOne) {
+    const std::string esc = "\x1b";
+    const std::string pieces[] = {
+        "a", " ", "\t", "\r\n", esc + "[1;33m", esc + "[0m", esc + "[m", esc + "[5;7;44m", esc + "[22;25;27m",
+        esc + "[39;49m", esc + "[38;5;1m", esc + "[93;104m", esc + "[99999999m", esc + "[3C", esc + "[2J",
+        esc + "[10;5H", esc + "[K", esc + "[s", esc + "[?25l", esc + "[1;3", esc + "[" + std::string(20, ';') + "31m",
+        esc + "[1;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;17;31m", esc, "\x01", "\x01Y", "\x01h", "\x01n", "\x01N",
+        "\x01-", "\x01_", "\x01" "4", "\x01" "A", "\x01\x83", "\x01K", "\x01" "B", "\x01G", "\x01" "C", "\x01R", "\x01m",
+        "\x01w", "\x01y", "\x01" "0", "\x01" "7", "\x01Z", "\x01L", "\x01>", "\x01[", "\x01]", "\x01i",
+        "\x01p", "|14", "|20", "|9", "|99", "|", "@X1E", "@X00", "@XCF", "@X", "@X1", "@Xg"};
+    struct Step {
+        CodeOp op;
+        uint8_t ch, attr;
+        int n, m;
+        bool operator==(const Step&) const = default;
+    };
+    uint32_t seed = 7;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 8;
+    };
+    for (int round = 0; round < 20000; ++round) {
+        std::string in;
+        for (int i = int(next() % 12); i >= 0; --i) in += pieces[next() % std::size(pieces)];
+        const uint8_t base = uint8_t(next());
+        const CodeColour start{uint8_t(next()), uint8_t(next() % 2)};
+        std::vector<Step> whole, bytes;
+        CodeReader by_code(base, start), by_byte(base, start);
+        auto into = [](std::vector<Step>& steps) {
+            return [&steps](const CodeStep& s) { steps.push_back({s.op, s.ch, s.attr, s.n, s.m}); };
+        };
+        const uint8_t* p = reinterpret_cast<const uint8_t*>(in.data());
+        for (size_t i = 0; i < in.size();) {
+            if (by_code.idle())
+                if (size_t k = by_code.feed_code(p + i, in.size() - i, into(whole))) {
+                    i += k;
+                    continue;
+                }
+            by_code.feed(p[i++], into(whole));
+        }
+        for (uint8_t b : in) by_byte.feed(b, into(bytes));
+        by_code.flush(into(whole));
+        by_byte.flush(into(bytes));
+        ASSERT_TRUE(whole == bytes) << "round " << round << ": " << hex(in);
+        ASSERT_EQ(by_code.colour(), by_byte.colour()) << "round " << round << ": " << hex(in);
+    }
+}

@@ -28,6 +28,7 @@ using bench::seconds_since;
 
 const char kUsage[] =
     "Usage: index_benchmark [--file MAILFILE] [--size BYTES] [--messages N] [--areas N] [--runs N]\n"
+    "                       [--chunk BYTES]\n"
     "       index_benchmark --build-once MAILFILE\n"
     "       index_benchmark --tiny-open [--messages N] [--runs N]\n"
     "       index_benchmark --ladder [--runs N]\n"
@@ -41,11 +42,14 @@ const char kUsage[] =
     "Without --file a Mail file is generated with tavgen (default 200M, 400000\n"
     "messages, 40 areas) in a temporary directory and deleted afterwards.\n";
 
-double thread_cpu_seconds() {
+double cpu_seconds(clockid_t clock) {
     timespec t;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    clock_gettime(clock, &t);
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
+double thread_cpu_seconds() { return cpu_seconds(CLOCK_THREAD_CPUTIME_ID); }
+// The workers' too, once they have ended (they end with the build).
+double process_cpu_seconds() { return cpu_seconds(CLOCK_PROCESS_CPUTIME_ID); }
 
 std::string absolute(const std::string& path) {
     char cwd[PATH_MAX];
@@ -151,7 +155,7 @@ int ladder(int runs) {
 int main(int argc, char** argv) {
     std::string file, once;
     bench::MailShape shape{"200M", "400000", "40"};
-    int runs = 5, status;
+    int runs = 5, chunk = 0, status;
     bool tiny = false, steps = false;
     if (!bench::read_options(argc, argv, kUsage,
                              {{"--build-once", &once},
@@ -161,9 +165,12 @@ int main(int argc, char** argv) {
                               {"--size", &shape.size},
                               {"--messages", &shape.messages},
                               {"--areas", &shape.areas},
-                              {"--runs", &runs, 1}},
+                              {"--runs", &runs, 1},
+                              {"--chunk", &chunk, 0}},
                              status))
         return status;
+    // How the build cuts the file, to compare chunk sizes (0: its own choice).
+    tavrin::set_build_chunks(size_t(chunk), 0);
     if (!once.empty()) return build_once(once.c_str());
     if (steps) return ladder(runs == 5 ? 9 : runs);
     if (tiny) return tiny_open(shape.messages == "400000" ? "30" : shape.messages, runs == 5 ? 2000 : runs);
@@ -188,7 +195,7 @@ int main(int argc, char** argv) {
     }
 
     BudgetedSession headless;
-    std::vector<double> wc_times, build_times, builder_cpu;
+    std::vector<double> wc_times, build_times, builder_cpu, all_cpu;
     for (int r = 0; r < runs; ++r) {
         if (!bench::time_run({"wc", "-l", file}, wc_times)) {
             std::fprintf(stderr, "index_benchmark: wc -l failed\n");
@@ -197,11 +204,12 @@ int main(int argc, char** argv) {
 
         tavrin::reset_reader();
         platform::reset_budget_peak();
-        double cpu0 = thread_cpu_seconds();
+        double cpu0 = thread_cpu_seconds(), all0 = process_cpu_seconds();
         auto t0 = Clock::now();
         bool ok = tavrin::open_mail_file(file.c_str());
         build_times.push_back(seconds_since(t0));
         builder_cpu.push_back(thread_cpu_seconds() - cpu0);
+        all_cpu.push_back(process_cpu_seconds() - all0);
         if (!ok) {
             std::fprintf(stderr, "index_benchmark: the Mail file did not open\n");
             return 1;
@@ -246,6 +254,9 @@ int main(int argc, char** argv) {
     // The part no worker can take off it: what bounds the build on many processors.
     std::printf("builder's own CPU    best %.1f ms, median %.1f ms\n", bench::best(builder_cpu) * 1e3,
                 median(builder_cpu) * 1e3);
+    // What two processors share: the figure that bounds the build on them.
+    std::printf("CPU of all threads   best %.1f ms, median %.1f ms\n", bench::best(all_cpu) * 1e3,
+                median(all_cpu) * 1e3);
     std::printf("throughput           %.0f MB/s\n", double(bytes) / build_best / 1e6);
     std::printf("index memory         %llu bytes in use, peak %llu bytes (budget %llu)\n", (unsigned long long)in_use,
                 (unsigned long long)peak, (unsigned long long)platform::budget_limit());

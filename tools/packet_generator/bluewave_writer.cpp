@@ -1,5 +1,6 @@
 #include "tools/packet_generator/bluewave_writer.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -148,7 +149,7 @@ bool write_bluewave_files(const BlueWaveOptions& o, BlueWaveSummary& summary) {
     InfHeader h;
     std::memset(&h, 0, sizeof h);
     h.version = 3;
-    text(h.display_files[0], "WELCOME.BBS");
+    for (size_t i = 0; i < 5; ++i) text(h.display_files[i], o.display_files[i]);
     text(h.login_name, o.user);
     text(h.alias_name, "Firstie");
     put_le16(h.zone, 1);
@@ -246,11 +247,22 @@ bool write_bluewave_files(const BlueWaveOptions& o, BlueWaveSummary& summary) {
     }
     summary.bytes = dat.bytes();
     if (!inf.close() || !mix.close() || !fti.close() || !dat.close()) return false;
-    File welcome(dir + "/WELCOME.BBS");
-    if (!welcome.ok()) return false;
-    welcome.put("Welcome to the Tavrin Blue Wave Board, " + o.user + "!\r\n");
-    if (!welcome.close()) return false;
-    summary.files = {o.id + ".INF", o.id + ".MIX", o.id + ".FTI", o.id + ".DAT", "WELCOME.BBS"};
+    summary.files = {o.id + ".INF", o.id + ".MIX", o.id + ".FTI", o.id + ".DAT"};
+    const std::string first_lines[5] = {"Welcome to the Tavrin Blue Wave Board, " + o.user + "!",
+                                        "News of the Tavrin Blue Wave Board", "Goodbye, " + o.user + ": call again soon.",
+                                        "Board screen 4 of the Tavrin Blue Wave Board",
+                                        "Board screen 5 of the Tavrin Blue Wave Board"};
+    for (size_t i = 0; i < 5; ++i) {
+        const std::string& name = o.display_files[i];
+        // A name given twice is one file.
+        if (name.empty() || std::find(summary.files.begin(), summary.files.end(), name) != summary.files.end()) continue;
+        File f(dir + "/" + name);
+        if (!f.ok()) return false;
+        // As boards draw their screens: cleared, in colour.
+        f.put("\x1b[2J\x1b[H\x1b[1;33m" + first_lines[i] + "\x1b[0m\r\n");
+        if (!f.close()) return false;
+        summary.files.push_back(name);
+    }
     return true;
 }
 

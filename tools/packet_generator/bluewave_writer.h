@@ -2,7 +2,7 @@
 // (netmail, e-mail, read-only, alias, private-only, echoes; long names and
 // a title used twice), <ID>.MIX, <ID>.FTI with several date forms and
 // numbers up to 65,535, and <ID>.DAT with control lines, CR, CR LF and 0x8D
-// line ends.
+// line ends; and the display files its INF names.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -20,6 +20,9 @@ struct BlueWaveOptions {
     std::string user = "First User";
     int month = 3, day = 15, year = 1990;
     int hour = 14, minute = 30, second = 24;
+    // The display files the INF names, in its order (welcome, news, goodbye,
+    // two more screens), each written; "" names none.
+    std::string display_files[5] = {"WELCOME.BBS"};
 };
 
 struct BlueWaveSummary {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "platform/cp437.h"
 #include "tools/packet_generator/bluewave_writer.h"
@@ -81,7 +82,10 @@ const char kUsage[] =
     "                          65,535) and DAT (control lines, CR, CR LF and 0x8D line\n"
     "                          ends), zipped with zip and dated --date and --time;\n"
     "                          --messages, --size (of the DAT), --areas, --seed, --user,\n"
-    "                          --id (default TAVBW), --dir, --keep and --counts apply"
+    "                          --id (default TAVBW), --dir, --keep and --counts apply;\n"
+    "                          --welcome (default WELCOME.BBS), --news and --goodbye\n"
+    "                          name and write the INF's first three display files\n"
+    "  --screens NAME[,NAME]   name and write the INF's fourth and fifth ones\n"
     "  -h, --help              show this text\n";
 
 bool parse_count(const char* text, uint64_t& value) {
@@ -220,7 +224,8 @@ int main(int argc, char** argv) {
     tavgen::MailOptions o;
     tavgen::QwkOptions q;
     std::string packet, qwk_packet, qwk_dir, bw_packet;
-    bool id_given = false;
+    bool id_given = false, welcome_given = false;
+    std::vector<std::string> screens;  // a Blue Wave packet's fourth and fifth display files
     bool keep = false, quiet = false, counts = false, user_given = false;
     FilesDate files_dated;
     for (int i = 1; i < argc; ++i) {
@@ -305,9 +310,21 @@ int main(int argc, char** argv) {
             q.first_number = uint32_t(n);
         } else if (a == "--welcome" || a == "--news" || a == "--goodbye") {
             if (!take() || !*v || std::strlen(v) > 12 || std::strchr(v, '/')) return fail("file name", v);
-            if (a == "--welcome") q.welcome = v;
+            if (a == "--welcome") q.welcome = v, welcome_given = true;
             if (a == "--news") q.news = v, q.news_written = true;
             if (a == "--goodbye") q.goodbye = v, q.goodbye_written = true;
+        } else if (a == "--screens") {
+            if (!take()) return fail("file names", v);
+            screens.clear();
+            for (const char* p = v;;) {
+                const char* comma = std::strchr(p, ',');
+                std::string name = comma ? std::string(p, comma) : std::string(p);
+                if (name.empty() || name.size() > 12 || name.find('/') != std::string::npos || screens.size() == 2)
+                    return fail("file names", v);
+                screens.push_back(name);
+                if (!comma) break;
+                p = comma + 1;
+            }
         } else if (a == "--bulletins") {
             if (!take()) return fail("bulletin numbers", v);
             for (const char* p = v; *p;) {
@@ -341,6 +358,10 @@ int main(int argc, char** argv) {
         b.month = o.month, b.day = o.day, b.year = o.year, b.hour = o.hour, b.minute = o.minute, b.second = o.second;
         if (user_given) b.user = o.user;
         if (id_given) b.id = q.id;
+        if (welcome_given) b.display_files[0] = q.welcome;
+        if (q.news_written) b.display_files[1] = q.news;
+        if (q.goodbye_written) b.display_files[2] = q.goodbye;
+        for (size_t i = 0; i < screens.size(); ++i) b.display_files[3 + i] = screens[i];
         return write_bluewave(b, bw_packet, qwk_dir, keep, quiet, counts);
     }
     if (!qwk_packet.empty()) {

@@ -1,10 +1,12 @@
 #include "reader/formats/bluewave/bw_packet.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "platform/dos.h"
 #include "platform/whole_file.h"
 #include "reader/formats/bluewave/bw_records.h"
+#include "reader/formats/packet_work.h"
 
 namespace tavrin {
 
@@ -55,10 +57,9 @@ bool read_bw_info(const std::string& dos_path, BwInfo& info) {
     InfHeader h;
     std::memcpy(&h, bytes.data(), sizeof h);
     info.version = h.version;
-    for (const auto& name : h.display_files) {
-        std::string n = text_of(name);
-        if (!n.empty()) info.display_files.push_back(n);
-    }
+    static_assert(std::size(InfHeader{}.display_files) == std::tuple_size_v<decltype(info.display_files)>);
+    for (size_t i = 0; i < info.display_files.size(); ++i)
+        info.display_files[i] = display_file_name(text_of(h.display_files[i]));
     info.login_name = text_of(h.login_name);
     info.alias_name = text_of(h.alias_name);
     info.sysop = text_of(h.sysop);

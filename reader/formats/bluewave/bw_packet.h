@@ -1,6 +1,7 @@
 // The INF and MIX files of a Blue Wave packet: the board, the user, the
 // areas, and where each area's messages lie in the FTI file.
 #pragma once
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -22,7 +23,9 @@ struct BwArea {
 
 struct BwInfo {
     int version = 0;
-    std::vector<std::string> display_files;
+    // The INF's welcome, news, goodbye and two more screens, by place; ""
+    // where blank or no name a packet's file can have.
+    std::array<std::string, 5> display_files;
     std::string login_name, alias_name, sysop, board_name, packet_id;
     BwAddress address;
     size_t from_to_max = 35, subject_max = 71;

@@ -154,7 +154,9 @@ bool unpack_bw_packet(const std::string& packet, int64_t packet_size, char* resu
         return false;
     }
     dos::remove_file(packet);
-    note_unpacked_files(move_display_files(work, packet, packet_only));
+    // The INF's names count only for files the packet brought up.
+    const auto& d = info.display_files;
+    note_unpacked_files(move_display_files(work, packet, packet_only), {d[0], d[1], d[2], d[3], d[4]});
     std::snprintf(result, result_size, "%s", name.c_str());
     return true;
 }

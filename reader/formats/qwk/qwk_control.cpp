@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/dos.h"
+#include "reader/formats/packet_work.h"
 #include "reader/formats/qwk/qwk_lines.h"
 #include "reader/mail/message_labels.h"
 #include "reader/shell/message_box.h"
@@ -100,10 +101,7 @@ bool parse_control(dos::File& f, QwkControl& c) {
 
 std::string qwk_display_file_name(const std::string& line) {
     if (line.size() >= kDisplayLineMax) return "";
-    std::string name = qwk_field_value(line.data(), line.size(), kDisplayLineMax);
-    // The platform takes "\\" and ":" for a path as well as "/".
-    if (name.find_first_of("/\\:") != std::string::npos || !dos::is_8_3_name(name)) return "";
-    return name;
+    return display_file_name(qwk_field_value(line.data(), line.size(), kDisplayLineMax));
 }
 
 std::string qwk_field_value(const char* text, size_t length, size_t max) {
