@@ -2,8 +2,9 @@
 # Finding and long lines with the real reader: "/" in the area list opens
 # the area of the message that holds the text, the viewer shows a line of
 # 250 characters whole in four rows and reaches the tagline after it with
-# End, "/" and F3 in the viewer find the text again, and a text that no
-# header holds is reported in the message list.
+# End, "/" and F3 in the viewer find the text again, a text that no
+# header holds is reported in the message list, and a text with colour
+# codes between its letters is found as it shows, nothing inside a code.
 source "$(dirname "$0")/lib.sh"
 
 mail=$WORK/run/qvmail
@@ -25,6 +26,7 @@ for i in $(seq 1 30); do body+=("line $i"); done
   message General 1 "Ann Author" "Hello" "Nothing here."
   message Trading 2 "Bob Baker" "For sale" "$long" "${body[@]}" "--- the tagline of Bob"
   message Trading 3 "Cy Cole" "Wanted" "The tagline was about a boat."
+  message Colours 4 "Di Dale" "Painted" "Plain first." "The qu"$'\e'"[1;33mick |14brown@X1F fox"$'\e'"[0m jumps."
 } > "$mail/19900315.qvm"
 
 start_tmux "$WORK/run" "$BUILD/tavrin"
@@ -68,6 +70,26 @@ keys -l "no such words"
 keys Enter
 wait_for "Not found: no such words"
 keys Enter
+keys Escape
+
+# From the area list: the words as they show, codes between their letters.
+wait_for "General"
+keys /
+wait_for "Find:"
+keys -l "quick brown fox"
+keys Enter
+wait_for "Msg# From"
+screen_text | grep -q "Colours" || fail "the coloured area found"
+keys Enter
+wait_for "Message 4,"
+screen_text | grep -q "The quick brown fox jumps." || fail "the coloured line as it shows"
+keys /
+wait_for "Find:"
+keys -l "33mick"
+keys Enter
+wait_for "Not found: 33mick"
+keys Enter
+keys Escape
 keys Escape
 keys x
 wait_for "Exit Tavrin (Y/N)?"
