@@ -28,7 +28,11 @@ static_assert(kChunkPart % ReadAhead::kPage == 0 && kChunkPart <= ReadAhead::kPa
 class ChunkTexts {
 public:
     void clear() {
-        ++stamp_;
+        // A stamp used before would make old slots look taken.
+        if (++stamp_ == kStamps) {
+            std::fill(slots_.begin(), slots_.end(), Slot{});
+            stamp_ = 1;
+        }
         count_ = 0;
     }
     uint32_t count() const { return count_; }
@@ -39,27 +43,31 @@ public:
         size_t mask = slots_.size() - 1;
         for (size_t i = hash & mask;; i = (i + 1) & mask) {
             Slot& s = slots_[i];
-            if (s.stamp != stamp_) {
-                s = {stamp_, hash, length, ++count_, at};
+            if (s.stamp_length >> 8 != stamp_) {
+                s = {stamp_ << 8 | length, hash, ++count_, uint32_t(at)};
                 return count_;
             }
-            if (s.hash == hash && s.length == length && std::memcmp(bytes + s.at, text, length) == 0) return s.id;
+            if (s.hash == hash && (s.stamp_length & 0xFF) == length && std::memcmp(bytes + s.at, text, length) == 0)
+                return s.id;
         }
     }
 
 private:
+    // Small, so that more of the table stays in the processor's cache.
     struct Slot {
-        uint32_t stamp, hash, length, id;
-        size_t at;
+        uint32_t stamp_length;  // the chunk's stamp, then the length (a piece is shorter than 256)
+        uint32_t hash, id, at;
     };
+    static_assert(kLineBufferSize <= 256);
+    static constexpr uint32_t kStamps = 1u << 24;
     void grow() {
         std::vector<Slot> old = std::move(slots_);
         slots_.assign(std::max<size_t>(1024, 2 * old.size()), Slot{});
         size_t mask = slots_.size() - 1;
         for (const Slot& s : old) {
-            if (s.stamp != stamp_) continue;
+            if (s.stamp_length >> 8 != stamp_) continue;
             size_t i = s.hash & mask;
-            while (slots_[i].stamp == stamp_) i = (i + 1) & mask;
+            while (slots_[i].stamp_length >> 8 == stamp_) i = (i + 1) & mask;
             slots_[i] = s;
         }
     }

@@ -64,9 +64,18 @@ void LineMap::build(char* buf, size_t begin, size_t end) {
     uint32_t* run = runs + kReserve;
     run[count] = 0;
     if (count == 0) return;
+    run[0] = 0;
+    if (first_nul == end) {
+        // No zero byte (as in most parts): which lines may be passed over
+        // and the runs of them, in one pass from the back.
+        for (size_t k = count - 1; k > 0; --k) {
+            size_t start = size_t(first[k - 1]) + 1;
+            run[k] = passable_line(buf, start, first[k], end, end) ? run[k + 1] + 1 : 0;
+        }
+        return;
+    }
     // Which lines may be passed over, then the runs of them from the back.
     size_t nul = first_nul;
-    run[0] = 0;
     for (size_t k = 1; k < count; ++k) {
         size_t start = size_t(first[k - 1]) + 1;
         if (nul < start) {

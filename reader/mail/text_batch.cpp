@@ -40,7 +40,10 @@ void TextBatch::commit(MessageIndex& index, int32_t area, int32_t position) {
         uint32_t hash = e.texts.hash[f];
         uint32_t length = e.texts.length[f];
         const Recent& r = recent_[hash % kRecent];
-        if (r.epoch == epoch_ && r.hash == hash && r.length == length && std::memcmp(r.text, e.texts.text[f], length) == 0) {
+        // A numbered text is a chunk's first of it: its repeats there are
+        // known already, and few first ones are recent.
+        if (!e.texts.id[f] && r.epoch == epoch_ && r.hash == hash && r.length == length &&
+            std::memcmp(r.text, e.texts.text[f], length) == 0) {
             e.found[f] = {r.text, length};
             e.sure[f] = true;
         } else {
@@ -96,10 +99,21 @@ void TextBatch::resolve_group(MessageIndex& index, int group) {
                 if (ids && e.texts.id[f] && !e.texts.known[f]) (*ids)[e.texts.id[f]] = e.found[f].text;
                 continue;
             }
+            // A repeat of a text of its chunk that waited here beside the
+            // first of it: that one has been pooled by now.
+            if (ids && e.texts.id[f]) {
+                if (const char* pooled = (*ids)[e.texts.id[f]]) {
+                    *field[f] = pooled;
+                    continue;
+                }
+            }
             const char* text = pooled_text(e.texts, BlockTexts::Field(f), e.found[f]);
             *field[f] = text;
             if (e.texts.seen[f] && *text) {
-                if (ids && e.texts.id[f]) (*ids)[e.texts.id[f]] = text;
+                if (e.texts.id[f]) {
+                    if (ids) (*ids)[e.texts.id[f]] = text;
+                    continue;
+                }
                 uint32_t hash = e.texts.hash[f];
                 recent_[hash % kRecent] = {epoch_, hash, e.texts.length[f], text};
             }

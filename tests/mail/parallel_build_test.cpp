@@ -160,6 +160,18 @@ TEST_F(ParallelBuildTest, GeneratedFilesGiveTheSerialIndex) {
     for (uint32_t seed : {1u, 2u, 3u}) agree("seed " + std::to_string(seed), generated(seed, 6000, seed != 1));
 }
 
+// A file larger than the first few chunks the build cuts by itself, which
+// grow from one to the next.
+TEST_F(ParallelBuildTest, TheBuildsOwnChunksGiveTheSerialIndex) {
+    write_file(dir().path() + "/19900315.qvm", generated(21, 3u << 20, false));
+    set_build_chunks(SIZE_MAX, 1);
+    std::string serial = build(kWholeBudget);
+    ASSERT_NE(serial.find("area 'A3'"), std::string::npos);
+    set_build_chunks(0, 4);
+    std::string parallel = build(kWholeBudget);
+    EXPECT_EQ(serial, parallel) << first_difference(serial, parallel);
+}
+
 // Where the budget runs out, the chunked build must run out at the same
 // message: Low-memory mode at the same record, or the same area refused.
 TEST_F(ParallelBuildTest, ABudgetThatRunsOutStopsAtTheSameMessage) {
