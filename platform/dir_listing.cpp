@@ -82,6 +82,54 @@ const std::string* directory() {
     return l.scopes > 0 && !l.directory.empty() ? &l.directory : nullptr;
 }
 
+namespace {
+
+// The held names of the directory of `posix_path` and its last part; nullptr
+// when no reading is held, or with `unknown` set when the path may lie in
+// the covered directory without saying so.
+std::vector<std::string>* names_for(const std::string& posix_path, std::string_view& name, bool& unknown) {
+    Listing& l = state();
+    unknown = false;
+    if (l.scopes == 0 || !l.read || l.directory.empty()) return nullptr;
+    size_t last = posix_path.rfind('/');
+    std::string dir = last == std::string::npos ? "" : posix_path.substr(0, last == 0 ? 1 : last);
+    name = std::string_view(posix_path).substr(last == std::string::npos ? 0 : last + 1);
+    if (name.empty() || name == "." || name == ".." || !covers(l, dir)) {
+        unknown = true;
+        return nullptr;
+    }
+    return &l.names;
+}
+
+}  // namespace
+
+void made(const std::string& posix_path) {
+    std::string_view name;
+    bool unknown;
+    std::vector<std::string>* names = names_for(posix_path, name, unknown);
+    if (unknown) changed();
+    if (!names) return;
+    for (const std::string& entry : *names)
+        if (entry == name) return;
+    names->emplace_back(name);
+}
+
+void removed(const std::string& posix_path) {
+    std::string_view name;
+    bool unknown;
+    std::vector<std::string>* names = names_for(posix_path, name, unknown);
+    if (unknown) changed();
+    if (!names) return;
+    for (size_t i = 0; i < names->size();) {
+        if ((*names)[i] == name) {
+            (*names)[i] = std::move(names->back());
+            names->pop_back();
+        } else {
+            ++i;
+        }
+    }
+}
+
 void changed() {
     Listing& l = state();
     l.read = false;

@@ -16,8 +16,13 @@ bool absent(const std::string& posix_path);
 // The current directory's own path while a scope covers it, else nullptr:
 // the scope has it already.
 const std::string* directory();
-// A file or directory was made, renamed or removed, or a program ran (it
-// may have done so): a listing is read again when next asked for.
+// A program ran, the current directory changed, or a change failed half
+// way: a listing is read again when next asked for.
 void changed();
+// The file or directory `posix_path` was made (or opened for writing), or
+// removed: a listing that covers it takes the change in, with no reading
+// again. (A path it cannot tell is in its directory is taken as changed().)
+void made(const std::string& posix_path);
+void removed(const std::string& posix_path);
 
 }  // namespace dos::listing

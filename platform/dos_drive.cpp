@@ -48,8 +48,9 @@ bool change_directory(const std::string& dos_path) {
 bool make_directory(const std::string& dos_path) {
     std::string p;
     // resolve() finds a directory of that name under any case, so mkdir refuses it.
-    listing::changed();
-    return usable_name(dos_path, p) && mkdir(p.c_str(), 0777) == 0;
+    if (!usable_name(dos_path, p) || mkdir(p.c_str(), 0777) != 0) return false;
+    listing::made(p);
+    return true;
 }
 
 uint64_t free_space() {

@@ -172,9 +172,12 @@ FilePtr open_file(const std::string& dos_path, const char* mode) {
 
     std::string path;
     if (!usable_name(dos_path, path)) return nullptr;
-    // Any mode but reading may make the file.
-    if (posix_mode[0] != 'r') listing::changed();
     std::FILE* f = std::fopen(path.c_str(), posix_mode.c_str());
+    // Any mode but reading may make the file.
+    if (posix_mode[0] != 'r') {
+        if (f) listing::made(path);
+        else listing::changed();
+    }
     if (!f) return nullptr;
     struct stat st;
     // DOS cannot open a directory as a file; Linux can, for reading.

@@ -47,8 +47,10 @@ int64_t file_size(const std::string& dos_path) {
 
 bool remove_file(const std::string& dos_path) {
     std::string p;
-    listing::changed();
-    return usable_name(dos_path, p) && unlink(p.c_str()) == 0;
+    if (!usable_name(dos_path, p)) return false;
+    if (unlink(p.c_str()) != 0) return false;
+    listing::removed(p);
+    return true;
 }
 
 bool truncate_file(const std::string& dos_path, int64_t size) {
@@ -56,18 +58,28 @@ bool truncate_file(const std::string& dos_path, int64_t size) {
     return usable_name(dos_path, p) && ::truncate(p.c_str(), off_t(size)) == 0;
 }
 
+namespace {
+
+bool moved(const std::string& source, const std::string& target) {
+    listing::removed(source);
+    listing::made(target);
+    return true;
+}
+
+}  // namespace
+
 bool rename_file(const std::string& from, const std::string& to) {
     std::string source, target;
-    listing::changed();
     if (!usable_name(from, source) || !usable_name(to, target)) return false;
     struct stat st;
     if (lstat(source.c_str(), &st) != 0) return false;
     // resolve() found the target under any letter case: DOS refuses to replace it.
     if (lstat(target.c_str(), &st) == 0) return false;
     // The kernel refuses too, so a file appearing meanwhile is not lost either.
-    if (renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
+        return moved(source, target);
     if (errno != EINVAL && errno != ENOSYS) return false;
-    return rename(source.c_str(), target.c_str()) == 0;
+    return rename(source.c_str(), target.c_str()) == 0 && moved(source, target);
 }
 
 namespace {
@@ -79,9 +91,12 @@ int remove_entry(const char* path, const struct stat*, int, struct FTW*) { retur
 bool remove_tree(const std::string& dos_path) {
     std::string p;
     if (!usable_name(dos_path, p)) return false;
-    listing::changed();
     // Depth first, links not followed: only what lies inside is removed.
-    return nftw(p.c_str(), remove_entry, 16, FTW_DEPTH | FTW_PHYS) == 0;
+    bool removed = nftw(p.c_str(), remove_entry, 16, FTW_DEPTH | FTW_PHYS) == 0;
+    // Stopped half way, it may have left anything.
+    if (removed) listing::removed(p);
+    else listing::changed();
+    return removed;
 }
 
 }  // namespace dos

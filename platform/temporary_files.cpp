@@ -20,11 +20,15 @@ namespace {
 struct Slot {
     volatile sig_atomic_t used = 0;
     bool tree = false;
+    int serial = 0;  // of the registration that holds it
     char path[PATH_MAX] = {};
 };
 
 constexpr int kSlots = 8;
+constexpr int kSlotBits = 3;
+static_assert(kSlots == 1 << kSlotBits);
 Slot g_slots[kSlots];
+int g_serial = 0;
 
 std::string full_path(const std::string& dos_path) {
     std::string p = resolve(to_posix(dos_path));
@@ -65,26 +69,41 @@ void empty_directory(int dir, int depth) {
     }
 }
 
-bool add_slot(const std::string& dos_path, bool tree) {
+}  // namespace
+
+int register_temporary(const std::string& dos_path, bool tree) {
     std::string p = full_path(dos_path);
-    if (p.empty() || p.size() >= PATH_MAX) return false;
-    for (Slot& s : g_slots) {
+    if (p.empty() || p.size() >= PATH_MAX) return -1;
+    for (int i = 0; i < kSlots; ++i) {
+        Slot& s = g_slots[i];
         if (s.used) continue;
         s.tree = tree;
         std::memcpy(s.path, p.c_str(), p.size() + 1);
+        g_serial = (g_serial + 1) & 0xFFFFFF;
+        s.serial = g_serial;
         // The path is whole before a handler can see the slot in use.
         std::atomic_signal_fence(std::memory_order_seq_cst);
         s.used = 1;
-        return true;
+        return s.serial << kSlotBits | i;
     }
-    return false;
+    return -1;
 }
 
-}  // namespace
+void forget_temporary(int registration) {
+    if (registration < 0) return;
+    // Only the same registration: the place may have been emptied and taken since.
+    Slot& s = g_slots[registration & (kSlots - 1)];
+    if (s.used && s.serial == registration >> kSlotBits) s.used = 0;
+}
 
-bool add_temporary_file(const std::string& dos_path) { return add_slot(dos_path, false); }
+TemporaryFile::TemporaryFile(const std::string& dos_path) : registration_(register_temporary(dos_path, false)) {}
+TemporaryFile::~TemporaryFile() { forget_temporary(registration_); }
+TemporaryTree::TemporaryTree(const std::string& dos_path) : registration_(register_temporary(dos_path, true)) {}
+TemporaryTree::~TemporaryTree() { forget_temporary(registration_); }
 
-bool add_temporary_tree(const std::string& dos_path) { return add_slot(dos_path, true); }
+bool add_temporary_file(const std::string& dos_path) { return register_temporary(dos_path, false) >= 0; }
+
+bool add_temporary_tree(const std::string& dos_path) { return register_temporary(dos_path, true) >= 0; }
 
 void drop_temporary_file(const std::string& dos_path) {
     std::string p = full_path(dos_path);

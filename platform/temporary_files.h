@@ -16,28 +16,33 @@ bool add_temporary_tree(const std::string& dos_path);
 void drop_temporary_file(const std::string& dos_path);
 // Unlinks every registered file and forgets them; safe inside a signal handler.
 void remove_temporary_files();
+// A registration (-1 when the table was full), and the forgetting of that
+// one: what the objects below hold, so that they need not work out the
+// full path again.
+int register_temporary(const std::string& dos_path, bool tree);
+void forget_temporary(int registration);
 
 // Registered for the lifetime of the object.
 class TemporaryFile {
 public:
-    explicit TemporaryFile(std::string dos_path) : path_(std::move(dos_path)) { add_temporary_file(path_); }
-    ~TemporaryFile() { drop_temporary_file(path_); }
+    explicit TemporaryFile(const std::string& dos_path);
+    ~TemporaryFile();
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
 
 private:
-    std::string path_;
+    int registration_;
 };
 
 class TemporaryTree {
 public:
-    explicit TemporaryTree(std::string dos_path) : path_(std::move(dos_path)) { add_temporary_tree(path_); }
-    ~TemporaryTree() { drop_temporary_file(path_); }
+    explicit TemporaryTree(const std::string& dos_path);
+    ~TemporaryTree();
     TemporaryTree(const TemporaryTree&) = delete;
     TemporaryTree& operator=(const TemporaryTree&) = delete;
 
 private:
-    std::string path_;
+    int registration_;
 };
 
 }  // namespace dos

@@ -91,7 +91,7 @@ bool is_reader_file_name(const std::string& name) {
 }
 
 std::vector<std::string> move_display_files(const WorkDirectory& work, const std::string& packet,
-                                            bool (*keep_in_work)(const std::string& name),
+                                            const std::function<bool(const std::string& name)>& keep_in_work,
                                             bool (*reader_name)(const std::string& name)) {
     dos::DirSearch search;
     std::vector<std::string> names;

@@ -3,6 +3,7 @@
 // in it, the Mail file's lasting name, and the board's display files moved
 // up beside the Mail files.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,7 +46,7 @@ bool is_reader_file_name(const std::string& name);
 // way) is named once, with the packet. The names moved, as they are now
 // in the board's directory.
 std::vector<std::string> move_display_files(const WorkDirectory& work, const std::string& packet,
-                        bool (*keep_in_work)(const std::string& name),
+                        const std::function<bool(const std::string& name)>& keep_in_work,
                         bool (*reader_name)(const std::string& name) = is_reader_file_name);
 // The companion file beside a Mail file: "19900315.qvm" -> "19900315.qcm".
 std::string companion_file_name(const std::string& mail_file_name);

@@ -196,11 +196,29 @@ const char* TextFinder::find_shown(const char* begin, const char* end) const {
     const uint8_t* n = reinterpret_cast<const uint8_t*>(needle_.data());
     ShownText line;
     // A text that starts with a blank or 0x01 may start inside a code's own
-    // blanks: the whole of it is read as it shows.
+    // blanks: its rest picks the lines, which are read as they show.
     if (n[0] == ' ' || n[0] == 0x01) {
-        line.build(begin, size_t(end - begin));
-        const char* hit = find(line.data(), line.data() + line.size());
-        return hit ? begin + line.raw_offset(size_t(hit - line.data())) : nullptr;
+        size_t lead = 0;
+        while (lead < m && (n[lead] == ' ' || n[lead] == 0x01)) ++lead;
+        if (lead == m) {
+            line.build(begin, size_t(end - begin));
+            const char* hit = find(line.data(), line.data() + line.size());
+            return hit ? begin + line.raw_offset(size_t(hit - line.data())) : nullptr;
+        }
+        TextFinder rest(needle_.substr(lead));
+        for (const char* from = begin; from < end;) {
+            const char* at = rest.find_shown(from, end);
+            if (!at) return nullptr;
+            const char* line_start = at;
+            while (line_start > from && line_start[-1] != '\n') --line_start;
+            const void* nl = std::memchr(at, '\n', size_t(end - at));
+            const char* line_end = nl ? static_cast<const char*>(nl) + 1 : end;
+            line.build(line_start, size_t(line_end - line_start));
+            if (const char* hit = find(line.data(), line.data() + line.size()))
+                return line_start + line.raw_offset(size_t(hit - line.data()));
+            from = line_end;
+        }
+        return nullptr;
     }
     const uint8_t* b = reinterpret_cast<const uint8_t*>(begin);
     const uint8_t* e = reinterpret_cast<const uint8_t*>(end);

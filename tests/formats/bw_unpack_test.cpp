@@ -191,20 +191,24 @@ TEST_F(BwUnpackTest, TheScreensTheInfNamesAreListedByTheirPlaces) {
     BwTestPacket p = sample_packet();
     p.display_files = {"HELLO.ANS", "news.txt", "BYE.ANS", "SYSOP.ANS", "RULES.ANS"};
     packet_files(p);
-    for (const char* name : {"HELLO.ANS", "NEWS.TXT", "BYE.ANS", "SYSOP.ANS", "RULES.ANS", "BLT-1", "README.TXT"})
+    for (const char* name : {"HELLO.ANS", "NEWS.TXT", "BYE.ANS", "SYSOP.ANS", "RULES.ANS", "BLT-1", "README.TXT",
+                             "NEWFILES.DAT"})
         write_file(dir().path() + "/src/" + name, std::string("\x1b[1;33m") + name + "\r\n");
     packet();
     BoardFileMarks before = board_file_marks();
     keys({keys::Esc});
     ASSERT_NE(unpack_mail(), nullptr);
     EXPECT_EQ(brought_message(before),
-              "This packet brought a bulletin, a welcome screen, the news, a goodbye screen and 2 board screens: "
+              "This packet brought a bulletin, a new-files list, a welcome screen, the news, a goodbye screen and 2 "
+              "board screens: "
               "F shows them");
-    EXPECT_EQ(brought_message(before, 78), "This packet brought a bulletin and 5 more: F shows them");
+    EXPECT_EQ(brought_message(before, 78), "This packet brought a bulletin, a new-files list and 5 more: F shows them");
     std::vector<std::string> listed;
     for (const BoardFile& f : tavrin::board_files()) listed.push_back(f.title + " " + f.name);
     EXPECT_EQ(listed, (std::vector<std::string>{"Welcome HELLO.ANS", "News NEWS.TXT", "Board screen 4 SYSOP.ANS",
-                                                "Board screen 5 RULES.ANS", "Bulletin 1 BLT-1", "Goodbye BYE.ANS"}));
+                                                "Board screen 5 RULES.ANS", "Bulletin 1 BLT-1", "New files NEWFILES.DAT",
+                                                "Goodbye BYE.ANS"}))
+        << "the board's new-files list is not taken for the packet's own .DAT";
     EXPECT_EQ(brought_message(board_file_marks()), "") << "said once";
     EXPECT_TRUE(boxes.errors().empty());
 }

@@ -129,9 +129,10 @@ TEST(DirSearch, FilesDeletedDuringTheWalkDoNoHarm) {
 }
 
 // Within a scope the directory is read once: a file made behind the layer's
-// back is neither listed nor found (though it opens by its exact name), until
-// a change made through the layer has the listing read again.
-TEST(DirSearch, AListingScopeSharesOneReadingUntilAChange) {
+// back is neither listed nor found (though it opens by its exact name),
+// while what the layer itself makes, renames and removes is listed at once;
+// a change of directory (as a program run) has it read again.
+TEST(DirSearch, AListingScopeSharesOneReadingAndTakesInTheLayersChanges) {
     TempDir dir;
     dir.write("19900315.qvm", "m");
     {
@@ -145,10 +146,19 @@ TEST(DirSearch, AListingScopeSharesOneReadingUntilAChange) {
         EXPECT_EQ(dos::file_size("19900316.qvm"), -1);
         EXPECT_TRUE(dos::open_file("19900316.qvm", "rb"));
         EXPECT_TRUE(dos::open_file("20ef6600._01", "wb"));
+        EXPECT_EQ(found("20ef6600._??"), Names{"20ef6600._01"});
+        EXPECT_TRUE(dos::rename_file("20EF6600._01", "20ef6600._02"));
+        EXPECT_EQ(found("20ef6600._??"), Names{"20ef6600._02"});
+        EXPECT_TRUE(dos::make_directory("sub"));
+        EXPECT_TRUE(dos::is_directory("SUB"));
+        EXPECT_TRUE(dos::remove_tree("Sub"));
+        EXPECT_FALSE(dos::exists("sub"));
+        EXPECT_TRUE(dos::remove_file("20EF6600._02"));
+        EXPECT_FALSE(dos::any_match("20ef6600._??"));
+        EXPECT_EQ(found("*.qv?"), Names{"19900315.qvm"});
+        ASSERT_TRUE(dos::change_directory("."));
         EXPECT_EQ(found("*.qv?"), (Names{"19900315.qvm", "19900316.qvm"}));
         EXPECT_TRUE(dos::exists("19900316.QVM"));
-        EXPECT_TRUE(dos::remove_file("20EF6600._01"));
-        EXPECT_FALSE(dos::any_match("20ef6600._??"));
     }
     dir.write("19900317.qvm", "after the scope");
     EXPECT_EQ(found("*.qv?"), (Names{"19900315.qvm", "19900316.qvm", "19900317.qvm"}));

@@ -57,3 +57,19 @@ TEST(TemporaryFiles, ATreeGoesWithEverythingInItButNotWhatItsLinksName) {
     EXPECT_FALSE(dir.exists("tavq0000.tmp"));
     EXPECT_EQ(dir.read("outside/keep.txt"), "keep") << "a link inside is removed, never followed";
 }
+
+// The signal path may empty the table while an object still holds its
+// place; a later registration there is not the object's to forget.
+TEST(TemporaryFiles, AnObjectForgetsOnlyItsOwnRegistration) {
+    TempDir dir;
+    dir.write("a.tmp", "a");
+    dir.write("b.tmp", "b");
+    {
+        dos::TemporaryFile a("a.tmp");
+        dos::remove_temporary_files();
+        EXPECT_FALSE(dir.exists("a.tmp"));
+        EXPECT_TRUE(dos::add_temporary_file("b.tmp"));
+    }
+    dos::remove_temporary_files();
+    EXPECT_FALSE(dir.exists("b.tmp"));
+}

@@ -150,7 +150,8 @@ TEST(TextFinderTest, TheQuickLookAgreesWithReadingTheWholeTextAsItShows) {
         "|24", "|9", "@", "@X", "@X1", "@X1F", "@X00", "@Xg",
     };
     const std::string needles[] = {"ab", "aB", "abc", "ba a", "a b", " a", "|1", "|24", "@x1", "4b", "a\x01" "b",
-                                   "\x82" "b", "abababababab", "a", "b\t", "\x01", "abcabcabcabcabcabcabca"};
+                                   "\x82" "b", "abababababab", "a", "b\t", "\x01", "abcabcabcabcabcabcabca",
+                                   "  ab", "\x01 b", " "};
     const std::string codes[] = {kEsc + "[1;33m", "|07", "\x01" "G", "@X1F", kEsc + "[2C", "\x01\x83", "|9"};
     uint32_t seed = 12345;
     auto next = [&seed] {

@@ -25,12 +25,13 @@ namespace {
 constexpr const char kMailTemp[] = "tavbw.tmp";
 
 // The packet's own files stay in the work directory; the rest are the
-// board's display files.
-bool packet_only(const std::string& name) {
-    static const char* const kPatterns[] = {"*.INF", "*.MIX", "*.FTI", "*.DAT", "*.REQ", "*.OLC", "*.PDQ"};
+// board's display files. Only the packet's own .DAT is its: a board's
+// NEWFILES.DAT is a display file.
+bool packet_only(const std::string& name, const std::string& root) {
+    static const char* const kPatterns[] = {"*.INF", "*.MIX", "*.FTI", "*.REQ", "*.OLC", "*.PDQ"};
     for (const char* p : kPatterns)
         if (dos::wildcard_match(p, name)) return true;
-    return false;
+    return dos::same_ignoring_case(name, root + ".DAT");
 }
 
 std::string root_of(const std::string& name) {
@@ -156,7 +157,7 @@ bool unpack_bw_packet(const std::string& packet, int64_t packet_size, char* resu
     dos::remove_file(packet);
     // The INF's names count only for files the packet brought up.
     const auto& d = info.display_files;
-    note_unpacked_files(move_display_files(work, packet, packet_only), {d[0], d[1], d[2], d[3], d[4]});
+    note_unpacked_files(move_display_files(work, packet, [&root](const std::string& n) { return packet_only(n, root); }), {d[0], d[1], d[2], d[3], d[4]});
     std::snprintf(result, result_size, "%s", name.c_str());
     return true;
 }
