@@ -24,6 +24,7 @@ constexpr int kAreaHeadingStretch = 6;  // after "  Area": the counts move right
 constexpr const char* kUnreadOnlyLabel = " Unread only ";
 constexpr const char* kAllConferencesLabel = " All conferences ";
 constexpr const char* kNoConferences = "This board takes no message to join or drop a conference";
+constexpr const char* kPersonalNoConference = "Personal mail is not a conference: + and - mark a conference of the board";
 constexpr uint8_t kInPacketMark = 0x04;
 
 // The view shows on the bottom border, at its right end.
@@ -102,6 +103,10 @@ void toggle_all_conferences(SelectionList& list) {
 void mark_conference(SelectionList& list, int mark) {
     MailState& m = reader().mail;
     int32_t a = area_at_row(list.selected);
+    if (a == kPersonalRow) {
+        show_error(kPersonalNoConference);
+        return;
+    }
     if (a < 0 || !m.mail_file) return;
     AreaRecord& area = m.index.areas[a];
     std::string id;

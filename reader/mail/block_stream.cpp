@@ -278,6 +278,19 @@ bool BlockStream::current_chunk() {
             }
             chunk = &chunks_[size_t(taking_) % chunks_.size()];
         }
+        if (!chunk->ready && next_chunk_ == taking_ && !stopping_) {
+            // No worker has begun it (they are starting, or have no
+            // processor yet): the builder would only wait, so it scans it.
+            int64_t k = next_chunk_++;
+            lock.unlock();
+            if (!own_texts_) {
+                own_texts_ = std::make_unique<BlockTexts>();
+                own_numbering_ = std::make_unique<Numbering>();
+            }
+            scan_chunk(k, *chunk, *own_texts_, *own_numbering_);
+            lock.lock();
+            chunk->ready = true;
+        }
         ready_.wait(lock, [&] { return chunk->ready; });
         have_chunk_ = true;
         // Not where the chunk before left off: the file was changed while

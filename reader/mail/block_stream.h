@@ -144,6 +144,9 @@ private:
     bool ended_ = false;
     int64_t end_;        // where the last block taken ends
     ChunkView view_{};
+    // For a chunk the builder scans itself.
+    std::unique_ptr<BlockTexts> own_texts_;
+    std::unique_ptr<Numbering> own_numbering_;
     // The current chunk's numbered texts: entry 0 for none.
     std::vector<const char*> ids_;
     int64_t ids_chunk_ = -1;

@@ -134,10 +134,9 @@ struct Taking {
 bool add_record(AreaRecord& area, const MessageRecord& record);
 
 // A block applied to `scratch` (the Scratch message or the builder's copy
-// of it) and the Current area name goes
-// into its area: the area found or added, the record stored and counted;
-// the caller commits its texts when a record was stored. False when no area
-// could be added: the index ends there.
+// of it) and the Current area name goes into its area: the area found or
+// added, the record stored and counted; the caller commits its texts when a
+// record was stored. False when no area could be added: the index ends there.
 bool take_block(Taking& t, MessageRecord& scratch) {
     MailState& mail = reader().mail;
     MessageIndex& index = t.index;

@@ -5,6 +5,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define TAVRIN_LINE_FEEDS_AVX2 1
+#endif
 
 namespace tavrin {
 
@@ -27,6 +31,50 @@ inline uint64_t line_feeds(const char* p, size_t valid) {
     return bits;
 }
 
+// Writes the offsets of the line feeds in [begin, end) of buf from `out`
+// on, four written per chunk whether there are or not: the loop then takes
+// no branch that depends on the text. Returns the end of them.
+[[gnu::always_inline]] inline uint32_t* write_feeds(uint32_t* out, size_t at, uint64_t bits) {
+    int count = 0;
+    for (int k = 0; k < 4; ++k) {
+        out[k] = uint32_t(at) + uint32_t(__builtin_ctzll(bits | (uint64_t(1) << 63)));
+        count += bits != 0;
+        bits &= bits - 1;
+    }
+    out += count;
+    for (; bits; bits &= bits - 1) *out++ = uint32_t(at) + uint32_t(__builtin_ctzll(bits));
+    return out;
+}
+
+uint32_t* find_feeds(const char* buf, size_t begin, size_t end, uint32_t* out) {
+    for (size_t at = begin; at < end; at += kChunk) out = write_feeds(out, at, line_feeds(buf + at, end - at));
+    return out;
+}
+
+#if TAVRIN_LINE_FEEDS_AVX2
+// The same with 32 bytes a step, on processors that have them: finding the
+// line feeds is most of the map's work.
+[[gnu::target("avx2")]] uint32_t* find_feeds_avx2(const char* buf, size_t begin, size_t end, uint32_t* out) {
+    const __m256i lf = _mm256_set1_epi8('\n');
+    for (size_t at = begin; at < end; at += kChunk) {
+        const char* p = buf + at;
+        __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+        uint64_t bits = uint64_t(uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, lf)))) |
+                        uint64_t(uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, lf)))) << 32;
+        size_t valid = end - at;
+        if (valid < kChunk) bits &= (uint64_t(1) << valid) - 1;
+        out = write_feeds(out, at, bits);
+    }
+    return out;
+}
+
+bool have_avx2() {
+    static const bool have = __builtin_cpu_supports("avx2");
+    return have;
+}
+#endif
+
 }  // namespace
 
 void LineMap::build(char* buf, size_t begin, size_t end) {
@@ -43,21 +91,12 @@ void LineMap::build(char* buf, size_t begin, size_t end) {
     const void* z = std::memchr(buf + begin, 0, end - begin);
     first_nul = z ? size_t(static_cast<const char*>(z) - buf) : end;
 
-    // All line feeds at once, four written per chunk whether there are or
-    // not: the loop then takes no branch that depends on the text.
     uint32_t* first = feeds + kReserve;
-    uint32_t* out = first;
-    for (size_t at = begin; at < end; at += kChunk) {
-        uint64_t bits = line_feeds(buf + at, end - at);
-        int count = 0;
-        for (int k = 0; k < 4; ++k) {
-            out[k] = uint32_t(at) + uint32_t(__builtin_ctzll(bits | (uint64_t(1) << 63)));
-            count += bits != 0;
-            bits &= bits - 1;
-        }
-        out += count;
-        for (; bits; bits &= bits - 1) *out++ = uint32_t(at) + uint32_t(__builtin_ctzll(bits));
-    }
+#if TAVRIN_LINE_FEEDS_AVX2
+    uint32_t* out = have_avx2() ? find_feeds_avx2(buf, begin, end, first) : find_feeds(buf, begin, end, first);
+#else
+    uint32_t* out = find_feeds(buf, begin, end, first);
+#endif
     *out = kNoFeed;
     size_t count = size_t(out - first);
 

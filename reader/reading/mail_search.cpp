@@ -1,7 +1,7 @@
-// A text given to Find has no line end in it, so a hit never spans two
-// lines and the file can be searched in blocks with no regard to lines;
-// only a hit's own message is read line by line, to see that the hit lies
-// before its separator.
+// A text given to Find has no line end in it and colour codes end at a
+// line's end, so a hit never spans two lines and the file can be searched
+// in large blocks cut at line ends; only a hit's own message is read line
+// by line, to see that the hit lies before its separator.
 #include "reader/reading/mail_search.h"
 
 #include <algorithm>

@@ -84,6 +84,21 @@ TEST_F(OfferedConferencesTest, ShownWithCMarkedWithPlusAndWrittenInWithAdd) {
     EXPECT_EQ(area(2).list_length, 1);
 }
 
+TEST_F(OfferedConferencesTest, PersonalMailIsNoConferenceToMark) {
+    std::map<std::string, std::string> files = qwk_files();
+    std::string mail = mail_text({{"General", 1, "Ann", "First User", "Hello", {"One."}}});
+    files[kMailName] = "FASTMAIL QWK VERT" + mail.substr(8);
+    open_mail({}, files);
+    SelectionList& list = areas();
+    ASSERT_EQ(area_at_row(0), kPersonalRow);
+    select_item(list, 0);
+    mark_conference(list, 1);
+    EXPECT_EQ(boxes.errors(),
+              std::vector<std::string>{"Personal mail is not a conference: + and - mark a conference of the board"});
+    EXPECT_EQ(area(0).join_mark, 0);
+    EXPECT_FALSE(dos::exists("19900315.qjm"));
+}
+
 TEST_F(OfferedConferencesTest, APacketOfTheReadersOwnTakesNoMarks) {
     open_mail({{"General", 1, "Ann", "All", "Hello", {"One."}}});
     SelectionList& list = areas();
