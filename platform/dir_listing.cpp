@@ -19,6 +19,7 @@ struct Listing {
     std::string directory;  // the covered directory's own path
     bool read = false;
     std::vector<std::string> names;
+    uint64_t moment = 0;  // counts the scopes and the changes
 };
 
 Listing& state() {
@@ -37,6 +38,7 @@ bool covers(const Listing& l, const std::string& dir) {
 ListingScope::ListingScope() {
     Listing& l = state();
     if (l.scopes++ > 0) return;
+    ++l.moment;
     char cwd[PATH_MAX];
     l.directory = getcwd(cwd, sizeof cwd) ? cwd : "";
     l.read = false;
@@ -47,6 +49,11 @@ ListingScope::~ListingScope() {
     if (--l.scopes > 0) return;
     l.read = false;
     l.names.clear();
+}
+
+uint64_t listing_moment() {
+    const Listing& l = state();
+    return l.scopes > 0 ? l.moment : 0;
 }
 
 namespace listing {
@@ -104,6 +111,7 @@ std::vector<std::string>* names_for(const std::string& posix_path, std::string_v
 }  // namespace
 
 void made(const std::string& posix_path) {
+    ++state().moment;
     std::string_view name;
     bool unknown;
     std::vector<std::string>* names = names_for(posix_path, name, unknown);
@@ -115,6 +123,7 @@ void made(const std::string& posix_path) {
 }
 
 void removed(const std::string& posix_path) {
+    ++state().moment;
     std::string_view name;
     bool unknown;
     std::vector<std::string>* names = names_for(posix_path, name, unknown);
@@ -130,8 +139,11 @@ void removed(const std::string& posix_path) {
     }
 }
 
+void wrote() { ++state().moment; }
+
 void changed() {
     Listing& l = state();
+    ++l.moment;
     l.read = false;
     // The current directory may be another one now.
     if (l.scopes > 0) {

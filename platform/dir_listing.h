@@ -24,5 +24,8 @@ void changed();
 // again. (A path it cannot tell is in its directory is taken as changed().)
 void made(const std::string& posix_path);
 void removed(const std::string& posix_path);
+// A file that is there was opened for writing or cut: no name changed, but
+// what was read of it may have.
+void wrote();
 
 }  // namespace dos::listing

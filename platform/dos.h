@@ -152,6 +152,10 @@ public:
     ListingScope(const ListingScope&) = delete;
     ListingScope& operator=(const ListingScope&) = delete;
 };
+// The same number (never 0) while a ListingScope lives and nothing is made,
+// renamed, removed or written through these services, nor a program run;
+// 0 with no scope. What a side file held may be kept for as long.
+uint64_t listing_moment();
 
 // ------------------------------------------------------------ the system
 struct CountryInfo {

@@ -213,6 +213,8 @@ FilePtr open_file(const std::string& dos_path, const char* mode) {
     if (posix_mode[0] != 'r') {
         if (f) listing::made(path);
         else listing::changed();
+    } else if (posix_mode[1] == '+') {
+        listing::wrote();
     }
     if (!f) return nullptr;
     struct stat st;

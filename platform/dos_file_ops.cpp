@@ -56,7 +56,9 @@ bool remove_file(const std::string& dos_path) {
 
 bool truncate_file(const std::string& dos_path, int64_t size) {
     std::string p;
-    return usable_name(dos_path, p) && ::truncate(p.c_str(), off_t(size)) == 0;
+    if (!usable_name(dos_path, p)) return false;
+    listing::wrote();
+    return ::truncate(p.c_str(), off_t(size)) == 0;
 }
 
 namespace {

@@ -84,6 +84,34 @@ TEST_F(QwkCompanionTest, RoundTripReplacingAnEarlierFile) {
     EXPECT_TRUE(boxes.errors().empty());
 }
 
+// An open reads the companion for several of its steps in one listing of
+// the directory: what it read stands until the layer writes the file again
+// (one changed behind its back counts no more than a name made so).
+TEST_F(QwkCompanionTest, WhileAListingLivesItIsReadOnceUntilWrittenAgain) {
+    QwkCompanion first = sample(), again;
+    ASSERT_TRUE(write_qwk_companion("19900315.qcm", first));
+    {
+        dos::ListingScope scope;
+        QwkCompanion read;
+        ASSERT_TRUE(read_qwk_companion("19900315.qcm", read));
+        expect_same(read, first);
+        dir().write("19900315.qcm", "changed behind the layer's back\r\n");
+        ASSERT_TRUE(read_qwk_companion("19900315.qcm", again));
+        expect_same(again, first);
+        QwkCompanion second;
+        second.id = "OTHER";
+        ASSERT_TRUE(write_qwk_companion("19900315.qcm", second));
+        ASSERT_TRUE(read_qwk_companion("19900315.qcm", read));
+        expect_same(read, second);
+        EXPECT_FALSE(read_qwk_companion("19900316.qcm", read));
+        expect_same(read, second);
+    }
+    dir().write("19900315.qcm", "not a companion\r\n");
+    QwkCompanion read = first;
+    EXPECT_FALSE(read_qwk_companion("19900315.qcm", read));
+    expect_same(read, first);
+}
+
 TEST_F(QwkCompanionTest, ADamagedPacketIsRecordedAndLaterKeysAreSkipped) {
     QwkCompanion written = sample();
     written.damaged_packet = "VERT.QW1";

@@ -124,7 +124,9 @@ bool write_qwk_companion(const std::string& dos_path, const QwkCompanion& c) {
     return false;
 }
 
-bool read_qwk_companion(const std::string& dos_path, QwkCompanion& c) {
+namespace {
+
+bool read_companion_file(const std::string& dos_path, QwkCompanion& c) {
     dos::FilePtr f = dos::open_file(dos_path, "rt");
     if (!f) return false;
     QwkCompanion got;
@@ -175,6 +177,31 @@ bool read_qwk_companion(const std::string& dos_path, QwkCompanion& c) {
     std::sort(got.private_blocks.begin(), got.private_blocks.end());
     c = std::move(got);
     return true;
+}
+
+// The companion last read: an open reads it for several of its steps, and
+// nothing changes it in between.
+struct Remembered {
+    uint64_t moment = 0;
+    std::string path;
+    bool read = false;
+    QwkCompanion companion;
+};
+
+}  // namespace
+
+bool read_qwk_companion(const std::string& dos_path, QwkCompanion& c) {
+    static Remembered r;
+    uint64_t moment = dos::listing_moment();
+    if (moment == 0) return read_companion_file(dos_path, c);
+    if (r.moment != moment || r.path != dos_path) {
+        r.companion = QwkCompanion{};
+        r.read = read_companion_file(dos_path, r.companion);
+        r.moment = moment;
+        r.path = dos_path;
+    }
+    if (r.read) c = r.companion;
+    return r.read;
 }
 
 }  // namespace tavrin
