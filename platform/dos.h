@@ -61,6 +61,9 @@ public:
     int getc();                                // EOF at the end
     // Reads up to size-1 bytes, through the first LF (kept); nullptr at EOF.
     char* gets(char* buf, int size);
+    // Up to `size` bytes, through the first LF (kept), zero bytes as any
+    // other; the count, 0 at the end. Takes what that many getc() would.
+    size_t read_line(char* buf, size_t size);
     size_t read(void* buf, size_t n);
     // An untranslated read at `offset` that leaves the position alone and
     // may run on another thread than the file's other calls; 0 at the end

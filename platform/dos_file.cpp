@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +14,13 @@
 #include "platform/dos_name.h"
 
 namespace dos {
+
+namespace {
+
+// What one fgets takes of a longer line.
+constexpr size_t kLinePart = 256;
+
+}  // namespace
 
 File::~File() {
     if (f_) std::fclose(f_);
@@ -45,6 +53,34 @@ char* File::gets(char* buf, int size) {
     buf[n] = 0;
     if (n == 0 && size > 1) return nullptr;
     return buf;
+}
+
+size_t File::read_line(char* buf, size_t size) {
+    if (size == 0) return 0;
+    if (text_) {
+        size_t n = 0;
+        while (n < size) {
+            int c = getc();
+            if (c == EOF) break;
+            buf[n++] = char(c);
+            if (c == '\n') break;
+        }
+        return n;
+    }
+    // fgets says nothing of how much it read, and a zero byte may be part
+    // of the line: the end is the last zero in a buffer filled with others.
+    char line[kLinePart + 1];
+    size_t n = 0;
+    while (n < size) {
+        size_t want = std::min(size - n, kLinePart);
+        std::memset(line, 1, want + 1);
+        if (!std::fgets(line, int(want + 1), f_)) break;
+        size_t got = size_t(static_cast<const char*>(memrchr(line, 0, want + 1)) - line);
+        std::memcpy(buf + n, line, got);
+        n += got;
+        if (got < want || line[got - 1] == '\n') break;
+    }
+    return n;
 }
 
 size_t File::read(void* buf, size_t n) {

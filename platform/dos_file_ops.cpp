@@ -1,14 +1,15 @@
 // Whole-file operations by name: test, size, delete, rename.
 #include <fcntl.h>
-#include <ftw.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <string>
+#include <vector>
 
 #include "platform/dir_listing.h"
+#include "platform/dir_names.h"
 #include "platform/dos.h"
 #include "platform/dos_name.h"
 
@@ -84,7 +85,26 @@ bool rename_file(const std::string& from, const std::string& to) {
 
 namespace {
 
-int remove_entry(const char* path, const struct stat*, int, struct FTW*) { return ::remove(path) == 0 ? 0 : -1; }
+// Removes everything inside the directory open as `dir`, depth first; links
+// are removed, never followed. False when anything stays.
+bool remove_inside(int dir) {
+    std::vector<std::string> names;
+    if (!directory_names(dir, names)) return false;
+    bool all = true;
+    for (const std::string& name : names) {
+        if (name == "." || name == "..") continue;
+        if (unlinkat(dir, name.c_str(), 0) == 0) continue;
+        int sub = errno == EISDIR ? openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC) : -1;
+        if (sub < 0) {
+            all = false;
+            continue;
+        }
+        bool emptied = remove_inside(sub);
+        close(sub);
+        if (!emptied || unlinkat(dir, name.c_str(), AT_REMOVEDIR) != 0) all = false;
+    }
+    return all;
+}
 
 }  // namespace
 
@@ -92,7 +112,16 @@ bool remove_tree(const std::string& dos_path) {
     std::string p;
     if (!usable_name(dos_path, p)) return false;
     // Depth first, links not followed: only what lies inside is removed.
-    bool removed = nftw(p.c_str(), remove_entry, 16, FTW_DEPTH | FTW_PHYS) == 0;
+    bool removed;
+    int dir = open(p.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (dir >= 0) {
+        removed = remove_inside(dir);
+        close(dir);
+        removed = removed && rmdir(p.c_str()) == 0;
+    } else {
+        // A file, or a link to anything: itself.
+        removed = (errno == ENOTDIR || errno == ELOOP) && unlink(p.c_str()) == 0;
+    }
     // Stopped half way, it may have left anything.
     if (removed) listing::removed(p);
     else listing::changed();

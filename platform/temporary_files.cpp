@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/dir_listing.h"
 #include "platform/dos.h"
 
 namespace dos {
@@ -33,6 +34,7 @@ int g_serial = 0;
 std::string full_path(const std::string& dos_path) {
     std::string p = resolve(to_posix(dos_path));
     if (!p.empty() && p[0] == '/') return p;
+    if (const std::string* dir = listing::directory()) return *dir + "/" + p;
     char cwd[PATH_MAX];
     if (!getcwd(cwd, sizeof cwd)) return "";
     return std::string(cwd) + "/" + p;

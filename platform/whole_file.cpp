@@ -17,6 +17,9 @@ bool read_whole_file(const std::string& dos_path, std::string& bytes) {
 }
 
 bool write_whole_file(const std::string& dos_path, const std::string& temp_path, std::string_view bytes) {
+    // The temporary file and the one it replaces are looked for several
+    // times over: one reading of the directory serves them all.
+    ListingScope names;
     TemporaryFile unfinished(temp_path);
     bool written = false;
     if (FilePtr f = open_file(temp_path, "wb")) {

@@ -163,6 +163,24 @@ std::string directory_of(const std::string& path) {
     return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
 }
 
+// With no state kept: whether this index has nothing a state would keep
+// (every flag clear, no list opened away from its top, sorted or cut to
+// unread ones, the area list showing all).
+bool nothing_to_keep(const MailState& mail) {
+    const ReadMarks& rm = mail.marks;
+    const MessageIndex& index = mail.index;
+    if (mail.areas_unread_only) return false;
+    for (int32_t i = 0; i < index.area_count; ++i) {
+        const AreaRecord& a = index.areas[i];
+        uint8_t order = a.list_order < kOrders ? a.list_order : 0;
+        if ((a.opened && a.saved_selected != 0) || order || a.unread_only) return false;
+        int32_t loaded = kept_records(a, rm.counts[size_t(i)]);
+        for (int32_t m = 0; m < loaded; ++m)
+            if (a.messages[m].flags & kKeptFlags) return false;
+    }
+    return true;
+}
+
 bool write_state(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::string_view data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     return dos::write_whole_file(path, directory_of(path) + kTempName, data);
@@ -236,6 +254,8 @@ bool save_read_marks() {
     const MessageIndex& index = mail.index;
     uint64_t size = state_size(rm, index);
     if (rm.path.empty() || size == 0 || !rm.whole) return true;
+    // Nothing to keep and nothing kept before: no file (and none to make up).
+    if (rm.kept.empty() && nothing_to_keep(mail) && !dos::exists(rm.path)) return true;
 
     std::vector<uint8_t> bytes(size, 0);
     // An area not in memory (Low-memory mode), or the part of one cut short
@@ -250,7 +270,6 @@ bool save_read_marks() {
     h.message_total = uint32_t(message_total(rm));
     h.list_flags = mail.areas_unread_only ? kAreasUnreadOnly : 0;
 
-    bool empty = !mail.areas_unread_only;
     StateArea* areas = area_entries(bytes);
     for (int32_t i = 0; i < index.area_count; ++i) {
         const AreaRecord& a = index.areas[i];
@@ -258,19 +277,14 @@ bool save_read_marks() {
         uint8_t order = a.list_order < kOrders ? a.list_order : 0;
         areas[i] = StateArea{uint32_t(count), a.saved_selected, a.saved_row, uint16_t(a.opened ? 1 : 0),
                              order, uint8_t(a.unread_only ? 1 : 0)};
-        if ((a.opened && a.saved_selected != 0) || order || a.unread_only) empty = false;
         uint8_t* flags = bytes.data() + flags_offset(rm, i);
         int32_t loaded = kept_records(a, count);
         for (int32_t m = 0; m < loaded; ++m) flags[m] = a.messages[m].flags & kKeptFlags;
-        for (int32_t m = 0; m < count && empty; ++m)
-            if (flags[m]) empty = false;
     }
     h.checksum = checksum(bytes.data() + sizeof h, size - sizeof h);
     std::memcpy(bytes.data(), &h, sizeof h);
 
     if (bytes == rm.kept) return true;
-    // Nothing to keep and nothing kept before: no file.
-    if (empty && rm.kept.empty() && !dos::exists(rm.path)) return true;
     if (write_state(rm.path, bytes)) {
         rm.kept = std::move(bytes);
         return true;

@@ -1,5 +1,7 @@
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -154,4 +156,26 @@ TEST(DosPaths, NamesDosRefusesCannotBeUsed) {
     for (const char* name : {"c:\\qvmail\\mailbox.txt", "fastmail.zip", "20ef6600._01", "20ef6600.@&$"}) {
         EXPECT_FALSE(dos::has_bad_name_chars(name)) << name;
     }
+}
+
+// Depth first, everything inside; a link inside goes as a link, its target
+// stays; a file or a link given itself is removed as one.
+TEST(DosPaths, RemoveTreeTakesAllInsideAndNoLinksTarget) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.path() + "/Work/sub/deeper");
+    std::filesystem::create_directories(dir.path() + "/outside");
+    dir.write("outside/keep.txt", "keep");
+    dir.write("Work/CONTROL.DAT", "c");
+    dir.write("Work/sub/deeper/MESSAGES.DAT", "m");
+    ASSERT_EQ(symlink((dir.path() + "/outside").c_str(), (dir.path() + "/Work/sub/link").c_str()), 0);
+    EXPECT_TRUE(dos::remove_tree("work"));
+    EXPECT_FALSE(dir.exists("Work"));
+    EXPECT_EQ(dir.read("outside/keep.txt"), "keep");
+
+    ASSERT_EQ(symlink((dir.path() + "/outside").c_str(), (dir.path() + "/alias").c_str()), 0);
+    EXPECT_TRUE(dos::remove_tree("alias"));
+    EXPECT_TRUE(dir.exists("outside/keep.txt"));
+    EXPECT_TRUE(dos::remove_tree("outside\\keep.txt"));
+    EXPECT_FALSE(dir.exists("outside/keep.txt"));
+    EXPECT_FALSE(dos::remove_tree("nothing"));
 }
