@@ -28,7 +28,6 @@ struct BlockTexts {
     // pool_bucket, when the reader worked it out (most texts are pooled already).
     static constexpr uint32_t kNoBucket = UINT32_MAX;
     uint32_t bucket[kPooled] = {kNoBucket, kNoBucket, kNoBucket};
-    char text[kFields][kLineBufferSize];  // the values after the labels
     // A text's number among the distinct texts of a build's chunks (0:
     // none), and the pooled text when one of that number is pooled already:
     // a repeat is then taken without a look into the pool.
@@ -39,6 +38,9 @@ struct BlockTexts {
     bool to_user = false;
     uint32_t number = 0;
     uint16_t date = 0;
+    // Last: the fields before it share a few cache lines, and most texts
+    // are never copied here (they are pooled already).
+    char text[kFields][kLineBufferSize];  // the values after the labels
 
     void reset(bool pool) {
         pool_texts = pool;

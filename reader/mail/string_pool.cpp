@@ -170,13 +170,17 @@ void* arena_alloc(StringPool& p, size_t n) {
 
 }  // namespace
 
-void prefetch_pooled(uint32_t hash) {
-    const StringPool& p = pool();
+const StringPool& string_pool() { return pool(); }
+
+void prefetch_pooled(uint32_t hash) { prefetch_pooled(pool(), hash); }
+
+void prefetch_pooled(const StringPool& p, uint32_t hash) {
     if (p.lookup) __builtin_prefetch(&p.lookup[hash & p.lookup_mask]);
 }
 
-PooledCandidate prefetch_pooled_text(uint32_t hash) {
-    const StringPool& p = pool();
+PooledCandidate prefetch_pooled_text(uint32_t hash) { return prefetch_pooled_text(pool(), hash); }
+
+PooledCandidate prefetch_pooled_text(const StringPool& p, uint32_t hash) {
     if (!p.lookup) return {};
     for (uint32_t i = hash & p.lookup_mask; p.lookup[i].hash; i = (i + 1) & p.lookup_mask) {
         if (p.lookup[i].hash == hash) {

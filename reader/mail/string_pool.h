@@ -21,6 +21,11 @@ struct PooledCandidate {
 };
 void prefetch_pooled(uint32_t hash);
 PooledCandidate prefetch_pooled_text(uint32_t hash);
+// The same for the reader's pool, found once by a caller that asks often.
+struct StringPool;
+const StringPool& string_pool();
+void prefetch_pooled(const StringPool& pool, uint32_t hash);
+PooledCandidate prefetch_pooled_text(const StringPool& pool, uint32_t hash);
 // pool_string for a text a prefetch_pooled_text gave `candidate` for.
 const char* pooled_candidate(const char* text, size_t length, uint32_t hash, uint32_t bucket,
                              PooledCandidate candidate);

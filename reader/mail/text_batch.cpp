@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "reader/mail/mail_state.h"
 #include "reader/mail/string_pool.h"
 
 namespace tavrin {
@@ -22,10 +23,10 @@ void TextBatch::commit(MessageIndex& index, int32_t area, int32_t position) {
     e.area = area;
     e.position = position;
     e.chunk = ids_chunk_ ? *ids_chunk_ : -1;
-    if (generation_ != pool_generation()) {
+    if (generation_ != pool_.generation) {
         // The pool was freed: so were the recent texts.
         epoch_ = new_epoch();
-        generation_ = pool_generation();
+        generation_ = pool_.generation;
     }
     for (int f = 0; f < BlockTexts::kPooled; ++f) {
         // Found only once asked for (a candidate of an earlier use may be freed).
@@ -49,7 +50,7 @@ void TextBatch::commit(MessageIndex& index, int32_t area, int32_t position) {
         } else {
             // Where the text would be found is asked for now; by the time
             // the group is full it has come, and the text itself is asked for.
-            prefetch_pooled(hash);
+            prefetch_pooled(pool_, hash);
         }
     }
     if (++count_[current_] < kSize) return;
@@ -81,7 +82,7 @@ void TextBatch::prefetch_texts(int group) {
     for (int i = 0; i < count_[group]; ++i) {
         Entry& e = entries_[group * kSize + i];
         for (int f = 0; f < BlockTexts::kPooled; ++f) {
-            if (e.texts.seen[f] && !e.sure[f]) e.found[f] = prefetch_pooled_text(e.texts.hash[f]);
+            if (e.texts.seen[f] && !e.sure[f]) e.found[f] = prefetch_pooled_text(pool_, e.texts.hash[f]);
         }
     }
 }

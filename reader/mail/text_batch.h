@@ -16,7 +16,7 @@ namespace tavrin {
 
 class TextBatch {
 public:
-    TextBatch() : generation_(pool_generation()) {}
+    TextBatch() : pool_(string_pool()), generation_(pool_generation()) {}
     // Where the next block's texts go; valid until commit or the next call.
     BlockTexts& next(bool pool_texts) {
         BlockTexts& texts = entries_[current_ * kSize + count_[current_]].texts;
@@ -68,6 +68,7 @@ private:
     void resolve_group(MessageIndex& index, int group);
     int previous() const { return (current_ + kGroups - 1) % kGroups; }
 
+    const StringPool& pool_;
     Entry entries_[kGroups * kSize];
     Recent* recent_ = recent_table();
     std::vector<const char*>* ids_ = nullptr;
