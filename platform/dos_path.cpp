@@ -2,6 +2,7 @@
 // to the names stored on disk.
 #include <sys/stat.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -61,9 +62,7 @@ bool find_ignoring_case(const std::string& dir, const std::string& name, std::st
 
 std::string to_posix(const std::string& dos_path) {
     std::string p = is_drive_prefix(dos_path) ? dos_path.substr(2) : dos_path;
-    for (char& c : p) {
-        if (c == '\\') c = '/';
-    }
+    for (size_t at = p.find('\\'); at != std::string::npos; at = p.find('\\', at + 1)) p[at] = '/';
     // "c:" alone is the current directory of the drive.
     if (p.empty() && !dos_path.empty()) p = ".";
     // A path typed by a Linux user may start from the home directory, as in a shell.
@@ -125,10 +124,12 @@ std::string resolve(const std::string& posix_path) {
 }
 
 bool has_bad_name_chars(const std::string& dos_path) {
-    for (unsigned char c : dos_path) {
-        if (c < 0x20 || c == '<' || c == '>' || c == '|' || c == '"' || c == '*' || c == '?') return true;
-    }
-    return false;
+    // The control characters and what DOS keeps for wildcards and redirection;
+    // a zero byte stops strcspn short of the end as well.
+    static const char kRefused[] =
+        "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c\x0d\x0e\x0f\x10\x11\x12\x13\x14\x15\x16\x17\x18"
+        "\x19\x1a\x1b\x1c\x1d\x1e\x1f<>|\"*?";
+    return std::strcspn(dos_path.c_str(), kRefused) != dos_path.size();
 }
 
 }  // namespace dos

@@ -153,9 +153,13 @@ TEST(DosPaths, NamesDosRefusesCannotBeUsed) {
         EXPECT_EQ(dir.read("plain.txt"), "y") << name;
         EXPECT_FALSE(dos::make_directory(std::string(name) + "d")) << name;
     }
-    for (const char* name : {"c:\\qvmail\\mailbox.txt", "fastmail.zip", "20ef6600._01", "20ef6600.@&$"}) {
+    for (const char* name : {"c:\\qvmail\\mailbox.txt", "fastmail.zip", "20ef6600._01", "20ef6600.@&$", "\x7f\x80\xff"}) {
         EXPECT_FALSE(dos::has_bad_name_chars(name)) << name;
     }
+    for (const char* name : {"\x1fx", "x\x01", "\r", "a b\n"})
+        EXPECT_TRUE(dos::has_bad_name_chars(name)) << name;
+    // A zero byte inside a name ends it early on POSIX: refused too.
+    EXPECT_TRUE(dos::has_bad_name_chars(std::string("mail\0.txt", 9)));
 }
 
 // Depth first, everything inside; a link inside goes as a link, its target
