@@ -9,7 +9,8 @@
 namespace dos {
 
 bool directory_names(int fd, std::vector<std::string>& names) {
-    alignas(struct dirent64) char entries[32768];
+    // A few hundred names a call: a board's directory in one or two.
+    alignas(struct dirent64) char entries[8192];
     for (;;) {
         ssize_t got = getdents64(fd, entries, sizeof entries);
         if (got < 0 && errno == EINTR) continue;

@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -162,4 +163,19 @@ TEST(DirSearch, AListingScopeSharesOneReadingAndTakesInTheLayersChanges) {
     }
     dir.write("19900317.qvm", "after the scope");
     EXPECT_EQ(found("*.qv?"), (Names{"19900315.qvm", "19900316.qvm", "19900317.qvm"}));
+}
+
+// More names than one reading of the directory takes: every one is found,
+// with a listing and without.
+TEST(DirSearch, ALargeDirectoryIsReadWhole) {
+    TempDir dir;
+    char name[16];
+    for (int i = 0; i < 1500; ++i) {
+        std::snprintf(name, sizeof name, "f%07d.txt", i);
+        dir.write(name, "");
+    }
+    EXPECT_EQ(found("*.txt").size(), 1500u);
+    dos::ListingScope scope;
+    EXPECT_EQ(found("*.txt").size(), 1500u);
+    EXPECT_TRUE(dos::exists("F0001499.TXT"));
 }
