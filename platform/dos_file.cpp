@@ -225,10 +225,13 @@ FilePtr open_file(const std::string& dos_path, const char* mode) {
     }
     FilePtr file(new File(f, text, dos_path));
     file->opened_size_ = int64_t(st.st_size);
-    // The size stdio takes for its own.
-    size_t buffer = st.st_blksize > 0 ? size_t(st.st_blksize) : BUFSIZ;
-    file->buffer_.reset(new char[buffer]);
-    if (setvbuf(f, file->buffer_.get(), _IOFBF, buffer) != 0) file->buffer_.reset();
+    // The size stdio takes for its own; a device keeps the buffering stdio
+    // gives it (a terminal by lines).
+    if (S_ISREG(st.st_mode)) {
+        size_t buffer = st.st_blksize > 0 ? size_t(st.st_blksize) : BUFSIZ;
+        file->buffer_.reset(new char[buffer]);
+        if (setvbuf(f, file->buffer_.get(), _IOFBF, buffer) != 0) file->buffer_.reset();
+    }
     return file;
 }
 
