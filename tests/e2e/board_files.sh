@@ -7,10 +7,7 @@ source "$(dirname "$0")/lib.sh"
 unset TAVRIN_CONFIG XDG_CONFIG_HOME
 
 mail=$WORK/qvmail
-mkdir -p "$mail" "$WORK/bin"
-cp "$BUILD/tavrin" "$WORK/bin/tavrin"
-"$BUILD/tavset" --file "$WORK/bin/tavrin" --set "mail-directory=$mail" unarchive-program=unzip \
-  unarchive-options=-n || fail "tavset --set"
+reader_with_unzip "$mail"
 "$BUILD/tools/tavgen" -q --qwk "$mail/VERT.QWK" --id VERT --messages 30 --conferences 3 --welcome HELLO \
   --news SBBSNEWS --goodbye BYE.ANS --bulletins 1,10 --new-files || fail "tavgen"
 

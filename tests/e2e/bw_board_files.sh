@@ -6,10 +6,7 @@ source "$(dirname "$0")/lib.sh"
 unset TAVRIN_CONFIG XDG_CONFIG_HOME
 
 mail=$WORK/bwmail
-mkdir -p "$mail" "$WORK/bin"
-cp "$BUILD/tavrin" "$WORK/bin/tavrin"
-"$BUILD/tavset" --file "$WORK/bin/tavrin" --set "mail-directory=$mail" unarchive-program=unzip \
-  unarchive-options=-n || fail "tavset --set"
+reader_with_unzip "$mail"
 "$BUILD/tools/tavgen" -q --bluewave "$mail/VERT.MO1" --id VERT --messages 20 --areas 3 --welcome HELLO.ANS \
   --news NEWS.TXT --goodbye BYE.ANS --screens SYSOP.ANS,RULES.ANS || fail "tavgen"
 

@@ -30,6 +30,15 @@ fail() {
   exit 1
 }
 
+# reader_with_unzip MAIL: a copy of the reader in $WORK/bin whose settings
+# name MAIL as the mail directory and unzip, never overwriting, to unpack.
+reader_with_unzip() {
+  mkdir -p "$1" "$WORK/bin"
+  cp "$BUILD/tavrin" "$WORK/bin/tavrin"
+  "$BUILD/tavset" --file "$WORK/bin/tavrin" --set "mail-directory=$1" unarchive-program=unzip \
+    unarchive-options=-n || fail "tavset --set"
+}
+
 # start_tmux DIR COMMAND...: runs COMMAND in DIR; when it ends the pane
 # shows "[exit N]" under whatever it wrote to standard output.
 start_tmux() {

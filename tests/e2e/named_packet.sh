@@ -8,9 +8,7 @@ unset TAVRIN_CONFIG XDG_CONFIG_HOME
 
 mail=$WORK/qvmail
 mkdir -p "$mail/vert" "$WORK/bin" "$WORK/downloads"
-cp "$BUILD/tavrin" "$WORK/bin/tavrin"
-"$BUILD/tavset" --file "$WORK/bin/tavrin" --set "mail-directory=$mail" unarchive-program=unzip \
-  unarchive-options=-n || fail "tavset --set"
+reader_with_unzip "$mail"
 printf '1/1:vert:Vertrauen\r\n' >"$mail/hostlist.txt"
 "$BUILD/tools/tavgen" -q --qwk "$mail/vert/VERT.QWK" --messages 40 --conferences 3 || fail "tavgen"
 cp "$mail/vert/VERT.QWK" "$WORK/downloads/VERT.QWK"

@@ -6,10 +6,7 @@
 source "$(dirname "$0")/lib.sh"
 
 mail=$WORK/qvmail
-mkdir -p "$mail" "$WORK/bin"
-cp "$BUILD/tavrin" "$WORK/bin/tavrin"
-"$BUILD/tavset" --file "$WORK/bin/tavrin" --set "mail-directory=$mail" unarchive-program=unzip \
-  unarchive-options=-n || fail "tavset --set"
+reader_with_unzip "$mail"
 
 make_packet() {
   (cd "$WORK" && "$BUILD/tools/tavgen" -q --messages 3000 --areas 5 --seed 11 -o MAIL0001.TXT \

@@ -8,9 +8,7 @@ unset TAVRIN_CONFIG XDG_CONFIG_HOME
 
 mail=$WORK/qvmail
 mkdir -p "$mail" "$WORK/bin" "$WORK/mm"
-cp "$BUILD/tavrin" "$WORK/bin/tavrin"
-"$BUILD/tavset" --file "$WORK/bin/tavrin" --set "mail-directory=$mail" unarchive-program=unzip \
-  unarchive-options=-n || fail "tavset --set"
+reader_with_unzip "$mail"
 
 # MultiMail lists messages marked deleted too: a packet without them.
 "$BUILD/tools/tavgen" -q --qwk "$WORK/mm/VERT.QWK" --messages 600 --conferences 5 --deleted 0 --headers \

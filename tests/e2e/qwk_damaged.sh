@@ -8,9 +8,7 @@ unset TAVRIN_CONFIG XDG_CONFIG_HOME
 
 mail=$WORK/qvmail
 mkdir -p "$mail" "$WORK/bin" "$WORK/packet"
-cp "$BUILD/tavrin" "$WORK/bin/tavrin"
-"$BUILD/tavset" --file "$WORK/bin/tavrin" --set "mail-directory=$mail" unarchive-program=unzip \
-  unarchive-options=-n || fail "tavset --set"
+reader_with_unzip "$mail"
 
 printf 'Vertrauen BBS\r\nSomewhere\r\n555-1234\r\nThe Sysop\r\n12345,VERT\r\n12-23-2026,10:00:00\r\n' \
   >"$WORK/packet/CONTROL.DAT"
