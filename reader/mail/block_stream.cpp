@@ -146,19 +146,21 @@ BlockStream::BlockStream(dos::File& file, int64_t start, const char* user_name, 
     if (!alone) {
         int64_t count = std::min<int64_t>(workers, chunk_count_);
         chunks_.resize(size_t(count * kAheadPerWorker + 1));
+        // Before the workers, which hand their chunks to them.
+        if (lanes < 0) lanes = lanes_for(processors);
+        if (lanes > 0) {
+            lanes_limit_ = platform::budget_limit();
+            note_budget();
+            lanes_ = PoolLanes::start(lanes, chunks_.size());
+        }
         for (int64_t i = 0; i < count; ++i) {
             std::thread worker;
             if (!platform::start_worker(worker, [this] { work(); }, "tavrin-scan")) break;
             workers_.push_back(std::move(worker));
         }
-        if (lanes < 0) lanes = lanes_for(processors);
-        if (!workers_.empty() && lanes > 0) {
-            lanes_limit_ = platform::budget_limit();
-            note_budget();
-            lanes_ = PoolLanes::start(lanes, chunks_.size());
-        }
     }
     if (workers_.empty()) {
+        stop_lanes();
         ReadAhead::Shape shape;
         shape.size = size;
         serial_ = std::make_unique<MailScanner>(file, start, shape);
@@ -414,12 +416,16 @@ void BlockStream::note_budget() {
 void BlockStream::take_texts(Chunk& chunk) {
     lane_chunk_ = false;
     if (lanes_ && !lanes_->stopped()) {
+        bool handed;
+        int64_t job;
         {
             std::lock_guard lock(mutex_);
             note_budget();
             hand_to_lanes();
+            handed = taking_ < lanes_next_;
+            job = chunk.job;
         }
-        if (taking_ < lanes_next_ && (chunk.job < 0 || lanes_->wait(chunk.job))) {
+        if (handed && (job < 0 || lanes_->wait(job))) {
             lane_chunk_ = true;
         } else {
             stop_lanes();
