@@ -35,8 +35,11 @@ constexpr uint64_t kTableChargePerText = 6 * sizeof(PoolSlot);
 // The distinct From, To and Subject texts of the chunk being packed, by
 // where the first of each sits among its packed bytes: the builder then
 // takes a repeat by its number instead of looking for it in the pool.
-class ChunkTexts {
+class ChunkTexts final : public TextHint {
 public:
+    void hint(uint32_t hash) override {
+        if (!slots_.empty()) __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
+    }
     void clear() {
         // A stamp used before would make old slots look taken.
         if (++stamp_ == kStamps) {
@@ -221,6 +224,7 @@ void BlockStream::scan_chunk(int64_t k, Chunk& chunk, BlockTexts& texts, Numberi
     chunk.ends = false;
     numbering.texts.clear();
     numbering.areas.clear();
+    texts.hint = &numbering.texts;
     int64_t begin = k == 0 ? start_ : line_start(k);
     int64_t until = line_start(k + 1);
     if (begin >= until) return;
