@@ -38,8 +38,10 @@ MessageRecord* load_area_messages(MessageIndex& index, AreaRecord& area) {
     area.list_length = 0;
     int32_t count = 0;
     bool cut = false;
-    // A large area is scanned by workers side by side, as the build is.
-    BlockStream lines(*file, area.first_offset, mail.user_name, build_chunk_bytes(), build_workers());
+    // A large area is scanned by workers side by side, as the build is. Its
+    // texts are pooled here, as its blocks come: the other areas' are not
+    // wanted in the pool.
+    BlockStream lines(*file, area.first_offset, mail.user_name, build_chunk_bytes(), build_workers(), 0);
     TextBatch batch;
     batch.use_ids(lines.text_ids(), lines.ids_chunk());
     BlockTarget target = reader_target();

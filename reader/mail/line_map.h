@@ -1,11 +1,11 @@
-// Where the lines of a part of a Mail file end, and how many lines after
-// each one the index builder's scanner may pass over without a look: worked
-// out on the reading thread, so that the scanner visits only the lines that
-// may hold a label or the separator.
+// Which lines of a part of a Mail file the index builder's scanner must
+// look at, and how many line feeds come before each: worked out on the
+// reading thread in one pass over the bytes, so that the scanner visits only
+// the lines that may hold a label or the separator and counts the others
+// by subtraction.
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 
 #include "reader/mail/kept_buffers.h"
 
@@ -16,33 +16,28 @@ namespace tavrin {
 
 constexpr size_t kPieceMax = kLineBufferSize - 1;  // what fgets into the Line buffer takes
 constexpr size_t kChunk = 64;
-constexpr uint32_t kNoFeed = UINT32_MAX;
-
-// A whole line from `start` to its line feed `lf` that can be neither a
-// label line nor the separator (nothing at column 7 or 35 says so), that no
-// 199-character piece splits and that holds no zero byte (the first at or
-// after `start` is `nul`); the buffer, ending at `end`, reaches a chunk past
-// its longest piece, so its looks stay inside.
-inline bool passable_line(const char* buf, size_t start, size_t lf, size_t end, size_t nul) {
-    return (end - start >= kPieceMax + kChunk) & (buf[start + 7] != ':') & (buf[start + 35] != '*') &
-           (lf - start < kPieceMax) & (lf < nul);
-}
 
 struct LineMap {
-    // Entries before the part's own, for the lines a scanner carries over
-    // from the part before (fewer than a piece's length).
-    static constexpr size_t kReserve = kPieceMax + 1;
+    // A line that begins after a line feed of the part and must be looked
+    // at: something at column 7 or 35 may make it a label line or the
+    // separator, a 199-character piece splits it, it holds a zero byte, or
+    // it begins so near the part's end that looks past it would leave the
+    // buffer. Every other such line is passed over without a look. (A mark
+    // at the part's first byte, for a long line begun before it, is one the
+    // scanner has passed already.)
+    struct Mark {
+        uint32_t start;  // index in the buffer, as the scanner's
+        uint32_t end;    // its line feed; kNoFeed when the part has none after it
+        uint32_t line;   // line feeds of the part before it
+    };
+    static constexpr uint32_t kNoFeed = UINT32_MAX;
 
     // Maps the bytes [begin, end) of `buf` (indexes as the scanner's); the
     // buffer has ReadAhead::kTail bytes past `end`, set to zero here.
     void build(char* buf, size_t begin, size_t end);
 
-    // Line feeds, from feeds[kReserve] on, ended by kNoFeed (room for them
-    // is made by a build that needs more than there is).
-    uint32_t* feeds = nullptr;
-    // runs[k]: how many lines in a row, the one ending at feeds[k] first,
-    // are passable; 0 for the first line (it began before the part).
-    uint32_t* runs = nullptr;
+    // In order, ended by one at `end` that holds the part's count of line feeds.
+    Mark* marks = nullptr;
     size_t first_nul = 0;  // the first zero byte in the part, or `end`
 
 private:

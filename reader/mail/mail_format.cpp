@@ -122,12 +122,18 @@ bool take_label(const char* text, int length, BlockTexts& texts) {
     std::memcpy(texts.text[field], text + kLabelLength, value_length);
     texts.length[field] = uint32_t(value_length);
     texts.seen[field] = true;
+    if (texts.hint && field < BlockTexts::kPooled) {
+        // From the line, not the copy just written: reading that back would wait for the writes.
+        texts.hash[field] = pool_lookup_hash(text + kLabelLength, value_length);
+        texts.hashed[field] = true;
+        texts.hint->hint(texts.hash[field]);
+    }
     return true;
 }
 
 void BlockTexts::settle(const char* user_name) {
     for (int f = 0; f < kPooled; ++f) {
-        if (seen[f]) hash[f] = pool_lookup_hash(text[f], length[f]);
+        if (seen[f] && !hashed[f]) hash[f] = pool_lookup_hash(text[f], length[f]);
     }
     if (seen[kMsgNo]) {
         // Columns 9, 16, 19 and 22 of the line.
@@ -221,6 +227,7 @@ bool read_block(dos::File& f) {
 }  // namespace
 
 const char* none_text() { return kNone; }
+const char* no_memory_text() { return kNoText; }
 
 bool read_mail_line(dos::File& f) { return read_line_trimmed(line_buffer(), kLineBufferSize, f) != nullptr; }
 

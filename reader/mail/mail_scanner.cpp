@@ -1,6 +1,11 @@
 #include "reader/mail/mail_scanner.h"
 
+#include <algorithm>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "reader/mail/mail_format.h"
 #include "reader/mail/message_labels.h"
@@ -12,7 +17,7 @@ namespace {
 // Looks past a line (its 36th byte, a chunk of 64) stay inside the buffer.
 constexpr size_t kSlack = 2 * kChunk;
 static_assert(kSlack <= ReadAhead::kTail);
-static_assert(kPieceMax <= ReadAhead::kRoom && kPieceMax < LineMap::kReserve);
+static_assert(kPieceMax <= ReadAhead::kRoom);
 
 }  // namespace
 
@@ -21,9 +26,11 @@ static_assert(kPieceMax <= ReadAhead::kRoom && kPieceMax < LineMap::kReserve);
 struct MailScanner::Cursor {
     const char* buf;
     size_t pos, end, nul;
-    const uint32_t* feeds;  // the line map's, and its runs, at index `feed`
-    const uint32_t* runs;
-    size_t feed;            // the first line feed at or after pos
+    const LineMap::Mark* marks;  // the part's, from index `mark`: none before it is at or after pos
+    size_t mark;
+    size_t begin;   // where the part's own bytes begin (what was carried over is before)
+    uint32_t line;  // the part's line feeds before pos
+    bool mapped;    // pos is just after one of them, so the marks tell what follows
 };
 
 struct MailScanner::Piece {
@@ -39,6 +46,25 @@ inline int trimmed(const char* p, size_t n) {
     if (n > 0 && p[n - 1] == '\r') --n;
     while (n > 0 && p[n - 1] == ' ') --n;
     return int(n);
+}
+
+// The first line feed in [from, limit), or limit; the looks may go a few
+// bytes past limit, which the buffer allows.
+inline size_t line_feed(const char* buf, size_t from, size_t limit) {
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (size_t at = from; at < limit; at += 32) {
+        __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buf + at));
+        __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buf + at + 16));
+        uint32_t bits = uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(low, lf))) |
+                        uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(high, lf))) << 16;
+        if (bits) return std::min(at + size_t(__builtin_ctz(bits)), limit);
+    }
+    return limit;
+#else
+    const void* p = std::memchr(buf + from, '\n', limit - from);
+    return p ? size_t(static_cast<const char*>(p) - buf) : limit;
+#endif
 }
 
 // A first byte that trimming cannot take away: the line is text, and not
@@ -68,25 +94,16 @@ void MailScanner::refill(Cursor& c) {
     size_t begin = ReadAhead::kRoom + part.skip;
     if (rest) std::memcpy(buf + begin - rest, c.buf + c.pos, rest);
     const LineMap& map = maps_[part.slot];
-    // The line feeds of what was carried over, in front of the part's own;
-    // none of those lines is passed over unlooked-at.
-    uint32_t* feeds = map.feeds;
-    uint32_t* runs = map.runs;
-    size_t feed = LineMap::kReserve;
-    for (size_t i = begin; i-- > begin - rest;) {
-        if (buf[i] == '\n') {
-            --feed;
-            feeds[feed] = uint32_t(i);
-            runs[feed] = 0;
-        }
-    }
     buf_ = buf;
     c.buf = buf;
     c.pos = begin - rest;
     c.end = begin + part.length;
-    c.feeds = feeds;
-    c.runs = runs;
-    c.feed = feed;
+    // What was carried over is read piece by piece, the part's first line with it.
+    c.marks = map.marks;
+    c.mark = 0;
+    c.begin = begin;
+    c.line = 0;
+    c.mapped = false;
     base_ = part.offset - int64_t(begin);
     // A read error counts as the end of the file.
     at_end_ = part.last;
@@ -100,8 +117,18 @@ inline bool MailScanner::next(Cursor& c, Piece& piece) {
     if (c.end - c.pos < kPieceMax && !at_end_) refill(c);
     if (c.pos == c.end) return false;
     size_t limit = c.end - c.pos < kPieceMax ? c.end : c.pos + kPieceMax;
+    // A marked line's line feed is known (when the marks have caught up with it).
+    const LineMap::Mark& m = c.marks[c.mark];
+    size_t lf = c.mapped && m.start == c.pos ? std::min<size_t>(m.end, limit) : line_feed(c.buf, c.pos, limit);
     size_t stop = limit;
-    if (c.feeds[c.feed] < limit) stop = c.feeds[c.feed++] + 1;
+    c.mapped = false;
+    if (lf < limit) {
+        stop = lf + 1;
+        if (lf >= c.begin) {
+            ++c.line;
+            c.mapped = true;
+        }
+    }
     piece.start = c.pos;
     c.pos = stop;
     size_t n = stop - piece.start;
@@ -114,15 +141,17 @@ inline bool MailScanner::next(Cursor& c, Piece& piece) {
     return true;
 }
 
-// Passes over the line at the cursor and the ones after it while they are
-// passable (see passable_line) and returns their count. Most of a block
-// goes this way; the line map says at once how far.
+// Passes over the line at the cursor and the ones after it while the map
+// has no mark for them, and returns their count. Most of a block goes this
+// way; the marks say at once how far.
 inline uint32_t MailScanner::skip_plain(Cursor& c) {
-    uint32_t lf = c.feeds[c.feed];
-    if (!passable_line(c.buf, c.pos, lf, c.end, c.nul)) return 0;
-    uint32_t lines = 1 + c.runs[c.feed + 1];
-    c.feed += lines;
-    c.pos = size_t(c.feeds[c.feed - 1]) + 1;
+    if (!c.mapped) return 0;
+    while (c.marks[c.mark].start < c.pos) ++c.mark;
+    const LineMap::Mark& m = c.marks[c.mark];
+    if (m.start == c.pos) return 0;
+    uint32_t lines = m.line - c.line;
+    c.pos = m.start;
+    c.line = m.line;
     return lines;
 }
 
@@ -146,15 +175,17 @@ uint32_t trailing_blank(const char* buf, size_t begin, size_t end, uint32_t line
 }  // namespace
 
 bool MailScanner::pass_separator(int64_t until) {
-    Cursor c{buf_, pos_, end_, nul_, feeds_, runs_, feed_};
+    Cursor c{buf_, pos_, end_, nul_, marks_, mark_, begin_, line_, mapped_};
     Piece piece;
     auto done = [&](bool result) {
         pos_ = c.pos;
         end_ = c.end;
         nul_ = c.nul;
-        feeds_ = c.feeds;
-        runs_ = c.runs;
-        feed_ = c.feed;
+        marks_ = c.marks;
+        mark_ = c.mark;
+        begin_ = c.begin;
+        line_ = c.line;
+        mapped_ = c.mapped;
         return result;
     };
     separator_at_ = -1;
@@ -175,15 +206,17 @@ bool MailScanner::pass_separator(int64_t until) {
 }
 
 bool MailScanner::read_block(BlockTexts& texts) {
-    Cursor c{buf_, pos_, end_, nul_, feeds_, runs_, feed_};
+    Cursor c{buf_, pos_, end_, nul_, marks_, mark_, begin_, line_, mapped_};
     Piece piece;
     auto done = [&](bool result) {
         pos_ = c.pos;
         end_ = c.end;
         nul_ = c.nul;
-        feeds_ = c.feeds;
-        runs_ = c.runs;
-        feed_ = c.feed;
+        marks_ = c.marks;
+        mark_ = c.mark;
+        begin_ = c.begin;
+        line_ = c.line;
+        mapped_ = c.mapped;
         return result;
     };
     separator_at_ = -1;

@@ -50,10 +50,12 @@ private:
     LineMap maps_[ReadAhead::kSlots];  // one for each part's buffer
     ReadAhead ahead_;                   // after the maps: it stops first
     char* buf_ = nullptr;  // kRoom bytes before the part being read
-    // Where the cursor's line feeds are (see Cursor).
-    const uint32_t* feeds_ = nullptr;
-    const uint32_t* runs_ = nullptr;
-    size_t feed_ = 0;
+    // The cursor between calls (see Cursor).
+    const LineMap::Mark* marks_ = nullptr;
+    size_t mark_ = 0;
+    size_t begin_ = 0;
+    uint32_t line_ = 0;
+    bool mapped_ = false;
     size_t pos_ = 0;
     size_t end_ = 0;
     size_t nul_ = 0;     // first zero byte at or after pos_, or end_

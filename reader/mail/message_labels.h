@@ -11,6 +11,17 @@
 
 namespace tavrin {
 
+// Told the lookup hash of each From, To or Subject text as soon as its line
+// is read, so that the place of the text in a table is fetched into the
+// processor's cache while the rest of the block is read.
+class TextHint {
+public:
+    virtual void hint(uint32_t hash) = 0;
+
+protected:
+    ~TextHint() = default;
+};
+
 // What the label lines of the block being read say, put into the Scratch
 // message and the Current area name once the block has ended (a later label
 // line replaces an earlier one), and From, To and Subject pooled then: the
@@ -19,12 +30,14 @@ struct BlockTexts {
     enum Field { kFrom, kTo, kSubject, kArea, kMsgNo, kFields };
     static constexpr int kPooled = 3;  // From, To and Subject
     bool pool_texts = true;
+    TextHint* hint = nullptr;  // kept by reset
     bool started = false;  // a block was begun
     uint32_t offset = 0;   // of its first line
     uint32_t line_count = 0;
     bool seen[kFields] = {};
     uint32_t length[kFields] = {};
     uint32_t hash[kPooled] = {};
+    bool hashed[kPooled] = {};  // hash is that of the text (worked out for the hint)
     // pool_bucket, when the reader worked it out (most texts are pooled already).
     static constexpr uint32_t kNoBucket = UINT32_MAX;
     uint32_t bucket[kPooled] = {kNoBucket, kNoBucket, kNoBucket};
@@ -33,6 +46,9 @@ struct BlockTexts {
     // a repeat is then taken without a look into the pool.
     uint32_t id[kPooled] = {};
     const char* known[kPooled] = {};
+    // The known text went into the pool with this block, and its memory is
+    // still to be charged to the budget.
+    bool fresh[kPooled] = {};
     // Worked out from the values by settle, once the block has ended.
     bool settled = false;
     bool to_user = false;
@@ -50,7 +66,9 @@ struct BlockTexts {
         for (int f = 0; f < kPooled; ++f) {
             id[f] = 0;
             known[f] = nullptr;
+            fresh[f] = false;
             bucket[f] = kNoBucket;
+            hashed[f] = false;
         }
     }
     // The lookup hashes of the texts to be pooled, the number and date, and

@@ -332,7 +332,9 @@ TEST_F(MailFormatTest, ScannerAgreesWithLineReaderOnRandomBytes) {
             } else if (r % 83 == 0) {
                 text += std::string(150 + r % 100, 'L');
             } else {
-                text += alphabet[r % sizeof alphabet];
+                // Every other round without zero bytes: a part that holds one is read another way.
+                char c = alphabet[r % sizeof alphabet];
+                text += c == '\0' && round % 2 ? 'x' : c;
             }
         }
         write_file(dir().path() + "/mail.txt", text);

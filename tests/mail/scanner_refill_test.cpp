@@ -71,8 +71,9 @@ protected:
 // 199 characters, blank lines of spaces, zero bytes, lines that look like a
 // label or the separator at the wrong column, LF and CR LF line ends.
 // `stray_separators` false keeps every block's labels (a separator in a
-// body ends the index, as a block without labels follows it).
-std::string large_mail(uint32_t seed, size_t size, bool stray_separators = true) {
+// body ends the index, as a block without labels follows it); `zero_bytes`
+// false leaves them out (a part of the file that holds one is read another way).
+std::string large_mail(uint32_t seed, size_t size, bool stray_separators = true, bool zero_bytes = true) {
     auto rnd = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
     std::string text = kHeader;
     int number = 0;
@@ -90,7 +91,7 @@ std::string large_mail(uint32_t seed, size_t size, bool stray_separators = true)
             switch (r % 12) {
             case 0: text += std::string(190 + r % 30, 'L'); break;  // around the 199 of a piece
             case 1: text += std::string(r % 5, ' '); break;
-            case 2: text += std::string(r % 60, 'w') + '\0' + "after a zero byte"; break;
+            case 2: text += std::string(r % 60, 'w') + (zero_bytes ? '\0' : '0') + "after a zero byte"; break;
             case 3: text += "1234567:9 not a label"; break;
             case 4: text += std::string(stray_separators ? 34 + r % 3 : 34, ' ') + "*---**---*"; break;
             case 5: text += "Subject: changed in the body"; break;
@@ -107,12 +108,15 @@ std::string large_mail(uint32_t seed, size_t size, bool stray_separators = true)
 }
 
 TEST_F(ScannerRefillTest, AgreesWithTheLineReaderAcrossBufferFills) {
-    std::string text = large_mail(99, 1400 * 1024);
-    agree(text, int64_t(kHeader.size()));
-    // A reload starts at an area's first message, anywhere in a page.
-    size_t middle = text.find("   Area: ", text.size() / 2 + 777);
-    ASSERT_NE(middle, std::string::npos);
-    agree(text, int64_t(middle));
+    for (bool zero_bytes : {true, false}) {
+        SCOPED_TRACE(zero_bytes ? "with zero bytes" : "without zero bytes");
+        std::string text = large_mail(99, 1400 * 1024, true, zero_bytes);
+        agree(text, int64_t(kHeader.size()));
+        // A reload starts at an area's first message, anywhere in a page.
+        size_t middle = text.find("   Area: ", text.size() / 2 + 777);
+        ASSERT_NE(middle, std::string::npos);
+        agree(text, int64_t(middle));
+    }
 }
 
 }  // namespace
@@ -135,7 +139,8 @@ TEST_F(ScannerRefillTest, BlockStreamGivesTheLineReadersBlocks) {
     ASSERT_TRUE(slow_file->seek(start));
     MailState& mail = reader().mail;
     mail.current_area_name[0] = 0;
-    BlockStream blocks(*fast_file, start, mail.user_name);
+    // Texts as read, not pooled by lanes.
+    BlockStream blocks(*fast_file, start, mail.user_name, 0, 0, 0);
     // The builder puts each block into the Scratch message; here into one of its own.
     MessageRecord record{};
     char area[kNameMax + 1] = "";
