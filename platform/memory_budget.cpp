@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -112,6 +113,14 @@ void budget_free(void* p) {
     std::free(raw);
 }
 
+bool budget_charge(size_t n) {
+    if (!fits(n)) return false;
+    count(int64_t(n));
+    return true;
+}
+
+void budget_uncharge(size_t n) { budget.in_use -= n; }
+
 char* budget_strdup(const char* s) {
     if (!s) return nullptr;
     size_t n = std::strlen(s) + 1;
@@ -141,6 +150,14 @@ uint64_t default_budget() {
     long page = sysconf(_SC_PAGESIZE);
     uint64_t eighth = pages > 0 && page > 0 ? uint64_t(pages) * uint64_t(page) / 8 : 0;
     return std::max(least_default, eighth);
+}
+
+void keep_freed_memory() {
+    // Blocks below this come from the heap (the largest glibc takes), which
+    // is never cut back: the next index takes the same pages, already mapped.
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
+    mallopt(M_TOP_PAD, 16 * 1024 * 1024);
 }
 
 void init_budget_from_env() {

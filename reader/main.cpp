@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "platform/memory_budget.h"
 #include "platform/tty_session.h"
 #include "reader/shell/main_menu.h"
 #include "reader/shell/program_info.h"
@@ -11,6 +12,7 @@
 
 int main(int argc, char** argv) {
     if (tavrin::print_program_info(argc, argv, stdout)) return 0;
+    platform::keep_freed_memory();
     int status;
     // Its message must be seen on the terminal before the screen covers it.
     if (tavrin::use_user_settings(stderr)) std::this_thread::sleep_for(std::chrono::seconds(2));

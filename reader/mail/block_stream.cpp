@@ -4,12 +4,13 @@
 #include <climits>
 #include <cstring>
 
+#include "platform/memory_budget.h"
 #include "platform/worker_thread.h"
+#include "reader/mail/mail_state.h"
 #include "reader/mail/short_bytes.h"
 #include "reader/mail/string_pool.h"
 
 namespace tavrin {
-
 namespace {
 
 // Smaller chunks cost more than they give.
@@ -20,6 +21,15 @@ constexpr int kAheadPerWorker = 2;
 constexpr int64_t kNoLine = INT64_MAX;
 constexpr size_t kChunkPart = 64 * 1024;
 static_assert(kChunkPart % ReadAhead::kPage == 0 && kChunkPart <= ReadAhead::kPart);
+// Lanes for the processors there are: pooling takes about a third of what
+// scanning takes.
+int lanes_for(int processors) { return processors >= 4 ? std::min(processors / 3, 6) : 0; }
+// Beyond what the chunks handed to the lanes can charge: the pool's newest
+// block, and the texts of the blocks waiting in the builder's batch.
+constexpr uint64_t kChargeSlack = 2 * 1024 * 1024;
+// The most each text pooled can take of the lookup table, with the one it
+// replaces while it grows.
+constexpr uint64_t kTableChargePerText = 6 * sizeof(PoolSlot);
 
 }  // namespace
 
@@ -109,7 +119,8 @@ uint32_t keep_text(std::vector<ChunkText>& table, ChunkTexts& numbered, char* by
 
 }  // namespace
 
-BlockStream::BlockStream(dos::File& file, int64_t start, const char* user_name, size_t chunk_bytes, int workers)
+BlockStream::BlockStream(dos::File& file, int64_t start, const char* user_name, size_t chunk_bytes, int workers,
+                         int lanes)
     : file_(file), user_name_(user_name), start_(start), end_(start) {
     int64_t size = file.size();
     int64_t length = std::max<int64_t>(size - start, 0);
@@ -141,6 +152,13 @@ BlockStream::BlockStream(dos::File& file, int64_t start, const char* user_name, 
     if (!alone) {
         int64_t count = std::min<int64_t>(workers, chunk_count_);
         chunks_.resize(size_t(count * kAheadPerWorker + 1));
+        // Before the workers, which hand their chunks to them.
+        if (lanes < 0) lanes = lanes_for(processors);
+        if (lanes > 0) {
+            lanes_limit_ = platform::budget_limit();
+            note_budget();
+            lanes_ = PoolLanes::start(lanes, chunks_.size());
+        }
         for (int64_t i = 0; i < count; ++i) {
             std::thread worker;
             if (!platform::start_worker(worker, [this] { work(); }, "tavrin-scan")) break;
@@ -148,6 +166,7 @@ BlockStream::BlockStream(dos::File& file, int64_t start, const char* user_name, 
         }
     }
     if (workers_.empty()) {
+        stop_lanes();
         ReadAhead::Shape shape;
         shape.size = size;
         serial_ = std::make_unique<MailScanner>(file, start, shape);
@@ -194,6 +213,7 @@ void BlockStream::work() {
         std::lock_guard lock(mutex_);
         chunk.ready = true;
         if (k == taking_) ready_.notify_one();
+        hand_to_lanes();
     }
 }
 
@@ -203,6 +223,8 @@ void BlockStream::scan_chunk(int64_t k, Chunk& chunk, BlockTexts& texts, Numberi
     chunk.areas.assign(1, ChunkText{});
     chunk.used = 0;
     chunk.first_separator = chunk.last_separator = -1;
+    chunk.pooled_texts = SIZE_MAX;
+    chunk.ends = false;
     numbering.texts.clear();
     numbering.areas.clear();
     int64_t begin = k == 0 ? start_ : line_start(k);
@@ -273,8 +295,14 @@ void BlockStream::scan_chunk(int64_t k, Chunk& chunk, BlockTexts& texts, Numberi
         pending = b;
         have_pending = true;
         std::swap(reading, waiting);
-        // A block without a label ends the index: nothing after it counts.
-        if (!found || stopping_) break;
+        // A block without a label ends the index: nothing after it counts,
+        // nor are its texts pooled.
+        if (!found) {
+            chunk.ends = true;
+            chunk.pooled_texts = chunk.texts.size();
+            break;
+        }
+        if (stopping_) break;
         // The next chunk goes on after a separator that begins in it.
         if (scanner.separator_start() >= until) {
             chunk.last_separator = scanner.separator_start();
@@ -294,6 +322,14 @@ bool BlockStream::current_chunk() {
         if (have_chunk_) {
             // The next chunk with blocks must go on from where this one's ended.
             if (!chunk->blocks.empty()) expected_separator_ = chunk->last_separator;
+            if (taking_ < lanes_next_) {
+                lanes_charges_ -= chunk->most_charged;
+                lanes_texts_ -= chunk->handed_texts;
+                note_budget();
+            } else {
+                // Passed before the lanes had it: it had no blocks, or the lanes have stopped.
+                lanes_next_ = taking_ + 1;
+            }
             // Taken apart: its place may hold a later chunk.
             chunk->ready = false;
             have_chunk_ = false;
@@ -332,14 +368,112 @@ bool BlockStream::current_chunk() {
     }
     if (ids_chunk_ != taking_) {
         ids_chunk_ = taking_;
-        ids_.assign(chunk->texts.size(), nullptr);
+        take_texts(*chunk);
         ids_generation_ = pool_generation();
     } else if (ids_generation_ != pool_generation()) {
         // The pool was freed, and the texts known with it.
         std::fill(ids_.begin(), ids_.end(), nullptr);
+        lane_chunk_ = false;
         ids_generation_ = pool_generation();
     }
     return true;
+}
+
+namespace {
+
+// The most the blocks of a chunk can charge the budget when they are taken:
+// a record each, an area for each name (its record, name and the first
+// records of its list) and the pool's nodes for the texts.
+uint64_t most_charged_by(size_t blocks, size_t areas, size_t texts, size_t bytes) {
+    return uint64_t(blocks) * sizeof(MessageRecord) + uint64_t(areas + 1) * 2048 +
+           uint64_t(texts) * (sizeof(PoolNode) + 32) + bytes;
+}
+
+}  // namespace
+
+// The chunks scanned after the last handed out, in order, while what they
+// can charge the budget (with all handed out and not yet taken apart) is
+// sure to fit: one pool would then have had memory for all their texts,
+// and the lanes pool them ahead of the builder. Called with the mutex held.
+void BlockStream::hand_to_lanes() {
+    if (!lanes_ || !lanes_on_) return;
+    const int64_t window = int64_t(chunks_.size());
+    const uint64_t limit = lanes_limit_;
+    const uint64_t in_use = lanes_in_use_;
+    const uint64_t pooled = lanes_pooled_;
+    while (!lanes_ended_ && lanes_next_ < chunk_count_ && lanes_next_ < taking_ + window) {
+        Chunk& c = chunks_[size_t(lanes_next_ % window)];
+        if (!c.ready) break;
+        // One that does not go on from the one before is not taken.
+        if (!c.blocks.empty() && lanes_next_ > 0 && c.first_separator != lanes_expected_) {
+            lanes_ended_ = true;
+            break;
+        }
+        size_t texts = std::min(c.pooled_texts, c.texts.size());
+        uint64_t most = most_charged_by(c.blocks.size(), c.areas.size(), texts, c.used);
+        uint64_t table = kTableChargePerText * (pooled + lanes_texts_ + texts + 1);
+        if (in_use > limit || limit - in_use < kChargeSlack + table + lanes_charges_ + most) break;
+        c.most_charged = most;
+        c.handed_texts = texts;
+        lanes_charges_ += most;
+        lanes_texts_ += texts;
+        if (!c.blocks.empty()) lanes_expected_ = c.last_separator;
+        if (c.ends) lanes_ended_ = true;
+        c.pooled.assign(c.texts.size(), nullptr);
+        c.added.assign(c.texts.size(), 0);
+        // Jobs only for texts: a chunk the builder passes has none waiting.
+        c.job = -1;
+        if (texts > 1) {
+            c.job = lanes_->handed_out();
+            lanes_->hand_out({c.texts.data(), texts, c.bytes.data(), c.pooled.data(), c.added.data()});
+        }
+        ++lanes_next_;
+    }
+}
+
+// What the budget has charged, as the builder's thread sees it: with what
+// the chunks handed out can charge, the most it will have charged until
+// they are taken apart (beside the slack). Called with the mutex held.
+void BlockStream::note_budget() {
+    lanes_in_use_ = platform::budget_in_use();
+    lanes_pooled_ = string_pool().charges.count;
+}
+
+// The current chunk's texts known so far: all, pooled by the lanes, when
+// they could have it; none otherwise, and from then on the builder pools.
+void BlockStream::take_texts(Chunk& chunk) {
+    lane_chunk_ = false;
+    if (lanes_ && !lanes_->stopped()) {
+        bool handed;
+        int64_t job;
+        {
+            std::lock_guard lock(mutex_);
+            note_budget();
+            hand_to_lanes();
+            handed = taking_ < lanes_next_;
+            job = chunk.job;
+        }
+        if (handed && (job < 0 || lanes_->wait(job))) {
+            lane_chunk_ = true;
+        } else {
+            stop_lanes();
+        }
+    }
+    if (lane_chunk_) {
+        ids_.swap(chunk.pooled);
+        added_.swap(chunk.added);
+    } else {
+        ids_.assign(chunk.texts.size(), nullptr);
+    }
+}
+
+void BlockStream::stop_lanes() {
+    if (!lanes_) return;
+    {
+        std::lock_guard lock(mutex_);
+        lanes_on_ = false;
+    }
+    lanes_->stop();
 }
 
 const ChunkView* BlockStream::whole_chunk() {
@@ -391,6 +525,11 @@ bool BlockStream::read_block(BlockTexts& texts) {
         texts.bucket[f] = t.bucket;
         texts.id[f] = b.text[f];
         texts.known[f] = ids_[b.text[f]];
+        // Added by a lane: charged with the first block that has it.
+        if (lane_chunk_ && added_[b.text[f]]) {
+            added_[b.text[f]] = 0;
+            texts.fresh[f] = true;
+        }
         // A text pooled already is not needed again.
         if (!texts.known[f]) std::memcpy(texts.text[f], bytes + t.at, t.length);
     }
@@ -406,6 +545,8 @@ bool BlockStream::read_block(BlockTexts& texts) {
 }
 
 void BlockStream::stop() {
+    // The lanes read what the workers left.
+    stop_lanes();
     if (workers_.empty()) return;
     {
         std::lock_guard lock(mutex_);

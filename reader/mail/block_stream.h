@@ -25,6 +25,7 @@
 #include "reader/mail/kept_buffers.h"
 #include "reader/mail/mail_scanner.h"
 #include "reader/mail/message_labels.h"
+#include "reader/mail/pool_lanes.h"
 
 namespace tavrin {
 
@@ -72,7 +73,11 @@ public:
     // `user_name` (see BlockTexts::settle), which must stay as it is.
     // Chunks of `chunk_bytes` read by at most `workers` threads; 0 for
     // either: as the file's length and the machine's processors give.
-    BlockStream(dos::File& file, int64_t start, const char* user_name, size_t chunk_bytes = 0, int workers = 0);
+    // With chunks read by workers, `lanes` threads pool the chunks' texts
+    // while the builder takes the blocks (0: none, the builder pools them;
+    // -1: as the machine's processors give).
+    BlockStream(dos::File& file, int64_t start, const char* user_name, size_t chunk_bytes = 0, int workers = 0,
+                int lanes = -1);
     ~BlockStream();
     BlockStream(const BlockStream&) = delete;
     BlockStream& operator=(const BlockStream&) = delete;
@@ -93,6 +98,9 @@ public:
     // number of that chunk: a text of another chunk has another number.
     std::vector<const char*>* text_ids() { return &ids_; }
     const int64_t* ids_chunk() const { return &ids_chunk_; }
+    // When the lanes pooled the current chunk's texts: 1 for each text that
+    // was new to the pool, until the builder has charged it; else nullptr.
+    uint8_t* added_texts() { return lane_chunk_ ? added_.data() : nullptr; }
 
 private:
     // Each on lines of its own: workers fill neighbouring chunks at once.
@@ -107,12 +115,25 @@ private:
         // chunk goes on from there.
         int64_t first_separator = -1;
         int64_t last_separator = -1;
+        // The texts numbered before its block that ends the index, if one does.
+        size_t pooled_texts = 0;
+        bool ends = false;
         bool ready = false;  // scanned, not yet taken apart by the builder
+        // Filled by the lanes once handed to them.
+        std::vector<const char*> pooled;
+        std::vector<uint8_t> added;
+        uint64_t most_charged = 0;  // the most its blocks can charge the budget
+        size_t handed_texts = 0;
+        int64_t job = -1;            // the lanes' job for its texts, if it has one
     };
     struct Numbering;
     void work();
     void scan_chunk(int64_t k, Chunk& chunk, BlockTexts& texts, Numbering& numbering);
     bool current_chunk();
+    void hand_to_lanes();
+    void note_budget();
+    void take_texts(Chunk& chunk);
+    void stop_lanes();
     int64_t chunk_begin(int64_t k) const;
     int64_t line_start(int64_t k) const;
     void stop();
@@ -144,6 +165,22 @@ private:
     bool ended_ = false;
     int64_t end_;        // where the last block taken ends
     ChunkView view_{};
+    // The lanes, and the chunks handed to them: those before lanes_next_,
+    // the last of them taken apart last (or `ended`) before any can be.
+    std::unique_ptr<PoolLanes> lanes_;
+    int64_t lanes_next_ = 0;
+    int64_t lanes_expected_ = -1;     // as expected_separator_, for the chunks handed out
+    bool lanes_ended_ = false;        // a chunk handed out ends the index
+    bool lanes_on_ = true;
+    uint64_t lanes_charges_ = 0;      // most_charged of those not taken apart
+    uint64_t lanes_texts_ = 0;        // and their texts
+    // The budget as the builder left it when it last took a chunk apart,
+    // for the workers that hand the chunks they scanned to the lanes.
+    uint64_t lanes_limit_ = 0;
+    uint64_t lanes_in_use_ = 0;
+    uint64_t lanes_pooled_ = 0;
+    bool lane_chunk_ = false;         // the current chunk's texts came from the lanes
+    std::vector<uint8_t> added_;
     // For a chunk the builder scans itself.
     std::unique_ptr<BlockTexts> own_texts_;
     std::unique_ptr<Numbering> own_numbering_;

@@ -32,6 +32,7 @@ constexpr int kMessageStep = 20;
 
 size_t g_chunk_bytes = 0;
 int g_workers = 0;
+int g_lanes = -1;
 
 // Replies packed earlier may be taken back out of a reply packet, so that
 // they can be changed and packed again.
@@ -53,9 +54,10 @@ void offer_replies_back(const MessageIndex& index) {
 
 }  // namespace
 
-void set_build_chunks(size_t chunk_bytes, int workers) {
+void set_build_chunks(size_t chunk_bytes, int workers, int lanes) {
     g_chunk_bytes = chunk_bytes;
     g_workers = workers;
+    g_lanes = lanes;
 }
 
 namespace {
@@ -168,9 +170,10 @@ bool take_block(Taking& t, MessageRecord& scratch) {
 }
 
 // The blocks of a chunk, taken as take_block takes them one at a time
-// after apply_block; `ids` the pooled texts of its numbered texts. Returns
+// after apply_block; `ids` the pooled texts of its numbered texts, and
+// `added`, when the lanes pooled them, which were new to the pool. Returns
 // the number taken, `t.ended` set when no more are to be taken.
-size_t take_chunk(const ChunkView& chunk, Taking& t, const std::vector<const char*>& ids) {
+size_t take_chunk(const ChunkView& chunk, Taking& t, const std::vector<const char*>& ids, uint8_t* added) {
     MailState& mail = reader().mail;
     // Kept here and put back at the end: a record stored from the Scratch
     // message just written a field at a time waits for those writes.
@@ -184,11 +187,17 @@ size_t take_chunk(const ChunkView& chunk, Taking& t, const std::vector<const cha
     uint32_t named = 0;
     for (size_t i = 0; i < chunk.count; ++i) {
         const ChunkBlock& b = chunk.blocks[i];
-        // Written by other processors: their texts are asked for a few blocks ahead.
+        // Written by other processors: what a block needs of them is asked
+        // for a few blocks ahead.
         if (i + 8 < chunk.count) {
             const ChunkBlock& ahead = chunk.blocks[i + 8];
             for (uint32_t id : ahead.text) {
-                if (!ids[id]) __builtin_prefetch(&chunk.texts[id]);
+                if (added) {
+                    __builtin_prefetch(&ids[id]);
+                    __builtin_prefetch(&added[id]);
+                } else if (!ids[id]) {
+                    __builtin_prefetch(&chunk.texts[id]);
+                }
             }
         }
         if (!(b.flags & ChunkBlock::kStarted)) return ended(i + 1);
@@ -216,7 +225,16 @@ size_t take_chunk(const ChunkView& chunk, Taking& t, const std::vector<const cha
             uint32_t id = b.text[f];
             texts.seen[f] = id != 0;
             texts.id[f] = id;
-            if (!id || (texts.known[f] = ids[id])) continue;
+            if (!id) continue;
+            if ((texts.known[f] = ids[id])) {
+                // The first block of a text a lane added charges for it.
+                if (added && added[id]) {
+                    added[id] = 0;
+                    texts.fresh[f] = true;
+                    texts.length[f] = chunk.texts[id].length;
+                }
+                continue;
+            }
             // Only a text not pooled yet is fetched from where the worker left it.
             const ChunkText& text = chunk.texts[id];
             texts.length[f] = text.length;
@@ -248,14 +266,14 @@ bool build_message_index(dos::File& f, MessageIndex& index) {
     index.new_total = 0;
     index.highest_new = 0;
 
-    BlockStream lines(f, f.tell(), mail.user_name, g_chunk_bytes, g_workers);
+    BlockStream lines(f, f.tell(), mail.user_name, g_chunk_bytes, g_workers, g_lanes);
     TextBatch batch;
     batch.use_ids(lines.text_ids(), lines.ids_chunk());
     BlockTarget target = reader_target();
     Taking taking{index, batch};
     for (;;) {
         if (const ChunkView* chunk = lines.whole_chunk()) {
-            size_t count = take_chunk(*chunk, taking, *lines.text_ids());
+            size_t count = take_chunk(*chunk, taking, *lines.text_ids(), lines.added_texts());
             lines.took(count);
             if (taking.ended) break;
             continue;

@@ -24,8 +24,9 @@ uint32_t board_message_number(uint32_t ordinal, uint32_t shown);
 void free_string_pool();
 
 // How the build cuts the text after the packet header: chunks of
-// `chunk_bytes`, read by at most `workers` threads (0, 0: as the file and the
-// machine give). The result is the same for every choice.
-void set_build_chunks(size_t chunk_bytes, int workers);
+// `chunk_bytes`, read by at most `workers` threads, their texts pooled by
+// `lanes` threads (0, 0, -1: as the file and the machine give; no lanes
+// with 0). The result is the same for every choice.
+void set_build_chunks(size_t chunk_bytes, int workers, int lanes = -1);
 
 }  // namespace tavrin

@@ -234,6 +234,7 @@ bool read_block(dos::File& f) {
 }  // namespace
 
 const char* none_text() { return kNone; }
+const char* no_memory_text() { return kNoText; }
 
 bool read_mail_line(dos::File& f) { return read_line_trimmed(line_buffer(), kLineBufferSize, f) != nullptr; }
 

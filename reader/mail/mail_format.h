@@ -20,5 +20,7 @@ bool read_message_header(dos::File& f);
 bool is_message_separator(const char* line);
 // The shared "<none>" text of absent From, To and Subject lines.
 const char* none_text();
+// The shared "" text of a field the pool had no memory for.
+const char* no_memory_text();
 
 }  // namespace tavrin

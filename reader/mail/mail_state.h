@@ -22,19 +22,48 @@ struct PoolSlot {
     PoolNode* node;
 };
 
-struct StringPool {
-    PoolNode* buckets[91] = {};
-    // An open-addressed table over the same nodes: 91 buckets alone make a
-    // pool of many thousand subjects slow to search. From the index budget.
+// A part of the String pool: the nodes of some of its buckets, with a
+// lookup table and blocks of their own, so that threads pooling the texts of
+// different parts need not wait for each other. Its own cache lines.
+struct alignas(64) PoolLane {
+    // An open-addressed table over the lane's nodes: 91 buckets alone make
+    // a pool of many thousand subjects slow to search.
     PoolSlot* lookup = nullptr;
     uint32_t lookup_mask = 0;
     uint32_t count = 0;
-    // Nodes and their texts are cut from large blocks of the index budget,
-    // chained here for freeing; the buckets still link every node.
+    // Nodes and their texts are cut from large blocks, chained here for
+    // freeing; the buckets still link every node.
     void* arenas = nullptr;
     char* arena_next = nullptr;   // free room of the newest block
     size_t arena_left = 0;
     size_t arena_size = 0;        // of all the blocks
+};
+
+// What the pool takes from the index budget: what one lookup table and one
+// row of blocks for all its texts would take, in the order the texts came,
+// however its lanes hold them. So the budget runs out at the same text for
+// any number of lanes.
+struct PoolCharges {
+    uint32_t count = 0;
+    uint32_t table_slots = 0;     // 0: no table
+    size_t arena_left = 0;
+    size_t arena_size = 0;
+};
+
+class PoolLanes;
+
+constexpr int kMostPoolLanes = 8;
+
+struct StringPool {
+    PoolNode* buckets[91] = {};
+    PoolLane lanes[kMostPoolLanes];
+    int lane_count = 1;
+    uint8_t lane_of[91] = {};     // the lane of each bucket
+    PoolCharges charges;
+    // The budget had no room for a lookup table: the lanes search their buckets.
+    bool tables_lost = false;
+    // Threads pooling into the lanes during a build; stopped before the pool is freed.
+    PoolLanes* at_work = nullptr;
     // Counts the frees: a text kept from before one is gone.
     uint32_t generation = 0;
 };

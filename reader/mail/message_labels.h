@@ -46,6 +46,9 @@ struct BlockTexts {
     // a repeat is then taken without a look into the pool.
     uint32_t id[kPooled] = {};
     const char* known[kPooled] = {};
+    // The known text went into the pool with this block, and its memory is
+    // still to be charged to the budget.
+    bool fresh[kPooled] = {};
     // Worked out from the values by settle, once the block has ended.
     bool settled = false;
     bool to_user = false;
@@ -63,6 +66,7 @@ struct BlockTexts {
         for (int f = 0; f < kPooled; ++f) {
             id[f] = 0;
             known[f] = nullptr;
+            fresh[f] = false;
             bucket[f] = kNoBucket;
             hashed[f] = false;
         }

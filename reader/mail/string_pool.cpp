@@ -1,16 +1,22 @@
 // The String pool: From, To and Subject texts stored once however many
-// messages carry them. Nodes live in 91 hash buckets that own them; an
-// open-addressed table with a stronger hash, grown as the pool grows, finds
-// them quickly. Without memory for that table the buckets are searched.
+// messages carry them. Nodes live in 91 hash buckets that own them; the
+// buckets are shared out among lanes, each with an open-addressed table
+// (with a stronger hash, grown as the lane grows) that finds them quickly.
+// The index budget is charged as for one table and one row of blocks, so
+// that it runs out at the same text however many lanes there are; without
+// room in it for the table the buckets are searched.
 #include "reader/mail/string_pool.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/memory_budget.h"
 #include "reader/mail/index_builder.h"
 #include "reader/mail/mail_format.h"
+#include "reader/mail/message_labels.h"
+#include "reader/mail/pool_lanes.h"
 #include "reader/shell/reader.h"
 
 namespace tavrin {
@@ -102,95 +108,191 @@ uint32_t pool_lookup_hash(const char* text, size_t length) {
 
 namespace {
 
-// Doubles the table (kept at most half full); on failure the old one stays
-// and takes more collisions, or the buckets are searched.
-void grow_lookup(StringPool& p) {
-    uint32_t size = p.lookup ? (p.lookup_mask + 1) * 2 : kFirstLookupSize;
-    while (size < 2 * (uint64_t(p.count) + 1)) size *= 2;
-    auto* table = static_cast<PoolSlot*>(platform::budget_calloc(size, sizeof(PoolSlot)));
-    if (!table) return;
-    uint32_t mask = size - 1;
-    if (p.lookup) {
-        for (uint32_t i = 0; i <= p.lookup_mask; ++i) {
-            if (p.lookup[i].hash) place(table, mask, p.lookup[i]);
-        }
-    } else {
-        for (PoolNode* head : p.buckets) {
-            for (PoolNode* n = head; n; n = n->next) {
-                uint32_t length = uint32_t(std::strlen(n->text));
-                place(table, mask, {pool_lookup_hash(n->text, length), length, n});
-            }
-        }
-    }
-    platform::budget_free(p.lookup);
-    p.lookup = table;
-    p.lookup_mask = mask;
-}
-
-void drop_lookup(StringPool& p) {
-    platform::budget_free(p.lookup);
-    p.lookup = nullptr;
-    p.lookup_mask = 0;
-}
-
-bool lookup_full(const StringPool& p) { return !p.lookup || (p.count + 1) * 2 > p.lookup_mask + 1; }
-
 struct ArenaHeader {
     void* next;
     void* pad;  // keeps what follows aligned for nodes
 };
 constexpr size_t kLargestArena = 1024 * 1024;
 
+size_t node_bytes(size_t length) {
+    return (sizeof(PoolNode) + length + 1 + alignof(PoolNode) - 1) & ~(alignof(PoolNode) - 1);
+}
+
+// The size of the lookup table that holds `count` texts at most half full,
+// grown from `slots`.
+uint32_t table_size_for(uint32_t slots, uint32_t count) {
+    uint32_t size = slots ? slots * 2 : kFirstLookupSize;
+    while (size < 2 * (uint64_t(count) + 1)) size *= 2;
+    return size;
+}
+
+void free_lane_table(PoolLane& lane) {
+    std::free(lane.lookup);
+    lane.lookup = nullptr;
+    lane.lookup_mask = 0;
+}
+
+// Doubles the lane's table (kept at most half full); on failure the old one
+// stays and takes more collisions, or the buckets are searched.
+void grow_lane_table(const StringPool& p, PoolLane& lane) {
+    uint32_t size = table_size_for(lane.lookup ? lane.lookup_mask + 1 : 0, lane.count);
+    auto* table = static_cast<PoolSlot*>(std::calloc(size, sizeof(PoolSlot)));
+    if (!table) return;
+    uint32_t mask = size - 1;
+    if (lane.lookup) {
+        for (uint32_t i = 0; i <= lane.lookup_mask; ++i) {
+            if (lane.lookup[i].hash) place(table, mask, lane.lookup[i]);
+        }
+    } else {
+        int number = int(&lane - p.lanes);
+        for (int b = 0; b < 91; ++b) {
+            if (p.lane_of[b] != number) continue;
+            for (PoolNode* n = p.buckets[b]; n; n = n->next) {
+                uint32_t length = uint32_t(std::strlen(n->text));
+                place(table, mask, {pool_lookup_hash(n->text, length), length, n});
+            }
+        }
+    }
+    std::free(lane.lookup);
+    lane.lookup = table;
+    lane.lookup_mask = mask;
+}
+
 // One malloc per text made the pool slow to build and slower to free: texts
 // are cut from blocks, each as large as all before it (so that at most half
-// of the pool's memory waits unused, and a small pool takes hardly more than
-// its texts). Short of memory for a block, one just large enough is tried,
-// as a single allocation would have been.
-void* arena_alloc(StringPool& p, size_t n) {
-    n = (n + alignof(PoolNode) - 1) & ~(alignof(PoolNode) - 1);
-    if (n > p.arena_left) {
-        size_t size = std::max(sizeof(ArenaHeader) + n, std::min(p.arena_size, kLargestArena));
-        void* block = platform::budget_malloc(size);
-        if (!block && size > sizeof(ArenaHeader) + n) {
-            size = sizeof(ArenaHeader) + n;
-            block = platform::budget_malloc(size);
-        }
+// of the memory waits unused, and a small pool takes hardly more than its
+// texts).
+void* lane_room(PoolLane& lane, size_t n) {
+    if (n > lane.arena_left) {
+        size_t size = std::max(sizeof(ArenaHeader) + n, std::min(lane.arena_size, kLargestArena));
+        void* block = std::malloc(size);
         if (!block) return nullptr;
-        p.arena_size += size;
-        static_cast<ArenaHeader*>(block)->next = p.arenas;
-        p.arenas = block;
-        p.arena_next = static_cast<char*>(block) + sizeof(ArenaHeader);
-        p.arena_left = size - sizeof(ArenaHeader);
+        lane.arena_size += size;
+        static_cast<ArenaHeader*>(block)->next = lane.arenas;
+        lane.arenas = block;
+        lane.arena_next = static_cast<char*>(block) + sizeof(ArenaHeader);
+        lane.arena_left = size - sizeof(ArenaHeader);
     }
-    void* result = p.arena_next;
-    p.arena_next += n;
-    p.arena_left -= n;
+    void* result = lane.arena_next;
+    lane.arena_next += n;
+    lane.arena_left -= n;
     return result;
+}
+
+// The last room cut, given back.
+void give_back_room(PoolLane& lane, size_t n) {
+    lane.arena_next -= n;
+    lane.arena_left += n;
+}
+
+const char* lane_find(const StringPool& p, const PoolLane& lane, const char* text, size_t length, uint32_t h,
+                      uint32_t bucket) {
+    if (lane.lookup) {
+        for (uint32_t i = h & lane.lookup_mask; lane.lookup[i].hash; i = (i + 1) & lane.lookup_mask) {
+            if (holds(lane.lookup[i], h, text, length)) return lane.lookup[i].node->text;
+        }
+        return nullptr;
+    }
+    for (PoolNode* n = p.buckets[bucket]; n; n = n->next) {
+        if (std::strncmp(n->text, text, length) == 0 && n->text[length] == 0) return n->text;
+    }
+    return nullptr;
+}
+
+const char* lane_link(StringPool& p, PoolLane& lane, void* room, const char* text, size_t length, uint32_t h,
+                      uint32_t bucket) {
+    // The node and its copy of the text side by side.
+    auto* node = static_cast<PoolNode*>(room);
+    node->text = reinterpret_cast<char*>(node + 1);
+    std::memcpy(node->text, text, length);
+    node->text[length] = 0;
+    PoolNode*& head = p.buckets[bucket];
+    node->next = head;
+    head = node;
+    ++lane.count;
+    if (lane.lookup) {
+        // A table that could not grow keeps a free slot or goes: the buckets take over.
+        if (lane.count <= lane.lookup_mask) {
+            place(lane.lookup, lane.lookup_mask, {h, uint32_t(length), node});
+        } else {
+            free_lane_table(lane);
+        }
+    }
+    return node->text;
+}
+
+// Charges the budget for one more text of `length` characters, as one
+// lookup table and one row of blocks take it: the table grown first
+// (kept when it cannot grow, dropped once full), then room in the blocks,
+// and when the blocks have no room for one just large enough is tried.
+bool charge_text(StringPool& p, size_t length) {
+    PoolCharges& c = p.charges;
+    if (!c.table_slots || (c.count + 1) * 2 > c.table_slots) {
+        uint32_t size = table_size_for(c.table_slots, c.count);
+        if (platform::budget_charge(size_t(size) * sizeof(PoolSlot))) {
+            platform::budget_uncharge(size_t(c.table_slots) * sizeof(PoolSlot));
+            c.table_slots = size;
+        }
+    }
+    size_t n = node_bytes(length);
+    bool charged = true;
+    if (n > c.arena_left) {
+        size_t size = std::max(sizeof(ArenaHeader) + n, std::min(c.arena_size, kLargestArena));
+        charged = platform::budget_charge(size);
+        if (!charged && size > sizeof(ArenaHeader) + n) {
+            size = sizeof(ArenaHeader) + n;
+            charged = platform::budget_charge(size);
+        }
+        if (charged) {
+            c.arena_size += size;
+            c.arena_left = size - sizeof(ArenaHeader);
+        }
+    }
+    if (charged) {
+        c.arena_left -= n;
+        ++c.count;
+        if (c.table_slots && c.count > c.table_slots - 1) {
+            platform::budget_uncharge(size_t(c.table_slots) * sizeof(PoolSlot));
+            c.table_slots = 0;
+        }
+    }
+    // Without a table in the budget, none is kept.
+    bool lost = c.table_slots == 0 && c.count > 0;
+    if (lost && !p.tables_lost) {
+        // Threads pooling into the lanes would be reading their tables.
+        if (p.at_work) p.at_work->stop();
+        for (int l = 0; l < p.lane_count; ++l) free_lane_table(p.lanes[l]);
+    }
+    p.tables_lost = lost;
+    return charged;
+}
+
+PoolLane* lane_for(const StringPool& p, uint32_t bucket) {
+    if (bucket == BlockTexts::kNoBucket) return p.lane_count == 1 ? const_cast<PoolLane*>(&p.lanes[0]) : nullptr;
+    return const_cast<PoolLane*>(&p.lanes[p.lane_of[bucket]]);
 }
 
 }  // namespace
 
 const StringPool& string_pool() { return pool(); }
 
-void prefetch_pooled(uint32_t hash) { prefetch_pooled(pool(), hash); }
-
-void prefetch_pooled(const StringPool& p, uint32_t hash) {
-    if (p.lookup) __builtin_prefetch(&p.lookup[hash & p.lookup_mask]);
+void prefetch_pooled(const StringPool& p, uint32_t hash, uint32_t bucket) {
+    const PoolLane* lane = lane_for(p, bucket);
+    if (lane && lane->lookup) __builtin_prefetch(&lane->lookup[hash & lane->lookup_mask]);
 }
 
-PooledCandidate prefetch_pooled_text(uint32_t hash) { return prefetch_pooled_text(pool(), hash); }
-
-PooledCandidate prefetch_pooled_text(const StringPool& p, uint32_t hash) {
-    if (!p.lookup) return {};
-    for (uint32_t i = hash & p.lookup_mask; p.lookup[i].hash; i = (i + 1) & p.lookup_mask) {
-        if (p.lookup[i].hash == hash) {
+PooledCandidate prefetch_pooled_text(const StringPool& p, uint32_t hash, uint32_t bucket) {
+    const PoolLane* lane = lane_for(p, bucket);
+    if (!lane || !lane->lookup) return {};
+    for (uint32_t i = hash & lane->lookup_mask; lane->lookup[i].hash; i = (i + 1) & lane->lookup_mask) {
+        if (lane->lookup[i].hash == hash) {
             // The node and, right behind it, its text; reading node->text
             // here would wait for the very memory being asked for.
-            const PoolNode* node = p.lookup[i].node;
+            const PoolNode* node = lane->lookup[i].node;
             const char* bytes = reinterpret_cast<const char*>(node);
             __builtin_prefetch(bytes);
             __builtin_prefetch(bytes + sizeof(PoolNode));
-            return {reinterpret_cast<const char*>(node + 1), p.lookup[i].length};
+            return {reinterpret_cast<const char*>(node + 1), lane->lookup[i].length};
         }
     }
     return {};
@@ -209,39 +311,40 @@ const char* pooled_candidate(const char* text, size_t length, uint32_t hash, uin
 
 const char* pool_string(const char* text, size_t length, uint32_t h, uint32_t bucket) {
     StringPool& p = pool();
-    // The lookup table, when there is one, holds every node; without it the
-    // pool's own bucket is searched.
-    if (p.lookup) {
-        for (uint32_t i = h & p.lookup_mask; p.lookup[i].hash; i = (i + 1) & p.lookup_mask) {
-            if (holds(p.lookup[i], h, text, length)) return p.lookup[i].node->text;
-        }
-    } else {
-        for (PoolNode* n = p.buckets[bucket]; n; n = n->next) {
-            if (std::strncmp(n->text, text, length) == 0 && n->text[length] == 0) return n->text;
-        }
-    }
+    PoolLane& lane = p.lanes[p.lane_of[bucket]];
+    if (const char* found = lane_find(p, lane, text, length, h, bucket)) return found;
     // Grown before the node goes in, so that a table built from the buckets does not hold it twice.
-    if (lookup_full(p)) grow_lookup(p);
-
-    // The node and its copy of the text side by side: one allocation to fail.
-    auto* node = static_cast<PoolNode*>(arena_alloc(p, sizeof(PoolNode) + length + 1));
-    if (!node) return nullptr;
-    node->text = reinterpret_cast<char*>(node + 1);
-    std::memcpy(node->text, text, length);
-    node->text[length] = 0;
-    PoolNode*& head = p.buckets[bucket];
-    node->next = head;
-    head = node;
-    ++p.count;
-    if (p.lookup) {
-        if (p.count <= p.lookup_mask) {
-            place(p.lookup, p.lookup_mask, {h, uint32_t(length), node});
-        } else {
-            // A table that could not grow keeps a free slot or goes: the buckets take over.
-            drop_lookup(p);
-        }
+    if (!p.tables_lost && (!lane.lookup || (lane.count + 1) * 2 > lane.lookup_mask + 1)) grow_lane_table(p, lane);
+    size_t n = node_bytes(length);
+    void* room = lane_room(lane, n);
+    if (!room) return nullptr;
+    if (!charge_text(p, length)) {
+        give_back_room(lane, n);
+        return nullptr;
     }
-    return node->text;
+    return lane_link(p, lane, room, text, length, h, bucket);
+}
+
+const char* lane_pool_string(StringPool& p, int lane_number, const char* text, size_t length, uint32_t h,
+                             uint32_t bucket, bool& added) {
+    PoolLane& lane = p.lanes[lane_number];
+    added = false;
+    if (const char* found = lane_find(p, lane, text, length, h, bucket)) return found;
+    if (!lane.lookup || (lane.count + 1) * 2 > lane.lookup_mask + 1) grow_lane_table(p, lane);
+    void* room = lane_room(lane, node_bytes(length));
+    if (!room) return nullptr;
+    added = true;
+    return lane_link(p, lane, room, text, length, h, bucket);
+}
+
+bool charge_pooled_text(size_t length) { return charge_text(pool(), length); }
+
+void set_pool_lanes(int lanes) {
+    StringPool& p = pool();
+    lanes = std::clamp(lanes, 1, kMostPoolLanes);
+    p.lane_count = lanes;
+    // Neighbouring buckets in one lane: their heads share cache lines.
+    for (uint32_t b = 0; b < kBuckets; ++b) p.lane_of[b] = uint8_t(b * uint32_t(lanes) / kBuckets);
 }
 
 const char* pool_string(const char* text) {
@@ -253,25 +356,34 @@ const char* pool_string(const char* text) {
 void free_string_pool() {
     MailState& mail = reader().mail;
     StringPool& p = mail.pool;
+    if (p.at_work) p.at_work->stop();
     // Every node lives in one of the blocks.
     for (PoolNode*& head : p.buckets) head = nullptr;
-    while (p.arenas) {
-        void* next = static_cast<ArenaHeader*>(p.arenas)->next;
-        platform::budget_free(p.arenas);
-        p.arenas = next;
+    for (PoolLane& lane : p.lanes) {
+        while (lane.arenas) {
+            void* next = static_cast<ArenaHeader*>(lane.arenas)->next;
+            std::free(lane.arenas);
+            lane.arenas = next;
+        }
+        free_lane_table(lane);
+        lane = PoolLane{};
     }
-    p.arena_next = nullptr;
-    p.arena_left = 0;
-    p.arena_size = 0;
-    drop_lookup(p);
-    p.count = 0;
+    platform::budget_uncharge(p.charges.arena_size + size_t(p.charges.table_slots) * sizeof(PoolSlot));
+    p.charges = {};
+    p.tables_lost = false;
+    set_pool_lanes(1);
     ++p.generation;
     // The Scratch message must not point at freed texts.
     MessageRecord& scratch = mail.scratch;
     scratch.from = scratch.to = scratch.subject = none_text();
 }
 
-size_t pooled_text_count() { return pool().count; }
+size_t pooled_text_count() {
+    const StringPool& p = pool();
+    size_t count = 0;
+    for (int l = 0; l < p.lane_count; ++l) count += p.lanes[l].count;
+    return count;
+}
 
 uint32_t pool_generation() { return pool().generation; }
 

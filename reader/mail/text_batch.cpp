@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "reader/mail/mail_format.h"
 #include "reader/mail/mail_state.h"
 #include "reader/mail/string_pool.h"
 
@@ -50,7 +51,7 @@ void TextBatch::commit(MessageIndex& index, int32_t area, int32_t position) {
         } else {
             // Where the text would be found is asked for now; by the time
             // the group is full it has come, and the text itself is asked for.
-            prefetch_pooled(pool_, hash);
+            prefetch_pooled(pool_, hash, e.texts.bucket[f]);
         }
     }
     if (++count_[current_] < kSize) return;
@@ -82,7 +83,7 @@ void TextBatch::prefetch_texts(int group) {
     for (int i = 0; i < count_[group]; ++i) {
         Entry& e = entries_[group * kSize + i];
         for (int f = 0; f < BlockTexts::kPooled; ++f) {
-            if (e.texts.seen[f] && !e.sure[f]) e.found[f] = prefetch_pooled_text(pool_, e.texts.hash[f]);
+            if (e.texts.seen[f] && !e.sure[f]) e.found[f] = prefetch_pooled_text(pool_, e.texts.hash[f], e.texts.bucket[f]);
         }
     }
 }
@@ -97,6 +98,8 @@ void TextBatch::resolve_group(MessageIndex& index, int group) {
         for (int f = 0; f < BlockTexts::kPooled; ++f) {
             if (e.sure[f]) {
                 *field[f] = e.found[f].text;
+                // Pooled by a lane: charged where one pool would have pooled it.
+                if (e.texts.fresh[f] && !charge_pooled_text(e.texts.length[f])) *field[f] = no_memory_text();
                 if (ids && e.texts.id[f] && !e.texts.known[f]) (*ids)[e.texts.id[f]] = e.found[f].text;
                 continue;
             }

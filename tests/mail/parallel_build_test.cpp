@@ -95,17 +95,21 @@ protected:
     }
 
     // The serial build's snapshot against the chunked one's for each chunk
-    // size and number of workers.
+    // size, number of workers and number of lanes pooling the texts (none:
+    // the builder pools them).
     void agree(const std::string& name, const std::string& text, uint64_t budget = kWholeBudget) {
         write_file(dir().path() + "/19900315.qvm", text);
-        set_build_chunks(SIZE_MAX, 1);
+        set_build_chunks(SIZE_MAX, 1, 0);
         std::string serial = build(budget);
         for (size_t chunk : {1, 2, 3, 7, 13, 40, 64, 199, 200, 333, 4096}) {
             for (int workers : {1, 3, 8}) {
-                set_build_chunks(chunk, workers);
-                std::string parallel = build(budget);
-                ASSERT_EQ(serial, parallel) << name << ", chunks of " << chunk << " bytes, " << workers
-                                            << " workers\n" << first_difference(serial, parallel);
+                for (int lanes : {0, 1, 3}) {
+                    set_build_chunks(chunk, workers, lanes);
+                    std::string parallel = build(budget);
+                    ASSERT_EQ(serial, parallel) << name << ", chunks of " << chunk << " bytes, " << workers
+                                                << " workers, " << lanes << " lanes\n"
+                                                << first_difference(serial, parallel);
+                }
             }
         }
         set_build_chunks(0, 0);
@@ -200,7 +204,7 @@ std::vector<Taken> blocks_of(const char* name, size_t chunk, const std::function
     EXPECT_TRUE(file);
     if (!file) return {};
     int64_t start = int64_t(kHeader.size());
-    BlockStream stream(*file, start, reader().mail.user_name, chunk, 4);
+    BlockStream stream(*file, start, reader().mail.user_name, chunk, 4, 0);
     meanwhile();
     std::vector<Taken> taken;
     auto texts = std::make_unique<BlockTexts>();
@@ -220,7 +224,7 @@ std::vector<std::string> described_blocks(const char* name, size_t chunk, bool w
     auto file = dos::open_file(name, "rb");
     EXPECT_TRUE(file);
     if (!file) return {};
-    BlockStream stream(*file, int64_t(kHeader.size()), reader().mail.user_name, chunk, 3);
+    BlockStream stream(*file, int64_t(kHeader.size()), reader().mail.user_name, chunk, 3, 0);
     std::vector<std::string> out;
     auto text = [](const char* bytes, uint32_t length) { return "'" + std::string(bytes, length) + "'"; };
     if (whole) {

@@ -139,7 +139,8 @@ TEST_F(ScannerRefillTest, BlockStreamGivesTheLineReadersBlocks) {
     ASSERT_TRUE(slow_file->seek(start));
     MailState& mail = reader().mail;
     mail.current_area_name[0] = 0;
-    BlockStream blocks(*fast_file, start, mail.user_name);
+    // Texts as read, not pooled by lanes.
+    BlockStream blocks(*fast_file, start, mail.user_name, 0, 0, 0);
     // The builder puts each block into the Scratch message; here into one of its own.
     MessageRecord record{};
     char area[kNameMax + 1] = "";

@@ -33,5 +33,9 @@ struct HeadlessSession {
 // The PC-shaped screen and the index budget the environment gives, as the
 // reader starts with them.
 struct BudgetedSession : HeadlessSession {
-    BudgetedSession() : HeadlessSession(25, 80) { platform::init_budget_from_env(); }
+    // Set up as the reader sets itself up.
+    BudgetedSession() : HeadlessSession(25, 80) {
+        platform::keep_freed_memory();
+        platform::init_budget_from_env();
+    }
 };
