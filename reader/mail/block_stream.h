@@ -11,6 +11,14 @@
 // with none before the next chunk, where that one starts); its blocks are
 // those after the separators that begin in it, the first read from its
 // first separator on, the last read on past its end to the next separator.
+//
+// On a machine with processors to spare, lanes (pool_lanes.h) pool each
+// chunk's distinct texts before the builder takes it; a chunk is handed to
+// them only while what the chunks handed out can charge the budget surely
+// fits, so that one pool would have had memory for every text of them. The
+// builder then charges the budget for each new text where one pool would
+// have pooled it. Once a chunk cannot be handed out, the builder pools the
+// rest itself.
 #pragma once
 #include <atomic>
 #include <condition_variable>

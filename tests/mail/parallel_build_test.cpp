@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -131,6 +132,8 @@ TEST_F(ParallelBuildTest, HandMadeFilesGiveTheSerialIndex) {
         {"no final separator", kHeader + three() + "\r\n   Area: Last\r\n Msg No: 9\r\nSubject: end"},
         {"LF line ends", kHeader + block("General", 1, "A", "B", "Text.\n", "\n") + block("Other", 2, "C", "D", "x\n", "\n")},
         {"a block with no label ends the index", kHeader + three("\r\nonly text\r\n" + kSep + "\r\n") + three()},
+        {"texts after the end are not pooled",
+         kHeader + three("\r\nonly text\r\n" + kSep + "\r\n") + block("Later", 9, "After the end", "Never pooled")},
         {"two separators", kHeader + three(kSep + "\r\n\r\n") + three()},
         {"separators at other columns", kHeader + three(std::string(34, ' ') + "*---**---*\r\n" + std::string(36, ' ') +
                                                         "*---**---*\r\n") + three()},
@@ -197,24 +200,36 @@ struct Taken {
 };
 
 // The blocks of the open file `name` from after its header, chunks of
-// `chunk` bytes (SIZE_MAX: one pass); `meanwhile` runs once the stream has
-// begun.
-std::vector<Taken> blocks_of(const char* name, size_t chunk, const std::function<void()>& meanwhile = [] {}) {
+// `chunk` bytes (SIZE_MAX: one pass), their texts pooled by `lanes`
+// threads; `meanwhile` runs once the stream has begun. The lanes must have
+// pooled no text but those of the blocks taken.
+std::vector<Taken> blocks_of(const char* name, size_t chunk, const std::function<void()>& meanwhile = [] {},
+                             int lanes = 0) {
     auto file = dos::open_file(name, "rb");
     EXPECT_TRUE(file);
     if (!file) return {};
     int64_t start = int64_t(kHeader.size());
-    BlockStream stream(*file, start, reader().mail.user_name, chunk, 4, 0);
-    meanwhile();
     std::vector<Taken> taken;
-    auto texts = std::make_unique<BlockTexts>();
-    for (;;) {
-        texts->reset(true);
-        if (!stream.read_block(*texts)) break;
-        taken.push_back({texts->offset, texts->line_count,
-                         std::string(texts->text[BlockTexts::kFrom], texts->seen[BlockTexts::kFrom] ? texts->length[BlockTexts::kFrom] : 0)});
+    std::set<std::string> texts_taken;
+    {
+        BlockStream stream(*file, start, reader().mail.user_name, chunk, 4, lanes);
+        meanwhile();
+        auto texts = std::make_unique<BlockTexts>();
+        auto text = [&](int f) {
+            if (!texts->seen[f]) return std::string();
+            return texts->known[f] ? std::string(texts->known[f]) : std::string(texts->text[f], texts->length[f]);
+        };
+        for (;;) {
+            texts->reset(true);
+            if (!stream.read_block(*texts)) break;
+            taken.push_back({texts->offset, texts->line_count, text(BlockTexts::kFrom)});
+            for (int f = 0; f < BlockTexts::kPooled; ++f) texts_taken.insert(text(f));
+        }
+        stream.hand_back();
     }
-    stream.hand_back();
+    for (const PoolNode* head : reader().mail.pool.buckets)
+        for (const PoolNode* n = head; n; n = n->next) EXPECT_TRUE(texts_taken.count(n->text)) << "pooled '" << n->text << "'";
+    free_string_pool();
     return taken;
 }
 
@@ -294,9 +309,14 @@ TEST_F(ParallelBuildTest, BlocksTakenByTheChunkOrOneByOneAreTheBlocksOfOnePass) 
 
 // Cut short or appended to while its chunks are read, a file gives the
 // blocks one pass would have given at some moment: never blocks from after
-// a gap, nor a mix of the old and the new text.
+// a gap, nor a mix of the old and the new text; nor texts pooled from them.
 TEST_F(ParallelBuildTest, AFileChangedWhileReadGivesTheBlocksOfOnePass) {
     std::string text = generated(11, 300000, false);
+    // A subject of its own for each block: a text pooled from beyond a gap is then no text of another block.
+    const std::string label = "\nSubject: Topic ";
+    int numbered = 0;
+    for (size_t at = text.find(label); at != std::string::npos; at = text.find(label, at + 1))
+        text.insert(at + label.size(), std::to_string(++numbered) + "-");
     std::string path = dir().path() + "/19900315.qvm";
     write_file(path, text);
     std::vector<Taken> whole = blocks_of("19900315.qvm", SIZE_MAX);
@@ -304,7 +324,8 @@ TEST_F(ParallelBuildTest, AFileChangedWhileReadGivesTheBlocksOfOnePass) {
     for (size_t cut : {text.size() / 5, text.size() / 2, text.size() - 100}) {
         for (int round = 0; round < 5; ++round) {
             write_file(path, text);
-            std::vector<Taken> got = blocks_of("19900315.qvm", 2000, [&] { ASSERT_EQ(truncate(path.c_str(), off_t(cut)), 0); });
+            std::vector<Taken> got = blocks_of(
+                "19900315.qvm", 2000, [&] { ASSERT_EQ(truncate(path.c_str(), off_t(cut)), 0); }, round % 3);
             one_pass_at_some_moment(got, whole, "cut at " + std::to_string(cut));
         }
     }
@@ -313,12 +334,15 @@ TEST_F(ParallelBuildTest, AFileChangedWhileReadGivesTheBlocksOfOnePass) {
     std::vector<Taken> grown = blocks_of("19900315.qvm", SIZE_MAX);
     for (int round = 0; round < 5; ++round) {
         write_file(path, text);
-        std::vector<Taken> got = blocks_of("19900315.qvm", 2000, [&] {
-            std::FILE* f = std::fopen(path.c_str(), "ab");
-            ASSERT_TRUE(f);
-            std::fwrite(late.data(), 1, late.size(), f);
-            std::fclose(f);
-        });
+        std::vector<Taken> got = blocks_of(
+            "19900315.qvm", 2000,
+            [&] {
+                std::FILE* f = std::fopen(path.c_str(), "ab");
+                ASSERT_TRUE(f);
+                std::fwrite(late.data(), 1, late.size(), f);
+                std::fclose(f);
+            },
+            round % 3);
         one_pass_at_some_moment(got, grown, "appended");
         EXPECT_GE(got.size(), whole.size()) << "appended";
     }

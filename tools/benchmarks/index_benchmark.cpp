@@ -28,7 +28,7 @@ using bench::seconds_since;
 
 const char kUsage[] =
     "Usage: index_benchmark [--file MAILFILE] [--size BYTES] [--messages N] [--areas N] [--runs N]\n"
-    "                       [--chunk BYTES]\n"
+    "                       [--chunk BYTES] [--lanes N]\n"
     "       index_benchmark --build-once MAILFILE\n"
     "       index_benchmark --tiny-open [--messages N] [--runs N]\n"
     "       index_benchmark --ladder [--runs N]\n"
@@ -155,7 +155,7 @@ int ladder(int runs) {
 int main(int argc, char** argv) {
     std::string file, once;
     bench::MailShape shape{"200M", "400000", "40"};
-    int runs = 5, chunk = 0, status;
+    int runs = 5, chunk = 0, lanes = -1, status;
     bool tiny = false, steps = false;
     if (!bench::read_options(argc, argv, kUsage,
                              {{"--build-once", &once},
@@ -166,11 +166,13 @@ int main(int argc, char** argv) {
                               {"--messages", &shape.messages},
                               {"--areas", &shape.areas},
                               {"--runs", &runs, 1},
-                              {"--chunk", &chunk, 0}},
+                              {"--chunk", &chunk, 0},
+                              {"--lanes", &lanes, -1}},
                              status))
         return status;
-    // How the build cuts the file, to compare chunk sizes (0: its own choice).
-    tavrin::set_build_chunks(size_t(chunk), 0);
+    // How the build cuts the file and pools its texts, to compare choices
+    // (0 and -1: its own).
+    tavrin::set_build_chunks(size_t(chunk), 0, lanes);
     if (!once.empty()) return build_once(once.c_str());
     if (steps) return ladder(runs == 5 ? 9 : runs);
     if (tiny) return tiny_open(shape.messages == "400000" ? "30" : shape.messages, runs == 5 ? 2000 : runs);
