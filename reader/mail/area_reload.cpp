@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "reader/mail/block_stream.h"
 #include "reader/mail/index_builder.h"
 #include "reader/mail/index_texts.h"
-#include "reader/mail/mail_scanner.h"
 #include "reader/mail/read_marks.h"
 #include "reader/mail/text_batch.h"
 #include "reader/replies/reply_files.h"
@@ -38,8 +38,12 @@ MessageRecord* load_area_messages(MessageIndex& index, AreaRecord& area) {
     area.list_length = 0;
     int32_t count = 0;
     bool cut = false;
-    MailScanner lines(*file, area.first_offset);
+    // A large area is scanned by workers side by side, as the build is. Its
+    // texts are pooled here, as its blocks come: the other areas' are not
+    // wanted in the pool.
+    BlockStream lines(*file, area.first_offset, mail.user_name, build_chunk_bytes(), build_workers(), 0);
     TextBatch batch;
+    batch.use_ids(lines.text_ids(), lines.ids_chunk());
     BlockTarget target = reader_target();
     int32_t which = int32_t(&area - index.areas);
     uint32_t block = area.first_block;

@@ -7,6 +7,7 @@
 #include "platform/memory_budget.h"
 #include "platform/worker_thread.h"
 #include "reader/mail/mail_state.h"
+#include "reader/mail/short_bytes.h"
 #include "reader/mail/string_pool.h"
 
 namespace tavrin {
@@ -64,7 +65,7 @@ public:
                 s = {stamp_ << 8 | length, hash, ++count_, uint32_t(at)};
                 return count_;
             }
-            if (s.hash == hash && (s.stamp_length & 0xFF) == length && std::memcmp(bytes + s.at, text, length) == 0)
+            if (s.hash == hash && (s.stamp_length & 0xFF) == length && same_short(bytes + s.at, text, length))
                 return s.id;
         }
     }
@@ -93,10 +94,12 @@ private:
     uint32_t count_ = 0;
 };
 
-// A chunk's distinct texts and its distinct area names, numbered apart.
+// A chunk's distinct texts and its distinct area names, numbered apart;
+// and the block read ahead of the one whose texts are being numbered.
 struct BlockStream::Numbering {
     ChunkTexts texts;
     ChunkTexts areas;
+    std::unique_ptr<BlockTexts> ahead;
 };
 
 namespace {
@@ -111,7 +114,7 @@ uint32_t keep_text(std::vector<ChunkText>& table, ChunkTexts& numbered, char* by
                    uint32_t length, uint32_t hash, bool pooled) {
     uint32_t id = numbered.id_of(bytes, text, used, length, hash);
     if (id == table.size()) {
-        std::memcpy(bytes + used, text, length);
+        copy_short(bytes + used, text, length);
         table.push_back({uint32_t(used), length, hash, pooled ? pool_bucket(text, length) : 0});
         used += length;
     }
@@ -228,7 +231,6 @@ void BlockStream::scan_chunk(int64_t k, Chunk& chunk, BlockTexts& texts, Numberi
     chunk.ends = false;
     numbering.texts.clear();
     numbering.areas.clear();
-    texts.hint = &numbering.texts;
     int64_t begin = k == 0 ? start_ : line_start(k);
     int64_t until = line_start(k + 1);
     if (begin >= until) return;
@@ -240,7 +242,16 @@ void BlockStream::scan_chunk(int64_t k, Chunk& chunk, BlockTexts& texts, Numberi
     // The first chunk begins with a block; any other after its first separator.
     if (k > 0 && !scanner.pass_separator(until)) return;
     chunk.first_separator = scanner.separator_start();
-    for (;;) {
+    // A block's texts are numbered once the next block is read: the places
+    // in the table that its hints fetched have come into the cache by then.
+    if (!numbering.ahead) numbering.ahead = std::make_unique<BlockTexts>();
+    BlockTexts* reading = &texts;
+    BlockTexts* waiting = numbering.ahead.get();
+    reading->hint = waiting->hint = &numbering.texts;
+    ChunkBlock pending{};
+    bool have_pending = false;
+    uint32_t last_area = 0;
+    auto keep = [&](const BlockTexts& t, ChunkBlock& b) {
         if (chunk.bytes.size() - chunk.used < kLargest) {
             // Most blocks repeat the texts of others: their bytes are a small part of the chunk.
             size_t scanned = size_t(chunk_begin(std::min(k + 1, chunk_count_)) - chunk_begin(k));
@@ -248,48 +259,61 @@ void BlockStream::scan_chunk(int64_t k, Chunk& chunk, BlockTexts& texts, Numberi
             if (chunk.used) std::memcpy(larger.data(), chunk.bytes.data(), chunk.used);
             chunk.bytes = std::move(larger);
         }
-        texts.reset(true);
-        bool found = scanner.read_block(texts);
-        if (texts.started) texts.settle(user_name_);
-        ChunkBlock b{};
-        b.end = scanner.position();
-        b.offset = texts.offset;
-        b.line_count = texts.line_count;
-        b.flags = uint8_t((texts.started ? ChunkBlock::kStarted : 0) | (found ? ChunkBlock::kFound : 0) |
-                          (texts.to_user ? ChunkBlock::kToUser : 0));
-        if (texts.seen[BlockTexts::kMsgNo]) {
-            b.flags |= ChunkBlock::kNumbered;
-            b.number = texts.number;
-            b.date = texts.date;
-        }
         char* bytes = chunk.bytes.data();
-        size_t numbered = chunk.texts.size();
         for (int f = 0; f < BlockTexts::kPooled; ++f) {
-            if (texts.seen[f])
-                b.text[f] = keep_text(chunk.texts, numbering.texts, bytes, chunk.used, texts.text[f], texts.length[f],
-                                      texts.hash[f], true);
+            if (t.seen[f])
+                b.text[f] = keep_text(chunk.texts, numbering.texts, bytes, chunk.used, t.text[f], t.length[f],
+                                      t.hash[f], true);
         }
-        if (texts.seen[BlockTexts::kArea]) {
-            const char* name = texts.text[BlockTexts::kArea];
-            uint32_t length = texts.length[BlockTexts::kArea];
-            b.area = keep_text(chunk.areas, numbering.areas, bytes, chunk.used, name, length,
-                               pool_lookup_hash(name, length), false);
+        if (t.seen[BlockTexts::kArea]) {
+            const char* name = t.text[BlockTexts::kArea];
+            uint32_t length = t.length[BlockTexts::kArea];
+            // Most blocks are of the area of the block before.
+            const ChunkText& last = chunk.areas[last_area];
+            if (last_area && last.length == length && same_short(bytes + last.at, name, length)) {
+                b.area = last_area;
+            } else {
+                b.area = keep_text(chunk.areas, numbering.areas, bytes, chunk.used, name, length,
+                                   pool_lookup_hash(name, length), false);
+                last_area = b.area;
+            }
         }
         chunk.blocks.push_back(b);
+    };
+    for (;;) {
+        reading->reset(true);
+        bool found = scanner.read_block(*reading);
+        if (reading->started) reading->settle(user_name_);
+        ChunkBlock b{};
+        b.end = scanner.position();
+        b.offset = reading->offset;
+        b.line_count = reading->line_count;
+        b.flags = uint8_t((reading->started ? ChunkBlock::kStarted : 0) | (found ? ChunkBlock::kFound : 0) |
+                          (reading->to_user ? ChunkBlock::kToUser : 0));
+        if (reading->seen[BlockTexts::kMsgNo]) {
+            b.flags |= ChunkBlock::kNumbered;
+            b.number = reading->number;
+            b.date = reading->date;
+        }
+        if (have_pending) keep(*waiting, pending);
+        pending = b;
+        have_pending = true;
+        std::swap(reading, waiting);
         // A block without a label ends the index: nothing after it counts,
         // nor are its texts pooled.
         if (!found) {
             chunk.ends = true;
-            chunk.pooled_texts = numbered;
-            return;
+            chunk.pooled_texts = chunk.texts.size();
+            break;
         }
-        if (stopping_) return;
+        if (stopping_) break;
         // The next chunk goes on after a separator that begins in it.
         if (scanner.separator_start() >= until) {
             chunk.last_separator = scanner.separator_start();
-            return;
+            break;
         }
     }
+    keep(*waiting, pending);
 }
 
 // Makes the chunk being taken one with blocks left, waiting for it; false

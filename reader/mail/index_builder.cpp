@@ -60,6 +60,9 @@ void set_build_chunks(size_t chunk_bytes, int workers, int lanes) {
     g_lanes = lanes;
 }
 
+size_t build_chunk_bytes() { return g_chunk_bytes; }
+int build_workers() { return g_workers; }
+
 namespace {
 
 // The board's conferences without a message here become empty areas, so

@@ -23,10 +23,12 @@ const char* pool_string(const char* text);
 uint32_t board_message_number(uint32_t ordinal, uint32_t shown);
 void free_string_pool();
 
-// How the build cuts the text after the packet header: chunks of
-// `chunk_bytes`, read by at most `workers` threads, their texts pooled by
-// `lanes` threads (0, 0, -1: as the file and the machine give; no lanes
-// with 0). The result is the same for every choice.
+// How the build, and the Low-memory reload of an area, cut the text they
+// read: chunks of `chunk_bytes`, read by at most `workers` threads, the
+// build's texts pooled by `lanes` threads (0, 0, -1: as the file and the
+// machine give; no lanes with 0). The result is the same for every choice.
 void set_build_chunks(size_t chunk_bytes, int workers, int lanes = -1);
+size_t build_chunk_bytes();
+int build_workers();
 
 }  // namespace tavrin

@@ -86,11 +86,14 @@ void finish_marks(MarkState& s) {
 }
 
 // With a zero byte in the part (a rare thing) every line is looked at.
+// Its line feeds are found by the C library's search, many bytes a step.
 void mark_every_line(const char* buf, size_t begin, size_t end, LineMap::Mark* out) {
     uint32_t lines = 0;
     LineMap::Mark* open = nullptr;
     for (size_t i = begin; i < end; ++i) {
-        if (buf[i] != '\n') continue;
+        const void* lf = std::memchr(buf + i, '\n', end - i);
+        if (!lf) break;
+        i = size_t(static_cast<const char*>(lf) - buf);
         ++lines;
         if (open) open->end = uint32_t(i);
         open = nullptr;

@@ -1,11 +1,13 @@
 #include "reader/mail/mail_format.h"
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/ascii_case.h"
 #include "reader/mail/message_labels.h"
+#include "reader/mail/short_bytes.h"
 #include "reader/mail/string_pool.h"
 #include "reader/shell/reader.h"
 #include "reader/shell/text_helpers.h"
@@ -41,17 +43,22 @@ uint64_t load8(const char* p) {
     return v;
 }
 
+// The label that each fourth character of a line may begin: it tells the labels apart.
+constexpr auto kLabelByFourth = [] {
+    std::array<uint8_t, 256> t{};
+    t.fill(kNoLabel);
+    t['A'] = kArea;
+    t['g'] = kMsgNo;
+    t['F'] = kFrom;
+    t[' '] = kTo;
+    t['j'] = kSubject;
+    return t;
+}();
+
 Label label_of(const char* text) {
-    // The fourth character tells the labels apart.
-    Label label;
-    switch (text[3]) {
-    case 'A': label = kArea; break;
-    case 'g': label = kMsgNo; break;
-    case 'F': label = kFrom; break;
-    case ' ': label = kTo; break;
-    case 'j': label = kSubject; break;
-    default: return kNoLabel;
-    }
+    // Looked up, not switched on: a jump on each label line's character is hard to foresee.
+    Label label = Label(kLabelByFourth[uint8_t(text[3])]);
+    if (label == kNoLabel) return kNoLabel;
     // Every label ends in a blank after its eight characters.
     static_assert(kLabelLength == 9);
     return load8(text) == load8(kLabels[label]) && text[8] == ' ' ? label : kNoLabel;
@@ -119,7 +126,7 @@ bool take_label(const char* text, int length, BlockTexts& texts) {
     if (!texts.pool_texts && (field == BlockTexts::kFrom || field == BlockTexts::kSubject)) return true;
     size_t value_length = size_t(length) - kLabelLength;
     // The scanner's buffer may move under a long block: the value is copied.
-    std::memcpy(texts.text[field], text + kLabelLength, value_length);
+    copy_short(texts.text[field], text + kLabelLength, value_length);
     texts.length[field] = uint32_t(value_length);
     texts.seen[field] = true;
     if (texts.hint && field < BlockTexts::kPooled) {

@@ -116,6 +116,20 @@ protected:
         set_build_chunks(0, 0);
     }
 
+    // Opens the file under `budget` and loads every area's list in turn, as
+    // the message list does in Low-memory mode: what each load leaves.
+    std::string reloads(uint64_t budget) {
+        std::string out = build(budget);
+        MessageIndex& index = reader().mail.index;
+        for (int32_t a = 0; a < index.area_count; ++a) {
+            boxes.clear();
+            load_area_messages(index, index.areas[a]);
+            out += "load " + std::to_string(a) + "\n" + index_snapshot(true);
+            for (const std::string& e : boxes.errors()) out += "error '" + e + "'\n";
+        }
+        return out;
+    }
+
     BoxWatch boxes{term(), session().screen()};
 };
 
@@ -187,6 +201,41 @@ TEST_F(ParallelBuildTest, ABudgetThatRunsOutStopsAtTheSameMessage) {
     std::string areas = kHeader;
     for (int i = 0; i < 60; ++i) areas += block("Area " + std::to_string(i), i, "A", "B");
     for (uint64_t budget : {300, 1500}) agree("areas, budget " + std::to_string(budget), areas, budget);
+}
+
+// An area's list read back in Low-memory mode from chunks read side by
+// side is the list one pass reads: from the area's first block on, past
+// other areas' blocks, to its last message or where the budget runs out.
+TEST_F(ParallelBuildTest, ALowMemoryReloadFromChunksReadsTheSerialList) {
+    std::string areas = kHeader;
+    for (int i = 0; i < 30; ++i) areas += block("Area " + std::to_string(i % 3), i, "A" + std::to_string(i % 5), "B");
+    struct Case {
+        std::string name, text;
+        uint64_t budget;
+    };
+    const Case cases[] = {
+        {"interleaved areas", areas, 1500},
+        {"interleaved areas, lists cut by memory", areas, 600},
+        {"generated", generated(7, 9000, false), 2000},
+        {"generated, lists cut by memory", generated(3, 9000, true), 900},
+        {"no Msg No line carries the number",
+         kHeader + three() + "\r\n   Area: General\r\n   From: X\r\n\r\nT\r\n" + kSep + "\r\n" + three(), 1000},
+    };
+    for (const Case& c : cases) {
+        write_file(dir().path() + "/19900315.qvm", c.text);
+        set_build_chunks(SIZE_MAX, 1);
+        std::string serial = reloads(c.budget);
+        ASSERT_NE(serial.find("low-memory 1"), std::string::npos) << c.name;
+        for (size_t chunk : {1, 13, 64, 200, 4096}) {
+            for (int workers : {1, 3}) {
+                set_build_chunks(chunk, workers);
+                std::string parallel = reloads(c.budget);
+                ASSERT_EQ(serial, parallel) << c.name << ", chunks of " << chunk << " bytes, " << workers
+                                            << " workers\n" << first_difference(serial, parallel);
+            }
+        }
+    }
+    set_build_chunks(0, 0);
 }
 
 }  // namespace

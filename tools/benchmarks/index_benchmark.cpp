@@ -222,9 +222,12 @@ int main(int argc, char** argv) {
     tavrin::MessageIndex& index = mail.index;
     uint64_t message_count = 0;
     tavrin::AreaRecord* largest = nullptr;
+    tavrin::AreaRecord* smallest = nullptr;
     for (int32_t i = 0; i < index.area_count; ++i) {
         message_count += uint64_t(index.areas[i].message_count);
         if (!largest || index.areas[i].message_count > largest->message_count) largest = &index.areas[i];
+        if (index.areas[i].message_count > 0 && (!smallest || index.areas[i].message_count < smallest->message_count))
+            smallest = &index.areas[i];
     }
     uint64_t in_use = platform::budget_in_use();
     uint64_t peak = platform::budget_peak();
@@ -235,13 +238,18 @@ int main(int argc, char** argv) {
     struct rusage usage;
     getrusage(RUSAGE_SELF, &usage);
 
-    std::vector<double> reload_times;
-    for (int r = 0; r < 3 && largest; ++r) {
-        tavrin::drop_message_lists(index);
-        auto t0 = Clock::now();
-        tavrin::load_area_messages(index, *largest);
-        reload_times.push_back(seconds_since(t0));
-    }
+    auto reload = [&](tavrin::AreaRecord* area) {
+        std::vector<double> times;
+        for (int r = 0; r < std::max(runs, 3) && area; ++r) {
+            tavrin::drop_message_lists(index);
+            auto t0 = Clock::now();
+            tavrin::load_area_messages(index, *area);
+            times.push_back(seconds_since(t0));
+        }
+        return times;
+    };
+    std::vector<double> reload_times = reload(largest);
+    std::vector<double> small_reload_times = reload(smallest);
 
     double wc_best = bench::best(wc_times);
     double build_best = bench::best(build_times);
@@ -271,6 +279,11 @@ int main(int argc, char** argv) {
         std::printf("Low-memory reload    %.1f ms for \"%s\" (%d messages), best of %zu\n",
                     bench::best(reload_times) * 1e3, largest->name,
                     largest->message_count, reload_times.size());
+    }
+    if (smallest && smallest != largest) {
+        std::printf("Low-memory reload    %.1f ms for \"%s\" (%d messages), best of %zu\n",
+                    bench::best(small_reload_times) * 1e3, smallest->name, smallest->message_count,
+                    small_reload_times.size());
     }
     return 0;
 }
