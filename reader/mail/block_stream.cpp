@@ -22,8 +22,12 @@ constexpr int64_t kNoLine = INT64_MAX;
 constexpr size_t kChunkPart = 64 * 1024;
 static_assert(kChunkPart % ReadAhead::kPage == 0 && kChunkPart <= ReadAhead::kPart);
 // Lanes for the processors there are: pooling takes about a third of what
-// scanning takes.
-int lanes_for(int processors) { return processors >= 4 ? std::min(processors / 3, 6) : 0; }
+// scanning takes. Even two processors gain by them: a lane pools a text
+// with less work than the builder's own pooling does.
+int lanes_for(int processors) {
+    if (processors < 2) return 0;
+    return processors < 6 ? 2 : std::min(processors / 3, 6);
+}
 // Beyond what the chunks handed to the lanes can charge: the pool's newest
 // block, and the texts of the blocks waiting in the builder's batch.
 constexpr uint64_t kChargeSlack = 2 * 1024 * 1024;
