@@ -139,7 +139,7 @@ bool take_label(const char* text, int length, BlockTexts& texts) {
         // From the line, not the copy just written: reading that back would wait for the writes.
         texts.hash[field] = pool_lookup_hash(text + kLabelLength, value_length);
         texts.hashed[field] = true;
-        texts.hint->hint(texts.hash[field]);
+        texts.hint->fetch(texts.hash[field]);
     }
     return true;
 }
