@@ -22,8 +22,12 @@ constexpr int64_t kNoLine = INT64_MAX;
 constexpr size_t kChunkPart = 64 * 1024;
 static_assert(kChunkPart % ReadAhead::kPage == 0 && kChunkPart <= ReadAhead::kPart);
 // Lanes for the processors there are: pooling takes about a third of what
-// scanning takes.
-int lanes_for(int processors) { return processors >= 4 ? std::min(processors / 3, 6) : 0; }
+// scanning takes. Even two processors gain by them: a lane pools a text
+// with less work than the builder's own pooling does.
+int lanes_for(int processors) {
+    if (processors < 2) return 0;
+    return processors < 6 ? 2 : std::min(processors / 3, 6);
+}
 // Beyond what the chunks handed to the lanes can charge: the pool's newest
 // block, and the texts of the blocks waiting in the builder's batch.
 constexpr uint64_t kChargeSlack = 2 * 1024 * 1024;
@@ -36,11 +40,9 @@ constexpr uint64_t kTableChargePerText = 6 * sizeof(PoolSlot);
 // The distinct From, To and Subject texts of the chunk being packed, by
 // where the first of each sits among its packed bytes: the builder then
 // takes a repeat by its number instead of looking for it in the pool.
-class ChunkTexts final : public TextHint {
+class ChunkTexts {
 public:
-    void hint(uint32_t hash) override {
-        if (!slots_.empty()) __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
-    }
+    const TextHint& hint() const { return hint_; }
     void clear() {
         // A stamp used before would make old slots look taken.
         if (++stamp_ == kStamps) {
@@ -78,6 +80,7 @@ private:
         std::vector<Slot> old = std::move(slots_);
         slots_.assign(std::max<size_t>(1024, 2 * old.size()), Slot{});
         size_t mask = slots_.size() - 1;
+        hint_ = {reinterpret_cast<const char*>(slots_.data()), uint32_t(mask), uint32_t(sizeof(Slot))};
         for (const Slot& s : old) {
             if (s.stamp_length >> 8 != stamp_) continue;
             size_t i = s.hash & mask;
@@ -86,6 +89,7 @@ private:
         }
     }
     std::vector<Slot> slots_;
+    TextHint hint_;
     uint32_t stamp_ = 1;  // slots of other stamps are free
     uint32_t count_ = 0;
 };
@@ -243,7 +247,7 @@ void BlockStream::scan_chunk(int64_t k, Chunk& chunk, BlockTexts& texts, Numberi
     if (!numbering.ahead) numbering.ahead = std::make_unique<BlockTexts>();
     BlockTexts* reading = &texts;
     BlockTexts* waiting = numbering.ahead.get();
-    reading->hint = waiting->hint = &numbering.texts;
+    reading->hint = waiting->hint = &numbering.texts.hint();
     ChunkBlock pending{};
     bool have_pending = false;
     uint32_t last_area = 0;
