@@ -6,6 +6,7 @@
 #include <cstring>
 #include <optional>
 
+#include "platform/worker_thread.h"
 #include "reader/mail/block_stream.h"
 #include "reader/mail/index_builder.h"
 #include "reader/mail/index_texts.h"
@@ -37,7 +38,7 @@ public:
 
     // As MailScanner::read_block.
     bool read_block(BlockTexts& texts) {
-        if (one_pass_ && one_pass_->position() - start_ >= one_pass_bytes_) {
+        if (one_pass_ && one_pass_->position() - start_ >= one_pass_bytes_ && !keep_one_pass()) {
             // Between blocks: a reading from here sees the pieces the one pass would.
             int64_t at = one_pass_->position();
             one_pass_->hand_back();
@@ -57,6 +58,14 @@ public:
     }
 
 private:
+    // With two processors or fewer the workers cost more than they give:
+    // one pass reads on, with its own reading thread.
+    bool keep_one_pass() {
+        if (build_chunk_bytes() != 0 || platform::usable_processors() > 2) return false;
+        one_pass_bytes_ = INT64_MAX;
+        return true;
+    }
+
     dos::File& file_;
     int64_t start_;
     TextBatch& batch_;
