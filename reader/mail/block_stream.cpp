@@ -429,7 +429,11 @@ void BlockStream::hand_to_lanes() {
         c.job = -1;
         if (texts > 1) {
             c.job = lanes_->handed_out();
-            lanes_->hand_out({c.texts.data(), texts, c.bytes.data(), c.pooled.data(), c.added.data()});
+            // As many more texts in the rest of the file as in this chunk, byte for byte.
+            int64_t bytes = std::max<int64_t>(chunk_begin(std::min(lanes_next_ + 1, chunk_count_)) - chunk_begin(lanes_next_), 1);
+            double rest = double(chunk_begin(chunk_count_) - chunk_begin(lanes_next_)) / double(bytes);
+            size_t expected = size_t(std::min(double(texts) * rest, 1e9)) + size_t(pooled + lanes_texts_);
+            lanes_->hand_out({c.texts.data(), texts, c.bytes.data(), c.pooled.data(), c.added.data(), expected});
         }
         ++lanes_next_;
     }
