@@ -40,11 +40,9 @@ constexpr uint64_t kTableChargePerText = 6 * sizeof(PoolSlot);
 // The distinct From, To and Subject texts of the chunk being packed, by
 // where the first of each sits among its packed bytes: the builder then
 // takes a repeat by its number instead of looking for it in the pool.
-class ChunkTexts final : public TextHint {
+class ChunkTexts {
 public:
-    void hint(uint32_t hash) override {
-        if (!slots_.empty()) __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
-    }
+    const TextHint& hint() const { return hint_; }
     void clear() {
         // A stamp used before would make old slots look taken.
         if (++stamp_ == kStamps) {
@@ -54,6 +52,13 @@ public:
         count_ = 0;
     }
     uint32_t count() const { return count_; }
+    // Fetches the bytes of the text its slot for `hash` holds, if any, into
+    // the cache: by the time the text is numbered they are there to compare.
+    void fetch_text(const char* bytes, uint32_t hash) const {
+        if (slots_.empty()) return;
+        const Slot& s = slots_[hash & (slots_.size() - 1)];
+        if (s.stamp_length >> 8 == stamp_ && s.hash == hash) __builtin_prefetch(bytes + s.at);
+    }
     // The number of the `length` bytes at `text`, among texts kept in
     // `bytes`; a new one, to be kept at `at`, when none before were the same.
     uint32_t id_of(const char* bytes, const char* text, size_t at, uint32_t length, uint32_t hash) {
@@ -82,6 +87,7 @@ private:
         std::vector<Slot> old = std::move(slots_);
         slots_.assign(std::max<size_t>(1024, 2 * old.size()), Slot{});
         size_t mask = slots_.size() - 1;
+        hint_ = {reinterpret_cast<const char*>(slots_.data()), uint32_t(mask), uint32_t(sizeof(Slot))};
         for (const Slot& s : old) {
             if (s.stamp_length >> 8 != stamp_) continue;
             size_t i = s.hash & mask;
@@ -90,6 +96,7 @@ private:
         }
     }
     std::vector<Slot> slots_;
+    TextHint hint_;
     uint32_t stamp_ = 1;  // slots of other stamps are free
     uint32_t count_ = 0;
 };
@@ -247,7 +254,7 @@ void BlockStream::scan_chunk(int64_t k, Chunk& chunk, BlockTexts& texts, Numberi
     if (!numbering.ahead) numbering.ahead = std::make_unique<BlockTexts>();
     BlockTexts* reading = &texts;
     BlockTexts* waiting = numbering.ahead.get();
-    reading->hint = waiting->hint = &numbering.texts;
+    reading->hint = waiting->hint = &numbering.texts.hint();
     ChunkBlock pending{};
     bool have_pending = false;
     uint32_t last_area = 0;
@@ -294,6 +301,10 @@ void BlockStream::scan_chunk(int64_t k, Chunk& chunk, BlockTexts& texts, Numberi
             b.flags |= ChunkBlock::kNumbered;
             b.number = reading->number;
             b.date = reading->date;
+        }
+        // Its slots were fetched while it was read: now the bytes they point to.
+        for (int f = 0; f < BlockTexts::kPooled; ++f) {
+            if (reading->seen[f]) numbering.texts.fetch_text(chunk.bytes.data(), reading->hash[f]);
         }
         if (have_pending) keep(*waiting, pending);
         pending = b;

@@ -22,17 +22,20 @@ struct MarkState {
     size_t tail_from;  // lines from here on are looked at: looks past them stay inside the buffer
     uint32_t lines;    // line feeds before the chunk
     uint64_t carry;    // a line begins at the chunk's first byte
-    // The latest line start before the chunk (after its last line feed; at
-    // first the part's first byte, whose line the scanner reads on its own).
+    // The latest line start before the chunk (after its last line feed, so
+    // `lines` line feeds before it; at first the part's first byte, whose
+    // line the scanner reads on its own).
     size_t last_start;
-    uint32_t last_start_line;
     uint64_t nul;  // zero bytes were seen
-    LineMap::Mark* open;  // the mark whose line feed is not yet seen, if any
+    // The mark whose line feed is not yet seen, or `spare` (a place of its
+    // own beside the marks): set without a test.
+    LineMap::Mark* open;
+    LineMap::Mark* spare;
 };
 
-MarkState start_marks(LineMap::Mark* out, size_t begin, size_t end) {
+MarkState start_marks(LineMap::Mark* out, LineMap::Mark* spare, size_t begin, size_t end) {
     size_t tail_from = end - begin >= kPieceMax + kChunk ? end - (kPieceMax + kChunk) + 1 : begin;
-    return {out, end, tail_from, 0, 0, begin, 0, 0, nullptr};
+    return {out, end, tail_from, 0, 0, begin, 0, spare, spare};
 }
 
 // Takes the 64 bytes at `at` from the bits of their line feeds, of the
@@ -57,13 +60,12 @@ template <bool whole>
     uint32_t count = uint32_t(__builtin_popcountll(lf));
     if (lf) {
         size_t first = at + size_t(__builtin_ctzll(lf));
-        if (s.open) {
-            s.open->end = uint32_t(first);
-            s.open = nullptr;
-        }
+        s.open->end = uint32_t(first);
+        s.open = s.spare;
         // Only the first line feed of a chunk can end a line longer than a
         // piece (a mark at the part's first byte, if so, is passed over).
-        if (first - s.last_start >= kPieceMax) *s.out++ = {uint32_t(s.last_start), uint32_t(first), s.last_start_line};
+        if (first - s.last_start >= kPieceMax) *s.out++ = {uint32_t(s.last_start), uint32_t(first), s.lines};
+        s.last_start = at + kChunk - size_t(__builtin_clzll(lf));
     }
     for (; marked; marked &= marked - 1) {
         int i = __builtin_ctzll(marked);
@@ -72,16 +74,12 @@ template <bool whole>
         if (!after) s.open = s.out;
         *s.out++ = {uint32_t(at + size_t(i)), end, s.lines + uint32_t(__builtin_popcountll(lf & ((uint64_t(1) << i) - 1)))};
     }
-    if (lf) {
-        s.last_start = at + kChunk - size_t(__builtin_clzll(lf));
-        s.last_start_line = s.lines + count;
-    }
     s.lines += count;
 }
 
 // Ends the marks: a line that reaches the end without a line feed is longer than a piece.
 void finish_marks(MarkState& s) {
-    if (s.last_start < s.tail_from) *s.out++ = {uint32_t(s.last_start), LineMap::kNoFeed, s.last_start_line};
+    if (s.last_start < s.tail_from) *s.out++ = {uint32_t(s.last_start), LineMap::kNoFeed, s.lines};
     *s.out = {uint32_t(s.end), LineMap::kNoFeed, s.lines};
 }
 
@@ -199,17 +197,17 @@ bool have_avx2() {
 
 void LineMap::build(char* buf, size_t begin, size_t end) {
     // A mark for each line start at most, one for each line longer than a
-    // piece, one at the part's first byte and one at the end.
-    size_t entries = (end - begin) + (end - begin) / kPieceMax + 3;
+    // piece, one at the part's first byte and one at the end; and the spare.
+    size_t entries = (end - begin) + (end - begin) / kPieceMax + 4;
     if (entries > entries_) {
         storage_ = KeptBuffer(entries * sizeof(Mark));
         entries_ = storage_.size() / sizeof(Mark);
-        marks = reinterpret_cast<Mark*>(storage_.data());
+        marks = reinterpret_cast<Mark*>(storage_.data()) + 1;
     }
     // The looks at columns 7 and 35 of the last chunk read this far past it.
     static_assert(kChunk + 35 <= ReadAhead::kTail);
     std::memset(buf + end, 0, ReadAhead::kTail);
-    MarkState s = start_marks(marks, begin, end);
+    MarkState s = start_marks(marks, marks - 1, begin, end);
 #if TAVRIN_LINE_MARKS_AVX2
     s = have_avx2() ? mark_lines_avx2(buf, begin, end, s) : mark_lines(buf, begin, end, s);
 #else

@@ -78,6 +78,12 @@ inline int16_t number_in(const char* line, size_t length, int column) {
     // A column beyond the end of a short line reads as 0.
     if (column < 0 || size_t(column) >= length) return 0;
     const char* p = line + column;
+    // Most columns hold two digits and then no digit (or the line's end).
+    if (size_t(column) + 2 <= length) {
+        unsigned tens = unsigned(uint8_t(p[0])) - '0', ones = unsigned(uint8_t(p[1])) - '0';
+        if (tens <= 9 && ones <= 9 && (size_t(column) + 2 == length || unsigned(uint8_t(p[2])) - '0' > 9))
+            return int16_t(tens * 10 + ones);
+    }
     const char* end = line + length;
     while (p < end && (*p == ' ' || *p == '\t')) ++p;
     bool negative = false;
@@ -133,7 +139,7 @@ bool take_label(const char* text, int length, BlockTexts& texts) {
         // From the line, not the copy just written: reading that back would wait for the writes.
         texts.hash[field] = pool_lookup_hash(text + kLabelLength, value_length);
         texts.hashed[field] = true;
-        texts.hint->hint(texts.hash[field]);
+        texts.hint->fetch(texts.hash[field]);
     }
     return true;
 }

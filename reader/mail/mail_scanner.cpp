@@ -118,8 +118,11 @@ inline bool MailScanner::next(Cursor& c, Piece& piece) {
     if (c.pos == c.end) return false;
     size_t limit = c.end - c.pos < kPieceMax ? c.end : c.pos + kPieceMax;
     // A marked line's line feed is known (when the marks have caught up with it).
-    const LineMap::Mark& m = c.marks[c.mark];
-    size_t lf = c.mapped && m.start == c.pos ? std::min<size_t>(m.end, limit) : line_feed(c.buf, c.pos, limit);
+    size_t lf;
+    if (c.mapped && c.marks[c.mark].start == c.pos)
+        lf = std::min<size_t>(c.marks[c.mark++].end, limit);
+    else
+        lf = line_feed(c.buf, c.pos, limit);
     size_t stop = limit;
     c.mapped = false;
     if (lf < limit) {

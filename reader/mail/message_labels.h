@@ -11,15 +11,18 @@
 
 namespace tavrin {
 
-// Told the lookup hash of each From, To or Subject text as soon as its line
-// is read, so that the place of the text in a table is fetched into the
-// processor's cache while the rest of the block is read.
-class TextHint {
-public:
-    virtual void hint(uint32_t hash) = 0;
+// Where the lookup hash of each From, To or Subject text leads in a table
+// the texts are looked up in later: the place is fetched into the
+// processor's cache as soon as the text's line is read, while the rest of
+// the block is read. Kept up to date by the table's owner as it grows.
+struct TextHint {
+    const char* slots = nullptr;  // none: nothing to fetch
+    uint32_t mask = 0;            // the slot of a hash is hash & mask
+    uint32_t slot_size = 0;
 
-protected:
-    ~TextHint() = default;
+    void fetch(uint32_t hash) const {
+        if (slots) __builtin_prefetch(slots + size_t(hash & mask) * slot_size);
+    }
 };
 
 // What the label lines of the block being read say, put into the Scratch
@@ -30,7 +33,7 @@ struct BlockTexts {
     enum Field { kFrom, kTo, kSubject, kArea, kMsgNo, kFields };
     static constexpr int kPooled = 3;  // From, To and Subject
     bool pool_texts = true;
-    TextHint* hint = nullptr;  // kept by reset
+    const TextHint* hint = nullptr;  // kept by reset
     bool started = false;  // a block was begun
     uint32_t offset = 0;   // of its first line
     uint32_t line_count = 0;

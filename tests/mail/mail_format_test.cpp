@@ -102,6 +102,8 @@ TEST_F(MailFormatTest, NumberAtReadsSigned16BitDecimalsFromAColumn) {
     } cases[] = {
         {"ab   42x", 2, 42},  {"-7", 0, -7},       {"+5/", 0, 5},        {"abc", 0, 0},  {"12", 5, 0},
         {"x70000", 1, 4464}, {"40000", 0, -25536}, {"\t 9 1", 0, 9},     {"", 0, 0},     {"12", 2, 0},
+        // Two digits, at the end, before a third, alone, before a letter.
+        {"12", 0, 12},       {"123", 0, 123},      {"1", 0, 1},          {"09/", 0, 9},  {"1a", 0, 1},
     };
     for (const Case& c : cases) {
         std::strcpy(reader().mail.line_buffer, c.line);

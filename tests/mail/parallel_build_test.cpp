@@ -204,8 +204,9 @@ TEST_F(ParallelBuildTest, ABudgetThatRunsOutStopsAtTheSameMessage) {
 }
 
 // An area's list read back in Low-memory mode from chunks read side by
-// side is the list one pass reads: from the area's first block on, past
-// other areas' blocks, to its last message or where the budget runs out.
+// side (after a chunk's bytes of one pass) is the list one pass reads: from
+// the area's first block on, past other areas' blocks, to its last message
+// or where the budget runs out.
 TEST_F(ParallelBuildTest, ALowMemoryReloadFromChunksReadsTheSerialList) {
     std::string areas = kHeader;
     for (int i = 0; i < 30; ++i) areas += block("Area " + std::to_string(i % 3), i, "A" + std::to_string(i % 5), "B");

@@ -62,7 +62,8 @@ int main(int argc, char** argv) {
         }
         double cpu0 = process_cpu_seconds();
         {
-            tavrin::BlockStream stream(*f, f->tell(), tavrin::reader().mail.user_name, 0, 1);
+            // No pool lanes: their work is the builder's side.
+            tavrin::BlockStream stream(*f, f->tell(), tavrin::reader().mail.user_name, 0, 1, 0);
             blocks = 0;
             while (const tavrin::ChunkView* view = stream.whole_chunk()) {
                 blocks += view->count;
