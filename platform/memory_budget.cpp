@@ -113,6 +113,12 @@ void budget_free(void* p) {
     std::free(raw);
 }
 
+void* zeroed_large_block(size_t count, size_t size) {
+    void* block = std::calloc(count, size);
+    if (block) prefer_huge_pages(block, count * size);
+    return block;
+}
+
 bool budget_charge(size_t n) {
     if (!fits(n)) return false;
     count(int64_t(n));

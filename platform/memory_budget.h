@@ -13,6 +13,9 @@ void* budget_calloc(size_t count, size_t size);
 void* budget_realloc(void* p, size_t n);
 void budget_free(void* p);
 char* budget_strdup(const char* s);
+// A zeroed block outside the budget, in huge pages where the system has
+// them when it is large: for tables filled all over. Freed with std::free.
+void* zeroed_large_block(size_t count, size_t size);
 // Counts `n` bytes held elsewhere as a budget_malloc of them would (false,
 // and nothing counted, when they do not fit); budget_uncharge gives them back.
 bool budget_charge(size_t n);

@@ -52,6 +52,13 @@ public:
         count_ = 0;
     }
     uint32_t count() const { return count_; }
+    // Fetches the bytes of the text its slot for `hash` holds, if any, into
+    // the cache: by the time the text is numbered they are there to compare.
+    void fetch_text(const char* bytes, uint32_t hash) const {
+        if (slots_.empty()) return;
+        const Slot& s = slots_[hash & (slots_.size() - 1)];
+        if (s.stamp_length >> 8 == stamp_ && s.hash == hash) __builtin_prefetch(bytes + s.at);
+    }
     // The number of the `length` bytes at `text`, among texts kept in
     // `bytes`; a new one, to be kept at `at`, when none before were the same.
     uint32_t id_of(const char* bytes, const char* text, size_t at, uint32_t length, uint32_t hash) {
@@ -295,6 +302,10 @@ void BlockStream::scan_chunk(int64_t k, Chunk& chunk, BlockTexts& texts, Numberi
             b.number = reading->number;
             b.date = reading->date;
         }
+        // Its slots were fetched while it was read: now the bytes they point to.
+        for (int f = 0; f < BlockTexts::kPooled; ++f) {
+            if (reading->seen[f]) numbering.texts.fetch_text(chunk.bytes.data(), reading->hash[f]);
+        }
         if (have_pending) keep(*waiting, pending);
         pending = b;
         have_pending = true;
@@ -429,7 +440,11 @@ void BlockStream::hand_to_lanes() {
         c.job = -1;
         if (texts > 1) {
             c.job = lanes_->handed_out();
-            lanes_->hand_out({c.texts.data(), texts, c.bytes.data(), c.pooled.data(), c.added.data()});
+            // As many more texts in the rest of the file as in this chunk, byte for byte.
+            int64_t bytes = std::max<int64_t>(chunk_begin(std::min(lanes_next_ + 1, chunk_count_)) - chunk_begin(lanes_next_), 1);
+            double rest = double(chunk_begin(chunk_count_) - chunk_begin(lanes_next_)) / double(bytes);
+            size_t expected = size_t(std::min(double(texts) * rest, 1e9)) + size_t(pooled + lanes_texts_);
+            lanes_->hand_out({c.texts.data(), texts, c.bytes.data(), c.pooled.data(), c.added.data(), expected});
         }
         ++lanes_next_;
     }

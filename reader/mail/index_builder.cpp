@@ -219,6 +219,27 @@ size_t take_chunk(const ChunkView& chunk, Taking& t, const std::vector<const cha
         } else {
             t.same_area = t.last >= 0;
         }
+        if (added) {
+            // Pooled by the lanes: the record takes its texts at once.
+            uint32_t charges[BlockTexts::kPooled];
+            const char** field[BlockTexts::kPooled] = {&scratch.from, &scratch.to, &scratch.subject};
+            for (int f = 0; f < BlockTexts::kPooled; ++f) {
+                uint32_t id = b.text[f];
+                charges[f] = TextBatch::kNoCharge;
+                if (!id) continue;
+                *field[f] = ids[id];
+                // The first block of a text a lane added charges for it.
+                if (added[id]) {
+                    added[id] = 0;
+                    charges[f] = chunk.texts[id].length;
+                }
+            }
+            bool taken = (b.flags & ChunkBlock::kFound) && take_block(t, scratch);
+            scratch.from = scratch.to = scratch.subject = none_text();
+            if (!taken) return ended(i + 1);
+            if (!mail.low_memory) t.batch.commit_charges(t.index, charges);
+            continue;
+        }
         if (!(b.flags & ChunkBlock::kFound) || !take_block(t, scratch)) return ended(i + 1);
         if (mail.low_memory) continue;
         BlockTexts& texts = t.batch.next(true);
@@ -228,16 +249,7 @@ size_t take_chunk(const ChunkView& chunk, Taking& t, const std::vector<const cha
             uint32_t id = b.text[f];
             texts.seen[f] = id != 0;
             texts.id[f] = id;
-            if (!id) continue;
-            if ((texts.known[f] = ids[id])) {
-                // The first block of a text a lane added charges for it.
-                if (added && added[id]) {
-                    added[id] = 0;
-                    texts.fresh[f] = true;
-                    texts.length[f] = chunk.texts[id].length;
-                }
-                continue;
-            }
+            if (!id || (texts.known[f] = ids[id])) continue;
             // Only a text not pooled yet is fetched from where the worker left it.
             const ChunkText& text = chunk.texts[id];
             texts.length[f] = text.length;

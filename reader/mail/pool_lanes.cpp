@@ -81,6 +81,9 @@ void PoolLanes::work(int lane) {
         for (uint32_t id = 1; id < job.count; ++id) {
             if (pool.lane_of[job.texts[id].bucket] == lane) mine.push_back(id);
         }
+        // A table grown to the share guessed at once: grown step by step it
+        // would take fresh memory, and its page faults, again and again.
+        reserve_lane(pool, lane, mine.size(), job.expected / next_.size() + job.expected / 8);
         // As the builder's batch does: where a text would be found is asked
         // for well ahead, the text found there a little later, so that the
         // memory system fetches many side by side.

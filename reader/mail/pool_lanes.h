@@ -20,13 +20,15 @@ class PoolLanes {
 public:
     // The texts [1, count) of a chunk, kept in `bytes`; the lanes put the
     // pooled text of each into `pooled` ("" without memory) and 1 into
-    // `added` where the pool did not have it yet.
+    // `added` where the pool did not have it yet. With a guess of how many
+    // texts the pool will hold, the lanes make room for their share at once.
     struct Job {
         const ChunkText* texts;
         size_t count;
         const char* bytes;
         const char** pooled;
         uint8_t* added;
+        size_t expected = 0;  // texts the pool may come to hold, by a guess
     };
     // `lanes` threads over the reader's pool, which must be empty; at most
     // `window` jobs handed out and not yet waited for. nullptr when the

@@ -134,9 +134,9 @@ void free_lane_table(PoolLane& lane) {
 
 // Doubles the lane's table (kept at most half full); on failure the old one
 // stays and takes more collisions, or the buckets are searched.
-void grow_lane_table(const StringPool& p, PoolLane& lane) {
-    uint32_t size = table_size_for(lane.lookup ? lane.lookup_mask + 1 : 0, lane.count);
-    auto* table = static_cast<PoolSlot*>(std::calloc(size, sizeof(PoolSlot)));
+void grow_lane_table(const StringPool& p, PoolLane& lane, uint32_t texts) {
+    uint32_t size = table_size_for(lane.lookup ? lane.lookup_mask + 1 : 0, texts);
+    auto* table = static_cast<PoolSlot*>(platform::zeroed_large_block(size, sizeof(PoolSlot)));
     if (!table) return;
     uint32_t mask = size - 1;
     if (lane.lookup) {
@@ -314,7 +314,8 @@ const char* pool_string(const char* text, size_t length, uint32_t h, uint32_t bu
     PoolLane& lane = p.lanes[p.lane_of[bucket]];
     if (const char* found = lane_find(p, lane, text, length, h, bucket)) return found;
     // Grown before the node goes in, so that a table built from the buckets does not hold it twice.
-    if (!p.tables_lost && (!lane.lookup || (lane.count + 1) * 2 > lane.lookup_mask + 1)) grow_lane_table(p, lane);
+    if (!p.tables_lost && (!lane.lookup || (lane.count + 1) * 2 > lane.lookup_mask + 1))
+        grow_lane_table(p, lane, lane.count);
     size_t n = node_bytes(length);
     void* room = lane_room(lane, n);
     if (!room) return nullptr;
@@ -330,11 +331,18 @@ const char* lane_pool_string(StringPool& p, int lane_number, const char* text, s
     PoolLane& lane = p.lanes[lane_number];
     added = false;
     if (const char* found = lane_find(p, lane, text, length, h, bucket)) return found;
-    if (!lane.lookup || (lane.count + 1) * 2 > lane.lookup_mask + 1) grow_lane_table(p, lane);
+    if (!lane.lookup || (lane.count + 1) * 2 > lane.lookup_mask + 1) grow_lane_table(p, lane, lane.count);
     void* room = lane_room(lane, node_bytes(length));
     if (!room) return nullptr;
     added = true;
     return lane_link(p, lane, room, text, length, h, bucket);
+}
+
+void reserve_lane(StringPool& p, int lane_number, size_t more, size_t guess) {
+    PoolLane& lane = p.lanes[lane_number];
+    uint64_t need = uint64_t(lane.count) + more;
+    if (lane.lookup && (need + 1) * 2 <= uint64_t(lane.lookup_mask) + 1) return;
+    grow_lane_table(p, lane, uint32_t(std::min<uint64_t>(std::max<uint64_t>(need, guess), UINT32_MAX / 4)));
 }
 
 bool charge_pooled_text(size_t length) { return charge_text(pool(), length); }

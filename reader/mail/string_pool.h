@@ -38,6 +38,10 @@ void set_pool_lanes(int lanes);
 // its own, while no other touches that lane. nullptr without memory.
 const char* lane_pool_string(StringPool& pool, int lane, const char* text, size_t length, uint32_t hash,
                              uint32_t bucket, bool& added);
+// Makes room in lane `lane`'s table for `more` texts; when it must grow,
+// for `guess` texts in all if that is more, so that it need not grow again
+// and again as they come (the table is not the budget's).
+void reserve_lane(StringPool& pool, int lane, size_t more, size_t guess);
 // Charges the budget for a text a lane added, in the order one pool would
 // have pooled it; false when it does not fit.
 bool charge_pooled_text(size_t length);

@@ -21,6 +21,7 @@ uint64_t TextBatch::new_epoch() {
 
 void TextBatch::commit(MessageIndex& index, int32_t area, int32_t position) {
     Entry& e = entries_[current_ * kSize + count_[current_]];
+    e.charges_only = false;
     e.area = area;
     e.position = position;
     e.chunk = ids_chunk_ ? *ids_chunk_ : -1;
@@ -54,6 +55,17 @@ void TextBatch::commit(MessageIndex& index, int32_t area, int32_t position) {
             prefetch_pooled(pool_, hash, e.texts.bucket[f]);
         }
     }
+    committed(index);
+}
+
+void TextBatch::commit_charges(MessageIndex& index, const uint32_t (&lengths)[BlockTexts::kPooled]) {
+    Entry& e = entries_[current_ * kSize + count_[current_]];
+    e.charges_only = true;
+    for (int f = 0; f < BlockTexts::kPooled; ++f) e.charges[f] = lengths[f];
+    committed(index);
+}
+
+void TextBatch::committed(MessageIndex& index) {
     if (++count_[current_] < kSize) return;
     // The group before this one has had a group's time for its places in
     // the pool: now its texts are asked for. The one before that has had a
@@ -82,6 +94,7 @@ void TextBatch::resolve(MessageIndex& index) {
 void TextBatch::prefetch_texts(int group) {
     for (int i = 0; i < count_[group]; ++i) {
         Entry& e = entries_[group * kSize + i];
+        if (e.charges_only) continue;
         for (int f = 0; f < BlockTexts::kPooled; ++f) {
             if (e.texts.seen[f] && !e.sure[f]) e.found[f] = prefetch_pooled_text(pool_, e.texts.hash[f], e.texts.bucket[f]);
         }
@@ -91,6 +104,12 @@ void TextBatch::prefetch_texts(int group) {
 void TextBatch::resolve_group(MessageIndex& index, int group) {
     for (int i = 0; i < count_[group]; ++i) {
         const Entry& e = entries_[group * kSize + i];
+        if (e.charges_only) {
+            for (uint32_t length : e.charges) {
+                if (length != kNoCharge) charge_pooled_text(length);
+            }
+            continue;
+        }
         // Numbers of a chunk taken apart since are no longer the ones kept.
         std::vector<const char*>* ids = ids_ && e.chunk == *ids_chunk_ ? ids_ : nullptr;
         MessageRecord& record = index.areas[e.area].messages[e.position];

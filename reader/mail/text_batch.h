@@ -27,6 +27,12 @@ public:
     // `position` of area `area`; its texts are filled in by resolve.
     // Resolves when the batch is full.
     void commit(MessageIndex& index, int32_t area, int32_t position);
+    // A block whose record has its pooled texts already (a lane pooled
+    // them): only the texts new to the pool, of `lengths` (kNoCharge: none),
+    // wait here, to be charged to the budget where one pool would have
+    // pooled them.
+    static constexpr uint32_t kNoCharge = UINT32_MAX;
+    void commit_charges(MessageIndex& index, const uint32_t (&lengths)[BlockTexts::kPooled]);
     // Pools every waiting text and puts it into its record.
     void resolve(MessageIndex& index);
     // Where the pooled text of each numbered text is kept (BlockTexts::id),
@@ -44,6 +50,8 @@ private:
     static constexpr int kSize = 16;
     static constexpr int kGroups = 3;
     struct Entry {
+        bool charges_only;
+        uint32_t charges[BlockTexts::kPooled];
         int32_t area;
         int32_t position;
         int64_t chunk;  // whose numbered texts it has
@@ -65,6 +73,7 @@ private:
     static Recent* recent_table();
     static uint64_t new_epoch();
     void prefetch_texts(int group);
+    void committed(MessageIndex& index);
     void resolve_group(MessageIndex& index, int group);
     int previous() const { return (current_ + kGroups - 1) % kGroups; }
 
