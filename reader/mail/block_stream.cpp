@@ -150,10 +150,14 @@ BlockStream::BlockStream(dos::File& file, int64_t start, const char* user_name, 
         // first is small, so that it starts soon, and each later one a third
         // of all before it larger, so that it is scanned by the time the
         // builder comes to it; larger chunks repeat fewer texts of others.
+        // Towards the end they shrink again, so that the last ones are
+        // scanned by all the workers at once, not one of them alone while
+        // the builder waits.
         int64_t at = 0;
+        const int64_t share = 2 * int64_t(std::max(processors, 1));
         while (at < length) {
             begins_.push_back(start_ + at);
-            at += std::min(kLeastChunk + at / 3, kMostChunk);
+            at += std::max(std::min({kLeastChunk + at / 3, kMostChunk, (length - at) / share}), kLeastChunk);
         }
         begins_.push_back(start_ + length);
         chunk_count_ = int64_t(begins_.size()) - 1;
