@@ -178,10 +178,13 @@ inline bool generate_mail_file(const MailShape& shape, const std::string& file) 
 }
 
 // Reads the whole file once so that every timed run finds it in the page
-// cache; its size, or 0 when it cannot be read.
+// cache; its size, or 0 when it cannot be read. A file just made is written
+// out first: the system's writing of it would otherwise take processors
+// from the timed runs, more from those with more threads.
 inline uint64_t warm(const std::string& path) {
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return 0;
+    fsync(fileno(f));
     std::vector<char> buf(1 << 20);
     uint64_t total = 0;
     size_t n;
