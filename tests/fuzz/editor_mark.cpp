@@ -47,7 +47,8 @@ std::string safe_name(std::string_view raw) {
     return name;
 }
 
-// Every file below the directory, by its path, with its bytes.
+// Every file below the directory, by its path: "file " and its bytes, or
+// "link " and where it points (a file's bytes may read like a link's).
 std::map<std::string, std::string> snapshot(const fuzzing::FuzzSession& session) {
     std::map<std::string, std::string> files;
     std::error_code ec;
@@ -56,9 +57,9 @@ std::map<std::string, std::string> snapshot(const fuzzing::FuzzSession& session)
         if (ec) break;
         std::string rel = std::filesystem::relative(it->path(), session.directory(), ec).string();
         if (it->is_symlink(ec)) {
-            files[rel] = "-> " + std::filesystem::read_symlink(it->path(), ec).string();
+            files[rel] = "link " + std::filesystem::read_symlink(it->path(), ec).string();
         } else if (it->is_regular_file(ec)) {
-            files[rel] = session.read(rel);
+            files[rel] = "file " + session.read(rel);
         }
     }
     return files;
@@ -125,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         auto it = after.find(path);
         bool same = it != after.end() && it->second == bytes;
         if (same) continue;
-        bool may_change = names_one && reply_shaped(named.reply) && dos::same_ignoring_case(path, named.reply) && bytes.rfind("-> ", 0) != 0;
+        bool may_change = names_one && reply_shaped(named.reply) && dos::same_ignoring_case(path, named.reply) && bytes.rfind("file ", 0) == 0;
         if (!may_change) std::abort();
     }
     return 0;
