@@ -132,8 +132,9 @@ void free_lane_table(PoolLane& lane) {
     lane.lookup_mask = 0;
 }
 
-// Doubles the lane's table (kept at most half full); on failure the old one
-// stays and takes more collisions, or the buckets are searched.
+// Grows the lane's table to hold `texts` texts at most half full (twice
+// its size at least); on failure the old one stays and takes more
+// collisions, or the buckets are searched.
 void grow_lane_table(const StringPool& p, PoolLane& lane, uint32_t texts) {
     uint32_t size = table_size_for(lane.lookup ? lane.lookup_mask + 1 : 0, texts);
     auto* table = static_cast<PoolSlot*>(platform::zeroed_large_block(size, sizeof(PoolSlot)));
