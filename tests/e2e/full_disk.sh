@@ -47,6 +47,13 @@ keys Enter Enter Enter
 for ((i = 0; i < 50; i++)); do ls "$mail/vert"/*._* >/dev/null 2>&1 && break; sleep 0.1; done
 reply=$(ls "$mail/vert"/*._* 2>/dev/null | head -1)
 [ -n "$reply" ] || fail "no Reply file written"
+# The file is there before the editor has ended and the reader has taken it
+# back: the copy to compare with is of the reply as it was left.
+for ((i = 0; i < 100; i++)); do
+  grep -q 'fills the disk, 39' "$reply" && [ ! -e "$mail/vert/tavedit.utf" ] && break
+  sleep 0.1
+done
+grep -q 'fills the disk, 39' "$reply" || fail "the editor's lines never reached the Reply file"
 cp "$reply" "$WORK/reply.before"
 keys Escape
 sleep 0.3
