@@ -2,13 +2,22 @@
 # Inputs a second of fuzz targets, each run alone from its seeds and kept
 # inputs (with the flags scripts/fuzz.sh gives, and a fixed seed so that
 # runs can be set side by side), in a scratch corpus that goes afterwards.
-# Usage: fuzz_rates.sh [SECONDS] [TARGET...]; default 30 s for mail_file,
-# read_marks and qwk_packet. The fuzz build is made as fuzz.sh makes it
-# (TAVRIN_FUZZ_BUILT=1 takes the one there is).
+# Usage: fuzz_rates.sh [--replay] [SECONDS] [TARGET...]; default 30 s for
+# mail_file, read_marks and qwk_packet. With --replay the corpus the run
+# leaves (seeds and inputs kept) is then run again by the target alone,
+# with no fuzzing between inputs: the time of an input of the target's own,
+# set beside the rate. The
+# fuzz build is made as fuzz.sh makes it (TAVRIN_FUZZ_BUILT=1 takes the one
+# there is).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
 build=${TAVRIN_FUZZ_BUILD:-$root/build-fuzz}
+replay=
+if [ "${1:-}" = "--replay" ]; then
+  replay=1
+  shift
+fi
 seconds=${1:-30}
 shift || true
 targets=("$@")
@@ -47,5 +56,21 @@ for name in "${targets[@]}"; do
     exit 1
   fi
   printf '%-14s %6s inputs a second (%s inputs)\n' "$name" "$rate" "$runs"
+  if [ -n "$replay" ]; then
+    # Each input run 4 and then 16 times: the difference leaves out
+    # the program's start and the reading of the files.
+    kept=("$work"/corpus/*)
+    timed() {
+      local start=$(date +%s%N)
+      (cd "$work" && TMPDIR="$work/tmp" "$build/tests/fuzz/fuzz_$name" -runs="$1" "${kept[@]}" >/dev/null 2>&1)
+      echo $(( $(date +%s%N) - start ))
+    }
+    few=$(timed 4)
+    many=$(timed 16)
+    per=$(( (many - few) / (12 * ${#kept[@]}) / 1000 ))
+    [ "$per" -gt 0 ] || per=1
+    printf '%-14s %6s inputs a second by the target alone (%s us an input, over the %s of its corpus)\n' \
+      "" "$(( 1000000 / per ))" "$per" "${#kept[@]}"
+  fi
   rm -rf "$work"
 done
